@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace tessaro {
+
+// Device time: seconds of local calendar time since 1970-01-01 00:00:00, counted without a zone.
+// The meter has no notion of zones; it shows whatever wall-clock time it was given.
+
+// The local wall-clock time of `t` (after the system's zone and daylight saving) as a device time.
+[[nodiscard]] std::uint32_t ToDeviceTime(std::time_t t);
+
+// The instant whose local wall-clock time is the device time; the system decides on daylight
+// saving. 0 means "no time" and reads back as 0.
+[[nodiscard]] std::time_t FromDeviceTime(std::uint32_t deviceTime);
+
+// "%d/%m/%Y %H:%M:%S" of the device time read back as local time. 0 gives the text of instant 0.
+[[nodiscard]] std::string DeviceTimeToText(std::uint32_t deviceTime);
+
+// Splits a device time into its calendar fields directly (no zone involved): year, month 1..12,
+// day 1..31, hour, minute, second. Used where a date must be shown exactly as the meter counts it.
+struct CivilTime {
+    int year, month, day, hour, minute, second;
+};
+[[nodiscard]] CivilTime SplitDeviceTime(std::uint32_t deviceTime);
+// Days since 1970-01-01 of a Gregorian date (proleptic; negative before 1970).
+[[nodiscard]] std::int64_t DaysFromCivil(int year, int month, int day);
+
+// Thread-safe local-time split; false when the instant cannot be represented.
+bool LocalTime(std::time_t t, std::tm& out);
+
+}  // namespace tessaro
