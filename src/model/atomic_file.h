@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -32,6 +33,9 @@ private:
     bool committed_ = false;
     std::string error_;
 };
+
+// fopen that takes any path the system can name (wide paths on Windows).
+[[nodiscard]] std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 // Writes `bytes` to `path` whole or not at all. False (and `error` filled) on any failure.
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path,

@@ -1,0 +1,90 @@
+#include "model/device_time.h"
+
+#include <array>
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Gregorian date of a day count since 1970-01-01 (H. Hinnant's civil_from_days).
+void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+std::int64_t DaysFromCivil(int year, int month, int day) {
+    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = month > 2 ? month - 3 : month + 9;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool LocalTime(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+    return localtime_s(&out, &t) == 0;
+#else
+    return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
+std::uint32_t ToDeviceTime(std::time_t t) {
+    std::tm local{};
+    if (!LocalTime(t, local)) return 0;
+    const std::int64_t days = DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const std::int64_t seconds =
+        days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    // The meter counts from 1970 in 32 bits; clocks outside that range cannot be expressed.
+    if (seconds < 0) return 0;
+    if (seconds > 0xFFFFFFFFLL) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(seconds);
+}
+
+CivilTime SplitDeviceTime(std::uint32_t deviceTime) {
+    CivilTime c{};
+    const std::int64_t days = deviceTime / kSecondsPerDay;
+    const std::int64_t rest = deviceTime % kSecondsPerDay;
+    CivilFromDays(days, c.year, c.month, c.day);
+    c.hour = static_cast<int>(rest / 3600);
+    c.minute = static_cast<int>(rest / 60 % 60);
+    c.second = static_cast<int>(rest % 60);
+    return c;
+}
+
+std::time_t FromDeviceTime(std::uint32_t deviceTime) {
+    if (deviceTime == 0) return 0;
+    const CivilTime c = SplitDeviceTime(deviceTime);
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;  // the system decides on daylight saving
+    const std::time_t t = std::mktime(&local);
+    return t == static_cast<std::time_t>(-1) ? 0 : t;
+}
+
+std::string DeviceTimeToText(std::uint32_t deviceTime) {
+    std::tm local{};
+    if (!LocalTime(FromDeviceTime(deviceTime), local)) return {};
+    std::array<char, 64> text{};
+    const std::size_t n = std::strftime(text.data(), text.size(), "%d/%m/%Y %H:%M:%S", &local);
+    return std::string(text.data(), n);
+}
+
+}  // namespace tessaro

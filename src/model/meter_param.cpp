@@ -1,0 +1,42 @@
+#include "model/meter_param.h"
+
+#include "model/byte_order.h"
+
+namespace tessaro {
+
+std::string MeterParam::SerialNumber() const {
+    std::string text;
+    for (std::size_t i = 0; i < kSerialNumberSize && bytes[kSerialNumber + i] != 0; ++i) {
+        text.push_back(static_cast<char>(bytes[kSerialNumber + i]));
+    }
+    return text;
+}
+
+void MeterParam::SetSerialNumber(std::string_view text) {
+    for (std::size_t i = 0; i < kSerialNumberSize; ++i) {
+        bytes[kSerialNumber + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+    }
+}
+
+std::u16string MeterParam::TestName() const {
+    std::u16string text;
+    for (std::size_t i = 0; i < kTestNameUnits; ++i) {
+        const char16_t unit = LoadLE16(&bytes[kTestName + 2 * i]);
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
+void MeterParam::SetTestName(std::u16string_view text) {
+    for (std::size_t i = 0; i < kTestNameUnits; ++i) {
+        StoreLE16(&bytes[kTestName + 2 * i], i < text.size() ? text[i] : 0);
+    }
+}
+
+std::uint16_t MeterParam::U16(std::size_t at) const { return LoadLE16(&bytes[at]); }
+std::uint32_t MeterParam::U32(std::size_t at) const { return LoadLE32(&bytes[at]); }
+void MeterParam::SetU16(std::size_t at, std::uint16_t v) { StoreLE16(&bytes[at], v); }
+void MeterParam::SetU32(std::size_t at, std::uint32_t v) { StoreLE32(&bytes[at], v); }
+
+}  // namespace tessaro

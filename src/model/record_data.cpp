@@ -1,0 +1,55 @@
+#include "model/record_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/byte_order.h"
+
+namespace tessaro {
+
+std::uint32_t RecordHeader::DownloadTime() const { return LoadLE32(&bytes[kDownloadTime]); }
+void RecordHeader::SetDownloadTime(std::uint32_t utcSeconds) {
+    StoreLE32(&bytes[kDownloadTime], utcSeconds);
+}
+
+MeterParam RecordHeader::Param() const {
+    MeterParam param;
+    std::memcpy(param.data(), &bytes[kParam], MeterParam::kSize);
+    return param;
+}
+
+void RecordHeader::SetParam(const MeterParam& param) {
+    std::memcpy(&bytes[kParam], param.data(), MeterParam::kSize);
+}
+
+std::size_t PresentSamples(std::int32_t deviceType, std::size_t claimed, std::size_t bufferBytes) {
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    if (type == nullptr || bufferBytes <= kRecordHeaderSize) return 0;
+    const std::size_t inBuffer = (bufferBytes - kRecordHeaderSize) / type->sampleBytes;
+    return std::min({claimed, inBuffer, kMaxRecordSamples});
+}
+
+void DecodeRecord(RecordData& record, std::int32_t deviceType, std::span<const std::uint8_t> buffer) {
+    record.header.bytes.fill(0);
+    std::memcpy(record.header.bytes.data(), buffer.data(),
+                std::min(buffer.size(), RecordHeader::kSize));
+    record.deviceType = deviceType;
+
+    const std::size_t claimed =
+        LoadLE16(&record.header.bytes[RecordHeader::kParam + MeterParam::kTestRecords]);
+    const std::size_t count = PresentSamples(deviceType, claimed, buffer.size());
+    record.samples.resize(count);
+    const std::uint8_t* p = buffer.data() + kRecordHeaderSize;
+    float* out = record.samples.data();
+    if (deviceType == kDeviceTypeSound) {
+        for (std::size_t j = 0; j < count; ++j, p += 2) {
+            out[j] = static_cast<float>(LoadLE16(p) / 10.0);
+        }
+    } else if (deviceType == kDeviceTypeLight) {
+        for (std::size_t j = 0; j < count; ++j, p += 3) {
+            out[j] = static_cast<float>(LoadLE24(p));
+        }
+    }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,89 @@
+#include "model/record_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "model/atomic_file.h"
+#include "model/byte_order.h"
+#include "model/device_type.h"
+#include "model/meter_param.h"
+#include "model/record_data.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t kTestRecordsAt = RecordHeader::kParam + MeterParam::kTestRecords;  // 83
+
+// Closes a C stream on every path out.
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f != nullptr) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::optional<std::array<std::uint8_t, 4>> RecordMagic(std::int32_t deviceType) {
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    if (type == nullptr) return std::nullopt;
+    return std::array<std::uint8_t, 4>{type->typeByte, 0x21, 0x21, 0x30};
+}
+
+std::int32_t DeviceTypeOfMagic(const std::uint8_t* bytes) {
+    if (bytes[1] != 0x21 || bytes[2] != 0x21 || bytes[3] != 0x30) return 0;
+    if (bytes[0] == kSoundRecordType.typeByte) return kDeviceTypeSound;
+    if (bytes[0] == kLightRecordType.typeByte) return kDeviceTypeLight;
+    return 0;
+}
+
+int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+                    const std::filesystem::path& path) {
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    if (type == nullptr || buffer.size() < kRecordHeaderSize) return 0;
+
+    const auto magic = *RecordMagic(deviceType);
+    std::copy(magic.begin(), magic.end(), buffer.begin());
+    // The count in the header must match the samples that follow it: never more than the type
+    // holds, never more than the buffer really has.
+    const std::size_t claimed = LoadLE16(&buffer[kTestRecordsAt]);
+    const std::size_t inBuffer = (buffer.size() - kRecordHeaderSize) / type->sampleBytes;
+    const std::size_t count = std::min({claimed, type->mostSamples, inBuffer});
+    if (count != claimed) StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
+
+    const std::size_t length = kRecordHeaderSize + count * type->sampleBytes;
+    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length)) ? 1 : 0;
+}
+
+int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path) {
+    std::error_code ec;
+    // A folder opens for reading on some systems; it is never a record file.
+    if (std::filesystem::is_directory(path, ec)) return 0;
+    FilePtr in(OpenFile(path, "rb"));
+    if (!in) return 0;
+
+    std::array<std::uint8_t, kRecordHeaderSize> head{};
+    if (std::fread(head.data(), 1, 4, in.get()) != 4) return 0;
+    const std::int32_t deviceType = DeviceTypeOfMagic(head.data());
+    if (deviceType == 0) return 0;
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+
+    // Read at most the largest file of the type; whatever the file holds beyond that is ignored.
+    std::vector<std::uint8_t> bytes(type->largestFile);
+    std::copy_n(head.begin(), 4, bytes.begin());
+    std::size_t length = 4;
+    while (length < bytes.size()) {
+        const std::size_t n = std::fread(bytes.data() + length, 1, bytes.size() - length, in.get());
+        if (n == 0) break;
+        length += n;
+    }
+    if (std::ferror(in.get())) return 0;
+    bytes.resize(length);
+    buffer = std::move(bytes);
+    return deviceType;
+}
+
+}  // namespace tessaro
