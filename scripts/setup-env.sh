@@ -5,7 +5,7 @@ TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 fonts-wqy-microhei
+    fonts-liberation2 fonts-wqy-microhei tzdata
 )
 
 tessaro_install_packages() {

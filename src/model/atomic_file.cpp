@@ -40,7 +40,8 @@ bool SyncFile(const std::filesystem::path& path) {
     return true;
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const bool ok = ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 #endif
@@ -68,7 +69,8 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::Commit() {
-    if (committed_) return true;
+    if (committed_)
+        return true;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(temp_, ec)) {
         error_ = "the temporary file was not written";
@@ -96,19 +98,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
                          std::string* error) {
     AtomicFile file(path);
     auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = why;
+        if (error != nullptr)
+            *error = why;
         return false;
     };
     std::FILE* out = OpenFile(file.TempPath(), "wb");
-    if (out == nullptr) return fail(std::strerror(errno));
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out == nullptr)
+        return fail(std::strerror(errno));
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const int writeErrno = errno;
     const bool flushed = std::fflush(out) == 0;
     const bool closed = std::fclose(out) == 0;
     if (!written || !flushed || !closed) {
         return fail(std::strerror(writeErrno != 0 ? writeErrno : EIO));
     }
-    if (!file.Commit()) return fail(file.Error());
+    if (!file.Commit())
+        return fail(file.Error());
     return true;
 }
 

@@ -56,7 +56,9 @@ constexpr void StoreBE32(std::uint8_t* p, std::uint32_t v) {
 
 // In-place order flips used by the wire conversion tables: the two bytes at n and n+1 swapped,
 // or the four bytes at n..n+3 reversed.
-constexpr void Swap16At(std::uint8_t* block, std::size_t n) { std::swap(block[n], block[n + 1]); }
+constexpr void Swap16At(std::uint8_t* block, std::size_t n) {
+    std::swap(block[n], block[n + 1]);
+}
 constexpr void Swap32At(std::uint8_t* block, std::size_t n) {
     std::swap(block[n], block[n + 3]);
     std::swap(block[n + 1], block[n + 2]);

@@ -43,13 +43,16 @@ bool LocalTime(std::time_t t, std::tm& out) {
 
 std::uint32_t ToDeviceTime(std::time_t t) {
     std::tm local{};
-    if (!LocalTime(t, local)) return 0;
+    if (!LocalTime(t, local))
+        return 0;
     const std::int64_t days = DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     const std::int64_t seconds =
         days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     // The meter counts from 1970 in 32 bits; clocks outside that range cannot be expressed.
-    if (seconds < 0) return 0;
-    if (seconds > 0xFFFFFFFFLL) return 0xFFFFFFFFu;
+    if (seconds < 0)
+        return 0;
+    if (seconds > 0xFFFFFFFFLL)
+        return 0xFFFFFFFFu;
     return static_cast<std::uint32_t>(seconds);
 }
 
@@ -65,7 +68,8 @@ CivilTime SplitDeviceTime(std::uint32_t deviceTime) {
 }
 
 std::time_t FromDeviceTime(std::uint32_t deviceTime) {
-    if (deviceTime == 0) return 0;
+    if (deviceTime == 0)
+        return 0;
     const CivilTime c = SplitDeviceTime(deviceTime);
     std::tm local{};
     local.tm_year = c.year - 1900;
@@ -81,7 +85,8 @@ std::time_t FromDeviceTime(std::uint32_t deviceTime) {
 
 std::string DeviceTimeToText(std::uint32_t deviceTime) {
     std::tm local{};
-    if (!LocalTime(FromDeviceTime(deviceTime), local)) return {};
+    if (!LocalTime(FromDeviceTime(deviceTime), local))
+        return {};
     std::array<char, 64> text{};
     const std::size_t n = std::strftime(text.data(), text.size(), "%d/%m/%Y %H:%M:%S", &local);
     return std::string(text.data(), n);

@@ -30,8 +30,10 @@ inline constexpr RecordTypeInfo kLightRecordType{kDeviceTypeLight, 0x3F, 3, 2133
 
 // The record type of a DeviceType, or null for a type that has no record files.
 [[nodiscard]] constexpr const RecordTypeInfo* RecordTypeOf(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound) return &kSoundRecordType;
-    if (deviceType == kDeviceTypeLight) return &kLightRecordType;
+    if (deviceType == kDeviceTypeSound)
+        return &kSoundRecordType;
+    if (deviceType == kDeviceTypeLight)
+        return &kLightRecordType;
     return nullptr;
 }
 

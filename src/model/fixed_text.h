@@ -22,8 +22,10 @@ public:
 
     void Assign(std::u16string_view text) {
         const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-        for (std::size_t i = 0; i < n; ++i) chars_[i] = text[i];
-        for (std::size_t i = n; i < N; ++i) chars_[i] = u'\0';
+        for (std::size_t i = 0; i < n; ++i)
+            chars_[i] = text[i];
+        for (std::size_t i = n; i < N; ++i)
+            chars_[i] = u'\0';
     }
     // Each byte widened to one character (ASCII and Latin-1 texts).
     void AssignBytes(std::string_view text) {
@@ -31,13 +33,15 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             chars_[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
         }
-        for (std::size_t i = n; i < N; ++i) chars_[i] = u'\0';
+        for (std::size_t i = n; i < N; ++i)
+            chars_[i] = u'\0';
     }
 
     // The text up to its first NUL.
     [[nodiscard]] std::u16string_view View() const {
         std::size_t n = 0;
-        while (n < N && chars_[n] != u'\0') ++n;
+        while (n < N && chars_[n] != u'\0')
+            ++n;
         return {chars_.data(), n};
     }
     [[nodiscard]] std::string Utf8() const { return Utf16ToUtf8(View()); }

@@ -22,7 +22,8 @@ std::u16string MeterParam::TestName() const {
     std::u16string text;
     for (std::size_t i = 0; i < kTestNameUnits; ++i) {
         const char16_t unit = LoadLE16(&bytes[kTestName + 2 * i]);
-        if (unit == 0) break;
+        if (unit == 0)
+            break;
         text.push_back(unit);
     }
     return text;
@@ -34,9 +35,17 @@ void MeterParam::SetTestName(std::u16string_view text) {
     }
 }
 
-std::uint16_t MeterParam::U16(std::size_t at) const { return LoadLE16(&bytes[at]); }
-std::uint32_t MeterParam::U32(std::size_t at) const { return LoadLE32(&bytes[at]); }
-void MeterParam::SetU16(std::size_t at, std::uint16_t v) { StoreLE16(&bytes[at], v); }
-void MeterParam::SetU32(std::size_t at, std::uint32_t v) { StoreLE32(&bytes[at], v); }
+std::uint16_t MeterParam::U16(std::size_t at) const {
+    return LoadLE16(&bytes[at]);
+}
+std::uint32_t MeterParam::U32(std::size_t at) const {
+    return LoadLE32(&bytes[at]);
+}
+void MeterParam::SetU16(std::size_t at, std::uint16_t v) {
+    StoreLE16(&bytes[at], v);
+}
+void MeterParam::SetU32(std::size_t at, std::uint32_t v) {
+    StoreLE32(&bytes[at], v);
+}
 
 }  // namespace tessaro

@@ -16,21 +16,27 @@ template <typename... Args>
 std::string Format(const char* format, Args... args) {
     char text[96];
     const int n = std::snprintf(text, sizeof text, format, args...);
-    if (n < 0) return {};
+    if (n < 0)
+        return {};
     return std::string(text, static_cast<std::size_t>(n) < sizeof text ? n : sizeof text - 1);
 }
 
 // Drop the fraction toward zero, saturating instead of overflowing for absurd values.
 long long Cut(double v) {
-    if (!(v == v)) return 0;  // NaN
-    if (v >= 9.2e18) return 9'200'000'000'000'000'000LL;
-    if (v <= -9.2e18) return -9'200'000'000'000'000'000LL;
+    if (!(v == v))
+        return 0;  // NaN
+    if (v >= 9.2e18)
+        return 9'200'000'000'000'000'000LL;
+    if (v <= -9.2e18)
+        return -9'200'000'000'000'000'000LL;
     return static_cast<long long>(v);
 }
 
 }  // namespace
 
-std::int64_t RoundHalfUp(double v) { return Cut(v + 0.5); }
+std::int64_t RoundHalfUp(double v) {
+    return Cut(v + 0.5);
+}
 
 int LuxAlarmLimits(const MeterParam& block, std::pair<double, double>& limits) {
     double low = block.LuxAlarmLow();
@@ -45,7 +51,8 @@ int LuxAlarmLimits(const MeterParam& block, std::pair<double, double>& limits) {
 }
 
 void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int32_t deviceType) {
-    if (status == nullptr || display == nullptr) return;
+    if (status == nullptr || display == nullptr)
+        return;
     *display = MeterDisplay{};
     display->dateTime.AssignBytes(DeviceTimeToText(status->DeviceTime()));
     display->recordCount.AssignBytes(Format("%d", static_cast<int>(status->RecordCount())));
@@ -61,13 +68,15 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
         display->weighting = status->NoiseLevel();
         return;
     }
-    if (deviceType != kDeviceTypeLight) return;
+    if (deviceType != kDeviceTypeLight)
+        return;
 
     display->lightUnit = status->LuxUnit();
     const bool footCandles = (status->LuxUnit() & 0x0F) == 1;
     const std::uint32_t lux = status->LuxValue();
     double v = lux;
-    if (footCandles) v /= kLuxPerFootCandle;
+    if (footCandles)
+        v /= kLuxPerFootCandle;
     // The limits are compared in lux, before any unit conversion.
     display->lightUnder = status->LuxAlarmLow() >= lux ? 1 : 0;
     display->lightOver = lux >= status->LuxAlarmHigh() ? 1 : 0;
@@ -103,11 +112,14 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
 }
 
 void ParamToText(const MeterParam* block, MeterParamText* text, std::int32_t /*deviceType*/) {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     *text = MeterParamText{};
-    if (block == nullptr) return;
+    if (block == nullptr)
+        return;
 
-    if (block->Address() != 255) text->address.AssignBytes(Format("%d", block->Address()));
+    if (block->Address() != 255)
+        text->address.AssignBytes(Format("%d", block->Address()));
     // Each of the ten bytes widened to one character; the zero fill ends the text.
     std::u16string serial;
     for (std::size_t i = 0; i < MeterParam::kSerialNumberSize; ++i) {
@@ -121,7 +133,8 @@ void ParamToText(const MeterParam* block, MeterParamText* text, std::int32_t /*d
     static constexpr const char* kUnits[] = {"sec", "min", "hour"};
     text->recordInterval.AssignBytes(
         Format("%d %s", block->IntervalValue(), kUnits[block->IntervalUnit() % 3]));
-    text->noiseAlarm.AssignBytes(Format("L:%lld H:%lld dB", RoundHalfUp(block->NoiseAlarmLow() / 10.0),
+    text->noiseAlarm.AssignBytes(Format("L:%lld H:%lld dB",
+                                        RoundHalfUp(block->NoiseAlarmLow() / 10.0),
                                         RoundHalfUp(block->NoiseAlarmHigh() / 10.0)));
     text->sampleLevel.AssignBytes(block->SampleLevel() == 0 ? "FAST" : "SLOW");
     text->noiseLevel.AssignBytes(block->NoiseLevel() == 0 ? "A" : "C");
@@ -132,7 +145,8 @@ void ParamToText(const MeterParam* block, MeterParamText* text, std::int32_t /*d
                                       RoundHalfUp(limits.second), footCandles ? "FC" : "Lux"));
 
     text->settingTime.AssignBytes(DeviceTimeToText(block->SettingTime()));
-    if (block->StartTime() != 0) text->startTime.AssignBytes(DeviceTimeToText(block->StartTime()));
+    if (block->StartTime() != 0)
+        text->startTime.AssignBytes(DeviceTimeToText(block->StartTime()));
     text->startMode.AssignBytes(block->StartMode() != 0 ? "Immediately" : "Manual");
 
     std::string noise;
@@ -149,6 +163,8 @@ void ParamToText(const MeterParam* block, MeterParamText* text, std::int32_t /*d
     text->isLuxAlarm.AssignBytes(lux);
 }
 
-std::string ModelLabel(std::int32_t /*deviceType*/) { return "Meter"; }
+std::string ModelLabel(std::int32_t /*deviceType*/) {
+    return "Meter";
+}
 
 }  // namespace tessaro

@@ -7,7 +7,9 @@
 
 namespace tessaro {
 
-std::uint32_t RecordHeader::DownloadTime() const { return LoadLE32(&bytes[kDownloadTime]); }
+std::uint32_t RecordHeader::DownloadTime() const {
+    return LoadLE32(&bytes[kDownloadTime]);
+}
 void RecordHeader::SetDownloadTime(std::uint32_t utcSeconds) {
     StoreLE32(&bytes[kDownloadTime], utcSeconds);
 }
@@ -24,12 +26,14 @@ void RecordHeader::SetParam(const MeterParam& param) {
 
 std::size_t PresentSamples(std::int32_t deviceType, std::size_t claimed, std::size_t bufferBytes) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
-    if (type == nullptr || bufferBytes <= kRecordHeaderSize) return 0;
+    if (type == nullptr || bufferBytes <= kRecordHeaderSize)
+        return 0;
     const std::size_t inBuffer = (bufferBytes - kRecordHeaderSize) / type->sampleBytes;
     return std::min({claimed, inBuffer, kMaxRecordSamples});
 }
 
-void DecodeRecord(RecordData& record, std::int32_t deviceType, std::span<const std::uint8_t> buffer) {
+void DecodeRecord(RecordData& record, std::int32_t deviceType,
+                  std::span<const std::uint8_t> buffer) {
     record.header.bytes.fill(0);
     std::memcpy(record.header.bytes.data(), buffer.data(),
                 std::min(buffer.size(), RecordHeader::kSize));
@@ -43,7 +47,9 @@ void DecodeRecord(RecordData& record, std::int32_t deviceType, std::span<const s
     float* out = record.samples.data();
     if (deviceType == kDeviceTypeSound) {
         for (std::size_t j = 0; j < count; ++j, p += 2) {
-            out[j] = static_cast<float>(LoadLE16(p) / 10.0);
+            // Float division gives the same value as dividing in double for every 16-bit count
+            // and lets the loop vectorise.
+            out[j] = static_cast<float>(LoadLE16(p)) / 10.0f;
         }
     } else if (deviceType == kDeviceTypeLight) {
         for (std::size_t j = 0; j < count; ++j, p += 3) {

@@ -40,7 +40,8 @@ struct RecordData {
 // Builds `record` from a buffer laid out as a record file. Only the bytes present in `buffer`
 // are read: a header or sample that is cut short is not decoded, so a recording never shows
 // stale bytes of an earlier one. Unknown DeviceTypes decode no samples.
-void DecodeRecord(RecordData& record, std::int32_t deviceType, std::span<const std::uint8_t> buffer);
+void DecodeRecord(RecordData& record, std::int32_t deviceType,
+                  std::span<const std::uint8_t> buffer);
 
 // How many samples a buffer of `bufferBytes` bytes really holds for `deviceType`, given the
 // count its header claims.

@@ -20,7 +20,8 @@ constexpr std::size_t kTestRecordsAt = RecordHeader::kParam + MeterParam::kTestR
 // Closes a C stream on every path out.
 struct FileCloser {
     void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
+        if (f != nullptr)
+            std::fclose(f);
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
@@ -29,21 +30,26 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::optional<std::array<std::uint8_t, 4>> RecordMagic(std::int32_t deviceType) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
-    if (type == nullptr) return std::nullopt;
+    if (type == nullptr)
+        return std::nullopt;
     return std::array<std::uint8_t, 4>{type->typeByte, 0x21, 0x21, 0x30};
 }
 
 std::int32_t DeviceTypeOfMagic(const std::uint8_t* bytes) {
-    if (bytes[1] != 0x21 || bytes[2] != 0x21 || bytes[3] != 0x30) return 0;
-    if (bytes[0] == kSoundRecordType.typeByte) return kDeviceTypeSound;
-    if (bytes[0] == kLightRecordType.typeByte) return kDeviceTypeLight;
+    if (bytes[1] != 0x21 || bytes[2] != 0x21 || bytes[3] != 0x30)
+        return 0;
+    if (bytes[0] == kSoundRecordType.typeByte)
+        return kDeviceTypeSound;
+    if (bytes[0] == kLightRecordType.typeByte)
+        return kDeviceTypeLight;
     return 0;
 }
 
 int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
                     const std::filesystem::path& path) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
-    if (type == nullptr || buffer.size() < kRecordHeaderSize) return 0;
+    if (type == nullptr || buffer.size() < kRecordHeaderSize)
+        return 0;
 
     const auto magic = *RecordMagic(deviceType);
     std::copy(magic.begin(), magic.end(), buffer.begin());
@@ -52,7 +58,8 @@ int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
     const std::size_t claimed = LoadLE16(&buffer[kTestRecordsAt]);
     const std::size_t inBuffer = (buffer.size() - kRecordHeaderSize) / type->sampleBytes;
     const std::size_t count = std::min({claimed, type->mostSamples, inBuffer});
-    if (count != claimed) StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
+    if (count != claimed)
+        StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
 
     const std::size_t length = kRecordHeaderSize + count * type->sampleBytes;
     return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length)) ? 1 : 0;
@@ -61,14 +68,18 @@ int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
 int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path) {
     std::error_code ec;
     // A folder opens for reading on some systems; it is never a record file.
-    if (std::filesystem::is_directory(path, ec)) return 0;
+    if (std::filesystem::is_directory(path, ec))
+        return 0;
     FilePtr in(OpenFile(path, "rb"));
-    if (!in) return 0;
+    if (!in)
+        return 0;
 
     std::array<std::uint8_t, kRecordHeaderSize> head{};
-    if (std::fread(head.data(), 1, 4, in.get()) != 4) return 0;
+    if (std::fread(head.data(), 1, 4, in.get()) != 4)
+        return 0;
     const std::int32_t deviceType = DeviceTypeOfMagic(head.data());
-    if (deviceType == 0) return 0;
+    if (deviceType == 0)
+        return 0;
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
 
     // Read at most the largest file of the type; whatever the file holds beyond that is ignored.
@@ -77,10 +88,12 @@ int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::pat
     std::size_t length = 4;
     while (length < bytes.size()) {
         const std::size_t n = std::fread(bytes.data() + length, 1, bytes.size() - length, in.get());
-        if (n == 0) break;
+        if (n == 0)
+            break;
         length += n;
     }
-    if (std::ferror(in.get())) return 0;
+    if (std::ferror(in.get()))
+        return 0;
     bytes.resize(length);
     buffer = std::move(bytes);
     return deviceType;

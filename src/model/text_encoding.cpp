@@ -98,7 +98,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::u16string WidenBytes(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (const char c : text) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    for (const char c : text)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
     return out;
 }
 
