@@ -1,0 +1,35 @@
+#include "link/hid_library.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "link/hidapi_library.h"
+#include "link/socket_hid_library.h"
+
+namespace tessaro {
+
+HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {
+    if (buffer.empty())
+        return kHidBadArgument;
+    const std::size_t n = std::min(text.size(), buffer.size() - 1);
+    std::copy_n(text.begin(), n, buffer.begin());
+    buffer[n] = '\0';
+    return kHidSuccess;
+}
+
+std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view spec, std::string* error) {
+    if (spec.empty() || spec == "hidapi")
+        return std::make_unique<HidapiLibrary>();
+    if (spec.starts_with("unix:") && spec.size() > 5)
+        return std::make_unique<SocketHidLibrary>(std::string(spec.substr(5)));
+    if (error != nullptr)
+        *error = "unknown HID transport \"" + std::string(spec) + "\" (expected unix:PATH)";
+    return nullptr;
+}
+
+std::string HidSpecFromEnvironment() {
+    const char* value = std::getenv("TESSARO_HID");
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/device_watcher.h"
+#include "link/hid_library.h"
+
+namespace tessaro {
+
+class Clock;
+
+// What the owner must do after a device event.
+enum class DeviceChangeAction {
+    None,       // not our meter, or not connected
+    Reconnect,  // our meter came back: run the whole Connect command, messages included
+    Closed,     // our meter went away: the handle was closed, Connected stays 1
+};
+
+// The one link to a meter: discovery, the choice of a meter, lazy opening before each exchange,
+// closing after failures, and following removal and return. DeviceType belongs to the
+// application; the link sets it through the reference it is given.
+class MeterLink {
+public:
+    // Picks one of several admitted meters: gets their product strings in discovery order and
+    // returns the chosen position, or -1 for none (the user cancelled).
+    using SelectDeviceFn = std::function<int(const std::vector<std::u16string>& names)>;
+
+    static constexpr std::uint32_t kInputBuffers = 512;
+    static constexpr std::uint32_t kGetReportTimeoutMs = 0;
+    static constexpr std::uint32_t kSetReportTimeoutMs = 1000;
+    static constexpr std::uint32_t kOpenSettleMs = 300;
+
+    MeterLink(HidLibrary& library, Clock& clock, std::int32_t& deviceType);
+    ~MeterLink();
+    MeterLink(const MeterLink&) = delete;
+    MeterLink& operator=(const MeterLink&) = delete;
+
+    // Rebuilds DeviceNames and DeviceIndices from the attached meters. Returns 1.
+    int DiscoverDevices();
+    // Closes, forgets the selection, discovers and selects a meter (asking `selectDevice` when
+    // there are several) and sets DeviceType from its product string. Does not open it.
+    // Returns 1 when a meter was selected.
+    int ConnectDevice(const SelectDeviceFn& selectDevice);
+    // Opens the selected meter unless it is open; waits 300 ms after opening. 1 when open.
+    int EnsureOpen();
+    // Closes the handle; Connected does not change.
+    void CloseDevice();
+    // The Disconnect command's part of the link: close, Connected 0, DeviceIndex -1.
+    void Disconnect();
+    // Matches a device event against DevicePath (case-insensitively) and closes on removal.
+    [[nodiscard]] DeviceChangeAction OnDeviceChange(const DeviceEvent& event);
+
+    [[nodiscard]] HidLibrary& Library() { return library_; }
+    [[nodiscard]] Clock& GetClock() { return clock_; }
+    [[nodiscard]] std::int32_t DeviceType() const { return deviceType_; }
+
+    // Link state, read by the main frame and the exchanges.
+    HidHandle DeviceHandle = kNoHidHandle;
+    std::int32_t DeviceOpen = 0;
+    std::int32_t Connected = 0;
+    std::int32_t DeviceIndex = -1;
+    std::u16string DeviceName;
+    std::string DevicePath;
+    std::vector<std::u16string> DeviceNames;
+    std::vector<std::int32_t> DeviceIndices;
+
+private:
+    HidLibrary& library_;
+    Clock& clock_;
+    std::int32_t& deviceType_;
+};
+
+// Case-insensitive comparison of two device paths (ASCII letters only).
+[[nodiscard]] bool SameDevicePath(std::string_view a, std::string_view b);
+
+}  // namespace tessaro

@@ -1,0 +1,165 @@
+#include "protocol/meter_protocol.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/clock.h"
+#include "link/meter_link.h"
+#include "model/byte_order.h"
+#include "model/device_time.h"
+#include "model/test_ctrl.h"
+#include "protocol/report_codec.h"
+
+namespace tessaro {
+
+MeterProtocol::MeterProtocol(MeterLink& link, CTestCtrl& testCtrl)
+    : link_(link), testCtrl_(testCtrl), buffer_{} {}
+
+std::size_t MeterProtocol::InputLength() {
+    return std::min<std::size_t>(
+        link_.Library().HidDevice_GetInputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
+}
+
+std::size_t MeterProtocol::OutputLength() {
+    return std::min<std::size_t>(
+        link_.Library().HidDevice_GetOutputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
+}
+
+bool MeterProtocol::GetReport(std::uint8_t id, std::size_t length) {
+    std::memset(buffer_, 0, sizeof buffer_);
+    buffer_[0] = id;
+    return link_.Library().HidDevice_GetInputReport_Control(
+               link_.DeviceHandle, std::span<std::uint8_t>(buffer_, length)) == kHidSuccess;
+}
+
+bool MeterProtocol::SendReport(std::size_t length) {
+    return link_.Library().HidDevice_SetOutputReport_Interrupt(
+               link_.DeviceHandle, std::span<const std::uint8_t>(buffer_, length)) == kHidSuccess;
+}
+
+int MeterProtocol::Fail() {
+    link_.CloseDevice();
+    return 0;
+}
+
+int MeterProtocol::QueryStatus() {
+    if (!link_.EnsureOpen())
+        return Fail();
+    const std::size_t length = InputLength();
+    // A device whose reports cannot hold the status fails here instead of being read past.
+    if (length < report::kStatusReplyBytes || !GetReport(report::kStatus, length))
+        return Fail();
+    const auto status = report::DecodeStatusReply(std::span(buffer_, length), link_.DeviceType());
+    if (!status)
+        return Fail();
+    testCtrl_.Status = *status;
+    testCtrl_.StatusValid = 1;
+    if (RefreshDisp)
+        RefreshDisp();
+    return 1;
+}
+
+int MeterProtocol::ReadParams(int mode, MeterParam& block) {
+    if (!link_.EnsureOpen())
+        return Fail();
+    if (mode == kStopAndReadRecordParam) {
+        const std::size_t out = OutputLength();
+        if (out < report::kStopRecordingBytes)
+            return Fail();
+        std::memset(buffer_, 0, sizeof buffer_);
+        buffer_[0] = report::kStopRecording;
+        buffer_[1] = 0;
+        if (!SendReport(out))
+            return Fail();
+    }
+    const std::uint8_t id = mode == kReadSetParam ? report::kParamSet1 : report::kParamSet2;
+    const std::size_t length = InputLength();
+    if (length < report::kPacketReplyBytes)
+        return Fail();
+    report::ParamImage image{};
+    for (std::uint8_t packet = 0; packet < 2; ++packet) {
+        bool taken = false;
+        for (int attempt = 0; attempt < kReplyAttempts && !taken; ++attempt) {
+            if (!GetReport(id, length))
+                return Fail();
+            const std::span<const std::uint8_t> reply(buffer_, length);
+            if (report::ParamReplyPacket(reply) == packet) {
+                report::TakeParamPacket(image, packet, reply);
+                taken = true;
+            }
+        }
+        if (!taken)
+            return Fail();
+    }
+    block = report::ParamFromImage(image, link_.DeviceType());
+    return 1;
+}
+
+int MeterProtocol::WriteParams(MeterParam& block) {
+    if (!link_.EnsureOpen())
+        return Fail();
+    const std::size_t length = InputLength();
+    // A report too short for a whole packet would send the block cut off and report success.
+    if (length < report::kWriteParamsBytes)
+        return Fail();
+    block.SetSettingTime(ToDeviceTime(link_.GetClock().Now()));
+    const report::ParamImage image = report::ImageOfParam(block, link_.DeviceType());
+    for (std::uint8_t packet = 0; packet < 2; ++packet) {
+        std::memset(buffer_, 0, sizeof buffer_);
+        buffer_[0] = report::kWriteParams;
+        buffer_[1] = packet;
+        std::memcpy(buffer_ + 2, image.data() + report::kParamPacketBytes * packet,
+                    report::kParamPacketBytes);
+        if (!SendReport(length))
+            return Fail();
+    }
+    return 1;
+}
+
+int MeterProtocol::SetClock(std::uint16_t clockAux) {
+    if (!link_.EnsureOpen())
+        return Fail();
+    if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle))
+        return 0;
+    const std::size_t length = InputLength();
+    if (length < report::kSetClockBytes)
+        return Fail();
+    std::memset(buffer_, 0, sizeof buffer_);
+    buffer_[0] = report::kSetClock;
+    StoreBE32(buffer_ + 1, ToDeviceTime(link_.GetClock().Now()));
+    StoreBE16(buffer_ + 5, clockAux);
+    if (!SendReport(length))
+        return Fail();
+    return 1;
+}
+
+int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples) {
+    if (!link_.EnsureOpen())
+        return Fail();
+    const std::size_t bytes =
+        report::SamplesPerPacket(link_.DeviceType()) * report::BytesPerSample(link_.DeviceType());
+    if (bytes == 0 || samples.size() < bytes)
+        return Fail();
+    const std::size_t out = OutputLength();
+    if (out < report::kRequestDataBytes)
+        return Fail();
+    std::memset(buffer_, 0, sizeof buffer_);
+    buffer_[0] = report::kRequestData;
+    StoreBE16(buffer_ + 1, packetNumber);
+    if (!SendReport(out))
+        return Fail();
+    const std::size_t length = InputLength();
+    if (length < report::kPacketReplyBytes)
+        return Fail();
+    for (int attempt = 0; attempt < kReplyAttempts; ++attempt) {
+        if (!GetReport(report::kData, length))
+            return Fail();
+        if (!report::IsNotReadyReply(std::span(buffer_, length))) {
+            std::memcpy(samples.data(), buffer_ + 1, bytes);
+            return 1;
+        }
+    }
+    return Fail();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "model/meter_param.h"
+
+namespace tessaro {
+
+class CTestCtrl;
+class MeterLink;
+
+// The report exchanges with the meter. Each opens the device when needed, returns 1 on success
+// and 0 on failure, and closes the device on every failure so that the next exchange opens it
+// again; the link stays Connected. None of them shows anything.
+class MeterProtocol {
+public:
+    // ReadParams modes.
+    static constexpr int kReadSetParam = 1;              // parameter set 1 (report 6)
+    static constexpr int kReadRecordParam = 0;           // parameter set 2 (report 7)
+    static constexpr int kStopAndReadRecordParam = 128;  // stop recording, then set 2
+    // Replies a parameter packet or a data packet may take before the exchange gives up.
+    static constexpr int kReplyAttempts = 4;
+
+    MeterProtocol(MeterLink& link, CTestCtrl& testCtrl);
+
+    // Report 5 into testCtrl.Status; sets StatusValid and calls RefreshDisp.
+    int QueryStatus();
+    // Reads parameter set 1 (mode 1) or 2 (mode 0, or mode 128 after stopping the recording)
+    // into `block`, in host order. `block` is left alone on failure.
+    int ReadParams(int mode, MeterParam& block);
+    // Report 2; sets `block`'s SettingTime to now (device time) before sending.
+    int WriteParams(MeterParam& block);
+    // Report 1: the PC's time as device time, and `clockAux`.
+    int SetClock(std::uint16_t clockAux = 0);
+    // Reports 4 and 8: packet `packetNumber` of the stored samples into `samples`, which must
+    // hold SamplesPerPacket x BytesPerSample bytes of the DeviceType (60 at most).
+    int ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples);
+
+    // Called after each status report taken in: the Meter view redraws its panel from Status.
+    std::function<void()> RefreshDisp;
+
+private:
+    // Both report lengths of the open device, cut to 256; 0 when the device reports none.
+    [[nodiscard]] std::size_t InputLength();
+    [[nodiscard]] std::size_t OutputLength();
+    // One get-input-report of `id` into the buffer's first `length` bytes.
+    [[nodiscard]] bool GetReport(std::uint8_t id, std::size_t length);
+    [[nodiscard]] bool SendReport(std::size_t length);
+    int Fail();
+
+    MeterLink& link_;
+    CTestCtrl& testCtrl_;
+    std::uint8_t buffer_[256];
+};
+
+}  // namespace tessaro

@@ -1,0 +1,126 @@
+#include "protocol/report_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/byte_order.h"
+#include "model/device_type.h"
+
+namespace tessaro::report {
+namespace {
+
+constexpr Flip kStatusSound[] = {{0, 4}, {4, 2}, {6, 2}, {10, 2}, {12, 2}};
+constexpr Flip kStatusLight[] = {{0, 4}, {4, 2}, {6, 4}, {10, 4}, {14, 4}};
+constexpr Flip kParamReceivedSound[] = {{49, 2}, {51, 2}, {57, 2}, {59, 2},
+                                        {66, 4}, {71, 4}, {75, 2}};
+constexpr Flip kParamReceivedLight[] = {{49, 2}, {51, 2}, {56, 4}, {60, 4},
+                                        {66, 4}, {71, 4}, {75, 2}};
+// StartTime and TestRecords are sent in host order.
+constexpr Flip kParamSentSound[] = {{49, 2}, {51, 2}, {57, 2}, {59, 2}, {66, 4}};
+constexpr Flip kParamSentLight[] = {{49, 2}, {51, 2}, {56, 4}, {60, 4}, {66, 4}};
+
+void Apply(std::span<const Flip> flips, std::uint8_t* block) {
+    for (const Flip& flip : flips) {
+        if (flip.width == 2)
+            Swap16At(block, flip.offset);
+        else
+            Swap32At(block, flip.offset);
+    }
+}
+
+}  // namespace
+
+std::size_t BytesPerSample(std::int32_t deviceType) {
+    if (deviceType == kDeviceTypeSound)
+        return 2;
+    if (deviceType == kDeviceTypeLight)
+        return 3;
+    return 0;
+}
+
+std::size_t SamplesPerPacket(std::int32_t deviceType) {
+    const std::size_t b = BytesPerSample(deviceType);
+    return b == 0 ? 0 : kPacketDataBytes / b;
+}
+
+std::span<const Flip> StatusReceivedFlips(std::int32_t deviceType) {
+    if (deviceType == kDeviceTypeSound)
+        return kStatusSound;
+    if (deviceType == kDeviceTypeLight)
+        return kStatusLight;
+    return {};
+}
+
+std::span<const Flip> ParamReceivedFlips(std::int32_t deviceType) {
+    if (deviceType == kDeviceTypeSound)
+        return kParamReceivedSound;
+    if (deviceType == kDeviceTypeLight)
+        return kParamReceivedLight;
+    return {};
+}
+
+std::span<const Flip> ParamSentFlips(std::int32_t deviceType) {
+    if (deviceType == kDeviceTypeSound)
+        return kParamSentSound;
+    if (deviceType == kDeviceTypeLight)
+        return kParamSentLight;
+    return {};
+}
+
+void StatusFromWire(MeterStatus& status, std::int32_t deviceType) {
+    Apply(StatusReceivedFlips(deviceType), status.data());
+}
+
+void ParamFromWire(MeterParam& param, std::int32_t deviceType) {
+    Apply(ParamReceivedFlips(deviceType), param.data());
+}
+
+void ParamToWire(MeterParam& param, std::int32_t deviceType) {
+    Apply(ParamSentFlips(deviceType), param.data());
+}
+
+std::optional<MeterStatus> DecodeStatusReply(std::span<const std::uint8_t> reply,
+                                             std::int32_t deviceType) {
+    if (reply.size() < kStatusReplyBytes)
+        return std::nullopt;
+    MeterStatus status;
+    std::memcpy(status.data(), reply.data() + 1, MeterStatus::kSize);
+    StatusFromWire(status, deviceType);
+    return status;
+}
+
+std::optional<std::uint8_t> ParamReplyPacket(std::span<const std::uint8_t> reply) {
+    if (reply.size() < kPacketReplyBytes)
+        return std::nullopt;
+    return reply[1];
+}
+
+void TakeParamPacket(ParamImage& image, std::size_t packet, std::span<const std::uint8_t> reply) {
+    if (packet > 1 || reply.size() < kPacketReplyBytes)
+        return;
+    std::memcpy(image.data() + packet * kParamPacketBytes, reply.data() + 2, kParamPacketBytes);
+}
+
+MeterParam ParamFromImage(const ParamImage& image, std::int32_t deviceType) {
+    MeterParam param;
+    std::memcpy(param.data(), image.data(), MeterParam::kSize);
+    ParamFromWire(param, deviceType);
+    return param;
+}
+
+ParamImage ImageOfParam(const MeterParam& param, std::int32_t deviceType) {
+    MeterParam wire = param;
+    ParamToWire(wire, deviceType);
+    ParamImage image{};
+    std::memcpy(image.data(), wire.data(), MeterParam::kSize);
+    return image;
+}
+
+bool IsNotReadyReply(std::span<const std::uint8_t> reply) {
+    if (reply.size() < kPacketReplyBytes)
+        return false;
+    return std::all_of(reply.begin() + 1, reply.begin() + 1 + kPacketDataBytes,
+                       [](std::uint8_t b) { return b == 0xFF; });
+}
+
+}  // namespace tessaro::report
