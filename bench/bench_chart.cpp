@@ -1,0 +1,98 @@
+// Trend chart speed: full renders, one cursor step and filling the data through the setters.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include "chart/trend_wave.h"
+
+namespace {
+
+using tessaro::CTrendWave;
+
+constexpr int kPoints = 65536;
+
+// A 1600 x 500 chart holding `curves` float curves of 65536 points, all of them in view.
+std::unique_ptr<CTrendWave> MakeChart(int curves, bool separatePanes) {
+    auto chart = std::make_unique<CTrendWave>();
+    chart->resize(1600, 500);
+    chart->SetAutoRefresh(false);
+    const int types[8] = {3, 3, 3, 3, 3, 3, 3, 3};
+    chart->SetDataSize(curves, kPoints, std::span<const int>(types, curves));
+    chart->SetSeparatePanes(separatePanes);
+    for (int c = 0; c < curves; ++c) {
+        chart->SetCurrentCurve(c);
+        chart->SetCurveRange(c, -100, 100);
+        for (int i = 0; i < kPoints; ++i) {
+            chart->SetValue(i, static_cast<float>(80.0 * std::sin(i * 0.001 * (c + 1)) +
+                                                  15.0 * std::sin(i * 0.7)));
+        }
+    }
+    for (int i = 0; i < kPoints; ++i)
+        chart->SetXValue(i, i);
+    chart->SetXRange(0, kPoints - 1);
+    chart->SetViewWidth(kPoints);
+    chart->SetXTickStep(kPoints / 10.0f);
+    chart->SetAutoRefresh(true);
+    chart->show();
+    QApplication::processEvents();
+    return chart;
+}
+
+void BM_RenderOneCurve(benchmark::State& state) {
+    auto chart = MakeChart(1, false);
+    for (auto _ : state)
+        chart->Redraw();
+}
+BENCHMARK(BM_RenderOneCurve)->Unit(benchmark::kMillisecond);
+
+void BM_RenderEightPanes(benchmark::State& state) {
+    auto chart = MakeChart(8, true);
+    for (auto _ : state)
+        chart->Redraw();
+}
+BENCHMARK(BM_RenderEightPanes)->Unit(benchmark::kMillisecond);
+
+// The mouse sweeping across the plot: each step moves the crosshair to a new point.
+void BM_TrackCursorStep(benchmark::State& state) {
+    auto chart = MakeChart(1, false);
+    const tessaro::GdiRect plot = chart->PlotRect();
+    int x = plot.left;
+    for (auto _ : state) {
+        chart->TrackCursor(x, plot.top + 50);
+        if (++x >= plot.right)
+            x = plot.left;
+    }
+}
+BENCHMARK(BM_TrackCursorStep)->Unit(benchmark::kMicrosecond);
+
+void BM_FillThroughSetters(benchmark::State& state) {
+    CTrendWave chart;
+    chart.SetAutoRefresh(false);
+    const int types[] = {3};
+    chart.SetDataSize(1, kPoints, types);
+    chart.SetCurrentCurve(0);
+    for (auto _ : state) {
+        for (int i = 0; i < kPoints; ++i) {
+            chart.SetValue(i, static_cast<float>(i));
+            chart.SetXValue(i, i);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillThroughSetters)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

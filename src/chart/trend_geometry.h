@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "chart/gdi_canvas.h"
+
+namespace tessaro {
+
+// Pure geometry of the trend chart: pixel mapping, panes, the scroll bar's range and the point
+// that owns a pixel column. Kept free of the widget so each rule can be checked on its own.
+
+inline constexpr int kTrendMaxCurves = 8;
+inline constexpr int kTrendMaxPoints = 65536;
+// The scroll bar works in 16-bit positions; wider X ranges are scaled down to this.
+inline constexpr int kTrendScrollLimit = 32767;
+inline constexpr int kTrendScrollBarHeight = 16;
+
+// trunc(v) as an int, saturated far outside any image (NaN gives 0): a float coordinate that
+// overflowed must still land somewhere a line walk can clip cheaply.
+[[nodiscard]] int TruncToInt(double v);
+
+// Pixels per X unit across the plot: (plot width - 1) / view width.
+[[nodiscard]] float PixelScale(int plotWidth, int viewWidth);
+// Offset from the plot's left edge of a point at X position `x`.
+[[nodiscard]] int PointOffset(std::int64_t x, int viewStart, float scale);
+// Pixel column of an X tick value.
+[[nodiscard]] int TickPixelX(float tick, int viewStart, float scale, int plotLeft);
+
+// Rows per value unit of a pane: (bottom - top - 1) / (maximum - minimum).
+[[nodiscard]] float ValueScale(const GdiRect& pane, float minimum, float maximum);
+// Row of a value: the minimum on the pane's last row, the maximum on its first. Not clamped.
+[[nodiscard]] int ValueToY(float value, const GdiRect& pane, float minimum, float scale);
+
+// Panes of the curves: every slot gets the curve area; with `separate` on, the slots flagged in
+// `shown` are stacked top to bottom with a two-pixel gap, the last one reaching the bottom.
+[[nodiscard]] std::array<GdiRect, kTrendMaxCurves> StackPanes(
+    const GdiRect& curveArea, const std::array<bool, kTrendMaxCurves>& shown, bool separate);
+
+// Range, page and position of the scroll bar, in scroll units (X units / scale). `rangeMax` is
+// the last unit of the range; the thumb can reach rangeMax - page + 1.
+struct ScrollPlan {
+    bool needed = false;
+    float scale = 1.0f;
+    int rangeMin = 0;
+    int rangeMax = 0;
+    int page = 0;
+    int position = 0;
+    int lineStep = 1;
+    int viewStart = 0;
+};
+[[nodiscard]] bool ScrollNeeded(float xMinimum, float xMaximum, int viewWidth, int pointCount);
+// `position` is the scroll bar's position before the update.
+[[nodiscard]] ScrollPlan PlanScrollBar(float xMinimum, float xMaximum, int viewWidth,
+                                       int pointCount, int position);
+// Highest position the thumb can take for a range and page.
+[[nodiscard]] int ScrollPositionLimit(int rangeMin, int rangeMax, int page);
+
+// The visible point that owns pixel offset `px` of a plot `plotWidth` wide, where offsetOf(i)
+// gives visible point i's offset (non-decreasing in i). Each point owns the offsets from its own
+// up to the next point's, the first one also everything left of it, the last one everything up
+// to the plot's width. -1 when no point owns it. A binary search: the mouse may sweep over tens
+// of thousands of visible points.
+template <class OffsetOf>
+[[nodiscard]] int OwnerOfOffset(int count, OffsetOf&& offsetOf, int px, int plotWidth) {
+    if (count <= 0 || px < 0 || px >= plotWidth)
+        return -1;
+    // Largest i >= 1 with offsetOf(i) <= px, else 0.
+    int lo = 0;  // invariant: lo == 0 or offsetOf(lo) <= px
+    int hi = count - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (offsetOf(mid) <= px) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
+}
+
+}  // namespace tessaro
