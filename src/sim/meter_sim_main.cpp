@@ -1,0 +1,179 @@
+// tessaro-meter-sim: simulated meters served over the HID socket transport, for scripts, demos
+// and end-to-end tests.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/device_type.h"
+#include "sim/hid_socket_server.h"
+#include "sim/sim_hid_library.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+extern "C" void OnSignal(int) {
+    gStop = true;
+}
+
+constexpr const char* kUsage =
+    "usage: tessaro-meter-sim --socket PATH [--meter sound|light ...] [--product TEXT]\n"
+    "                         [--samples N] [--interval 1s|1min|1h] [--latency-ms N]\n"
+    "                         [--not-ready N] [--seed N]\n"
+    "\n"
+    "Serves simulated meters over a Unix socket; point tessaro or tessaro-cli at it with\n"
+    "--hid unix:PATH or TESSARO_HID=unix:PATH. Runs until interrupted.\n"
+    "  --meter      add a meter (repeatable; default: one sound level meter)\n"
+    "  --product    product string of the last --meter (of every meter when given first)\n"
+    "  --samples    samples each meter holds in its stored recording (default 600)\n"
+    "  --interval   record interval of the stored recording (default 1min)\n"
+    "  --latency-ms time each HID call takes\n"
+    "  --not-ready  'not ready' replies before each data packet\n"
+    "  --seed       seed of the simulated readings\n";
+
+struct UsageError {
+    std::string message;
+};
+
+unsigned long ParseNumber(const std::string& text, const std::string& what, unsigned long max) {
+    std::size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used, 10);
+    } catch (...) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value > max || text.front() == '-')
+        throw UsageError{"invalid " + what + ": " + text};
+    return value;
+}
+
+// "30s", "1min", "2h" or plain seconds.
+std::uint32_t ParseInterval(const std::string& text) {
+    struct Unit {
+        const char* suffix;
+        std::uint32_t seconds;
+    };
+    static constexpr Unit kUnits[] = {{"min", 60}, {"s", 1}, {"h", 3600}};
+    for (const Unit& unit : kUnits) {
+        const std::string suffix = unit.suffix;
+        if (text.size() > suffix.size() && text.ends_with(suffix)) {
+            const auto count =
+                ParseNumber(text.substr(0, text.size() - suffix.size()), "interval", 255);
+            if (count == 0)
+                break;
+            return static_cast<std::uint32_t>(count) * unit.seconds;
+        }
+    }
+    const auto seconds = ParseNumber(text, "interval", 255);
+    if (seconds == 0)
+        throw UsageError{"invalid interval: " + text};
+    return static_cast<std::uint32_t>(seconds);
+}
+
+struct MeterChoice {
+    std::int32_t deviceType;
+    std::optional<std::string> product;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tessaro;
+    std::string socketPath;
+    std::vector<MeterChoice> meters;
+    std::optional<std::string> defaultProduct;
+    sim::SimulatedMetersOptions options;
+    std::uint32_t latencyMs = 0;
+    std::uint32_t notReady = 0;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            auto value = [&]() -> std::string {
+                if (i + 1 >= argc)
+                    throw UsageError{arg + " needs a value"};
+                return argv[++i];
+            };
+            if (arg == "--help" || arg == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else if (arg == "--socket") {
+                socketPath = value();
+            } else if (arg == "--meter") {
+                const std::string kind = value();
+                if (kind == "sound")
+                    meters.push_back({kDeviceTypeSound, std::nullopt});
+                else if (kind == "light")
+                    meters.push_back({kDeviceTypeLight, std::nullopt});
+                else
+                    throw UsageError{"unknown meter: " + kind + " (sound or light)"};
+            } else if (arg == "--product") {
+                (meters.empty() ? defaultProduct : meters.back().product) = value();
+            } else if (arg == "--samples") {
+                options.storedSamples =
+                    static_cast<std::uint16_t>(ParseNumber(value(), "sample count", 65535));
+            } else if (arg == "--interval") {
+                options.intervalSeconds = ParseInterval(value());
+            } else if (arg == "--latency-ms") {
+                latencyMs = static_cast<std::uint32_t>(ParseNumber(value(), "latency", 60000));
+            } else if (arg == "--not-ready") {
+                notReady =
+                    static_cast<std::uint32_t>(ParseNumber(value(), "not-ready count", 1000));
+            } else if (arg == "--seed") {
+                options.seed = static_cast<std::uint32_t>(ParseNumber(value(), "seed", 0xFFFFFFFF));
+            } else {
+                throw UsageError{"unknown option: " + arg};
+            }
+        }
+        if (socketPath.empty())
+            throw UsageError{"--socket PATH is required"};
+    } catch (const UsageError& error) {
+        std::cerr << "tessaro-meter-sim: " << error.message << "\n\n" << kUsage;
+        return 2;
+    }
+    if (meters.empty())
+        meters.push_back({kDeviceTypeSound, std::nullopt});
+
+    sim::SimHidLibrary library(std::make_unique<SystemClock>());
+    for (std::size_t i = 0; i < meters.size(); ++i) {
+        sim::SimMeterConfig config = sim::DefaultMeterConfig(meters[i].deviceType, i);
+        if (meters[i].product)
+            config.product = *meters[i].product;
+        else if (defaultProduct)
+            config.product = *defaultProduct;
+        config.storedSamples = options.storedSamples;
+        config.intervalSeconds = options.intervalSeconds;
+        config.seed = options.seed + static_cast<std::uint32_t>(i);
+        sim::SimMeter& meter = library.AddMeter(std::move(config));
+        meter.Faults.latencyMs = latencyMs;
+        meter.Faults.notReadyReplies = notReady;
+    }
+
+    sim::HidSocketServer server(library, socketPath);
+    std::string error;
+    if (!server.Listen(&error)) {
+        std::cerr << "tessaro-meter-sim: " << error << "\n";
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::cout << "tessaro-meter-sim: listening on " << socketPath << "\n";
+    for (std::size_t i = 0; i < library.MeterCount(); ++i) {
+        const sim::SimMeterConfig& config = library.Meter(i).Config();
+        std::cout << "  meter " << i << ": \"" << config.product << "\" at " << config.path << ", "
+                  << config.storedSamples << " samples stored\n";
+    }
+    std::cout << std::flush;
+    server.Run(gStop);
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include "sim/sim_meter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/clock.h"
+#include "model/byte_order.h"
+#include "model/device_time.h"
+#include "model/device_type.h"
+
+namespace tessaro::sim {
+namespace {
+
+constexpr std::uint8_t kSetClock = 1;
+constexpr std::uint8_t kWriteParams = 2;
+constexpr std::uint8_t kStop = 3;
+constexpr std::uint8_t kRequestData = 4;
+constexpr std::uint8_t kStatus = 5;
+constexpr std::uint8_t kSet1 = 6;
+constexpr std::uint8_t kSet2 = 7;
+constexpr std::uint8_t kData = 8;
+constexpr std::size_t kPacketBytes = 59;
+
+std::size_t SampleBytesOf(std::int32_t deviceType) {
+    return deviceType == kDeviceTypeLight ? 3 : 2;
+}
+
+// The interval as the meter's value and unit: seconds up to 255, else minutes, else hours.
+void SetInterval(MeterParam& param, std::uint32_t seconds) {
+    seconds = std::max<std::uint32_t>(seconds, 1);
+    if (seconds <= 255 || (seconds % 60 != 0)) {
+        param.SetIntervalValue(static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds, 255)));
+        param.SetIntervalUnit(0);
+    } else if (seconds / 60 <= 255 || seconds % 3600 != 0) {
+        param.SetIntervalValue(
+            static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds / 60, 255)));
+        param.SetIntervalUnit(1);
+    } else {
+        param.SetIntervalValue(
+            static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds / 3600, 255)));
+        param.SetIntervalUnit(2);
+    }
+}
+
+}  // namespace
+
+SimMeter::SimMeter(SimMeterConfig config, Clock& clock)
+    : config_(std::move(config)),
+      clock_(clock),
+      generator_(config_.deviceType, config_.seed),
+      live_(config_.deviceType, config_.seed ^ 0x5EED5EEDu) {
+    tickBase_ = clock_.TickMs();
+    timeBase_ = config_.startDeviceTime != 0 ? config_.startDeviceTime : ToDeviceTime(clock_.Now());
+
+    if (config_.hasParameters || config_.storedSamples > 0) {
+        const bool sound = config_.deviceType == kDeviceTypeSound;
+        setParam_.SetAddress(1);
+        setParam_.SetSerialNumber(config_.serialNumber.empty()
+                                      ? (sound ? "SND0000001" : "LUX0000001")
+                                      : config_.serialNumber);
+        setParam_.SetTestName(sound ? u"Workshop noise" : u"Office light");
+        setParam_.SetTotalRecords(std::max<std::uint16_t>(config_.storedSamples, 1000));
+        SetInterval(setParam_, config_.intervalSeconds);
+        setParam_.SetWorkLed(1);
+        if (sound) {
+            setParam_.SetSampleLevel(0);
+            setParam_.SetNoiseAlarmLow(350);
+            setParam_.SetNoiseAlarmHigh(850);
+            setParam_.SetNoiseLevel(0);
+        } else {
+            setParam_.SetLuxAlarmLow(50);
+            setParam_.SetLuxAlarmHigh(1000);
+            setParam_.SetLuxUnit(0);
+        }
+        setParam_.SetAlarmMode(1);
+        setParam_.SetStartMode(1);
+        hasSetParam_ = true;
+    }
+    if (config_.storedSamples > 0) {
+        const std::uint32_t interval = IntervalSeconds(setParam_);
+        const std::uint32_t span = interval * config_.storedSamples;
+        setParam_.SetTotalRecords(config_.storedSamples);
+        setParam_.SetSettingTime(timeBase_ - span - 30);
+        recordParam_ = setParam_;
+        recordParam_.SetStartTime(timeBase_ - span);
+        for (std::uint32_t k = 1; k <= config_.storedSamples; ++k)
+            TakeSample(recordParam_.StartTime() + k * interval);
+        hasRecordParam_ = true;
+    }
+}
+
+std::uint32_t SimMeter::IntervalSeconds(const MeterParam& param) const {
+    static constexpr std::uint32_t kUnits[] = {1, 60, 3600};
+    const std::uint32_t unit = param.IntervalUnit() < 3 ? kUnits[param.IntervalUnit()] : 1;
+    return std::max<std::uint32_t>(param.IntervalValue(), 1) * unit;
+}
+
+std::uint32_t SimMeter::DeviceTime() {
+    return timeBase_ + (clock_.TickMs() - tickBase_) / 1000;
+}
+
+std::uint8_t SimMeter::ParamFlags() const {
+    return static_cast<std::uint8_t>((hasSetParam_ ? 1 : 0) | (hasRecordParam_ ? 2 : 0));
+}
+
+bool SimMeter::Recording() {
+    CatchUp();
+    return recording_;
+}
+
+std::uint16_t SimMeter::RecordCount() {
+    CatchUp();
+    return static_cast<std::uint16_t>(samples_.size());
+}
+
+const std::vector<std::uint32_t>& SimMeter::Samples() {
+    CatchUp();
+    return samples_;
+}
+
+std::vector<std::uint8_t> SimMeter::SampleBytes() {
+    CatchUp();
+    const std::size_t b = SampleBytesOf(config_.deviceType);
+    std::vector<std::uint8_t> bytes(samples_.size() * b);
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        if (b == 2)
+            StoreLE16(&bytes[i * 2], static_cast<std::uint16_t>(samples_[i]));
+        else
+            StoreLE24(&bytes[i * 3], samples_[i]);
+    }
+    return bytes;
+}
+
+void SimMeter::StartRecording() {
+    recordParam_ = setParam_;
+    recordParam_.SetStartTime(DeviceTime());
+    recordParam_.SetTestRecords(0);
+    recordParam_.SetIsLowAlarm(0);
+    recordParam_.SetIsHighAlarm(0);
+    samples_.clear();
+    hasRecordParam_ = true;
+    recording_ = true;
+    recordStartTick_ = clock_.TickMs();
+}
+
+void SimMeter::StopRecording() {
+    CatchUp();
+    recording_ = false;
+}
+
+void SimMeter::CatchUp() {
+    if (!recording_)
+        return;
+    const std::uint32_t interval = IntervalSeconds(recordParam_);
+    const std::uint64_t due = (clock_.TickMs() - recordStartTick_) / (1000ull * interval);
+    const std::size_t target =
+        static_cast<std::size_t>(std::min<std::uint64_t>(due, recordParam_.TotalRecords()));
+    while (samples_.size() < target)
+        TakeSample(recordParam_.StartTime() +
+                   static_cast<std::uint32_t>(samples_.size() + 1) * interval);
+    if (samples_.size() >= recordParam_.TotalRecords())
+        recording_ = false;
+}
+
+void SimMeter::TakeSample(std::uint32_t at) {
+    const std::uint32_t value = generator_.Next(at, IntervalSeconds(recordParam_));
+    samples_.push_back(value);
+    recordParam_.SetTestRecords(static_cast<std::uint16_t>(samples_.size()));
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    if (config_.deviceType == kDeviceTypeSound) {
+        low = recordParam_.NoiseAlarmLow();
+        high = recordParam_.NoiseAlarmHigh();
+    } else {
+        low = recordParam_.LuxAlarmLow();
+        high = recordParam_.LuxAlarmHigh();
+    }
+    if (low != 0 && value < low)
+        recordParam_.SetIsLowAlarm(1);
+    if (high != 0 && value > high)
+        recordParam_.SetIsHighAlarm(1);
+}
+
+void SimMeter::PressButton() {
+    CatchUp();
+    if (hasSetParam_ && !recording_)
+        StartRecording();
+}
+
+bool SimMeter::GetInputReport(std::span<std::uint8_t> report) {
+    if (report.empty())
+        return false;
+    CatchUp();
+    const std::uint8_t id = report[0];
+    std::fill(report.begin() + 1, report.end(), 0);
+    switch (id) {
+        case kStatus:
+            FillStatus(report);
+            return true;
+        case kSet1:
+        case kSet2:
+            FillParams(id, report);
+            return true;
+        case kData:
+            FillData(report);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SimMeter::SetOutputReport(std::span<const std::uint8_t> report) {
+    if (report.empty())
+        return false;
+    CatchUp();
+    switch (report[0]) {
+        case kSetClock:
+            if (report.size() < 7)
+                return false;
+            timeBase_ = LoadBE32(&report[1]);
+            tickBase_ = clock_.TickMs();
+            clockAux_ = LoadBE16(&report[5]);
+            return true;
+        case kWriteParams:
+            if (report.size() < 2 + kPacketBytes)
+                return false;
+            TakeParamPacket(report);
+            return true;
+        case kStop:
+            StopRecording();
+            return true;
+        case kRequestData:
+            if (report.size() < 3)
+                return false;
+            requestedPacket_ = LoadBE16(&report[1]);
+            notReadyLeft_ = Faults.notReadyReplies;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SimMeter::FillStatus(std::span<std::uint8_t> report) {
+    std::array<std::uint8_t, 31> s{};
+    const MeterParam& param = recording_ ? recordParam_ : setParam_;
+    const std::uint32_t now = DeviceTime();
+    StoreBE32(&s[0], now);
+    StoreBE16(&s[4], static_cast<std::uint16_t>(samples_.size()));
+    if (config_.deviceType == kDeviceTypeSound) {
+        const std::uint32_t level = live_.Next(now, 1);
+        StoreBE16(&s[6], static_cast<std::uint16_t>(level));
+        StoreBE16(&s[8], static_cast<std::uint16_t>(level));
+        StoreBE16(&s[10], param.NoiseAlarmLow());
+        StoreBE16(&s[12], param.NoiseAlarmHigh());
+        s[14] = param.SampleLevel();
+        s[15] = param.NoiseLevel();
+    } else {
+        StoreBE32(&s[6], live_.Next(now, 1));
+        StoreBE32(&s[10], param.LuxAlarmLow());
+        StoreBE32(&s[14], param.LuxAlarmHigh());
+        s[18] = param.LuxUnit();
+    }
+    s[19] = ParamFlags();
+    s[20] = recording_ ? 1 : 0;
+    std::memcpy(report.data() + 1, s.data(), std::min(s.size(), report.size() - 1));
+}
+
+std::array<std::uint8_t, 118> SimMeter::WireImage(const MeterParam& param) const {
+    // Built field by field from the layout, independently of the host's conversion tables.
+    std::array<std::uint8_t, 118> image{};
+    std::memcpy(image.data(), param.data(), MeterParam::kSize);
+    StoreBE16(&image[MeterParam::kClockAux], param.ClockAux());
+    StoreBE16(&image[MeterParam::kTotalRecords], param.TotalRecords());
+    if (config_.deviceType == kDeviceTypeSound) {
+        StoreBE16(&image[MeterParam::kNoiseAlarmLow], param.NoiseAlarmLow());
+        StoreBE16(&image[MeterParam::kNoiseAlarmHigh], param.NoiseAlarmHigh());
+    } else {
+        StoreBE32(&image[MeterParam::kLuxAlarmLow], param.LuxAlarmLow());
+        StoreBE32(&image[MeterParam::kLuxAlarmHigh], param.LuxAlarmHigh());
+    }
+    StoreBE32(&image[MeterParam::kSettingTime], param.SettingTime());
+    StoreBE32(&image[MeterParam::kStartTime], param.StartTime());
+    StoreBE16(&image[MeterParam::kTestRecords], param.TestRecords());
+    return image;
+}
+
+void SimMeter::FillParams(std::uint8_t id, std::span<std::uint8_t> report) {
+    const bool set1 = id == kSet1;
+    std::uint8_t& next = nextParamPacket_[set1 ? 0 : 1];
+    std::uint8_t packet = next;
+    if (Faults.wrongPacketReplies > 0) {
+        --Faults.wrongPacketReplies;
+        packet = static_cast<std::uint8_t>(1 - next);
+    } else {
+        next = static_cast<std::uint8_t>(1 - next);
+    }
+    std::array<std::uint8_t, 118> image{};
+    if (set1 ? hasSetParam_ : hasRecordParam_)
+        image = WireImage(set1 ? setParam_ : recordParam_);
+    if (report.size() > 1)
+        report[1] = packet;
+    const std::size_t room = report.size() > 2 ? report.size() - 2 : 0;
+    std::memcpy(report.data() + 2, image.data() + packet * kPacketBytes,
+                std::min(kPacketBytes, room));
+}
+
+void SimMeter::FillData(std::span<std::uint8_t> report) {
+    const std::size_t room = report.size() - 1;
+    if (!requestedPacket_ || notReadyLeft_ > 0) {
+        if (notReadyLeft_ > 0)
+            --notReadyLeft_;
+        std::fill_n(report.begin() + 1, std::min<std::size_t>(60, room), 0xFF);
+        return;
+    }
+    const std::size_t b = SampleBytesOf(config_.deviceType);
+    const std::size_t n = 60 / b;
+    const std::size_t first = static_cast<std::size_t>(*requestedPacket_) * n;
+    for (std::size_t j = 0; j < n && (j + 1) * b <= room; ++j) {
+        const std::uint32_t value = first + j < samples_.size() ? samples_[first + j] : 0;
+        if (b == 2)
+            StoreLE16(&report[1 + j * 2], static_cast<std::uint16_t>(value));
+        else
+            StoreLE24(&report[1 + j * 3], value);
+    }
+}
+
+void SimMeter::TakeParamPacket(std::span<const std::uint8_t> report) {
+    const std::uint8_t packet = report[1];
+    if (packet > 1)
+        return;
+    std::memcpy(writeImage_.data() + packet * kPacketBytes, &report[2], kPacketBytes);
+    if (packet == 0) {
+        writePacket0_ = true;
+        return;
+    }
+    if (!writePacket0_)
+        return;
+    writePacket0_ = false;
+    // The host sends these in the meter's order, except StartTime and TestRecords, which the
+    // meter keeps itself.
+    MeterParam param;
+    std::memcpy(param.data(), writeImage_.data(), MeterParam::kSize);
+    param.SetClockAux(LoadBE16(&writeImage_[MeterParam::kClockAux]));
+    param.SetTotalRecords(LoadBE16(&writeImage_[MeterParam::kTotalRecords]));
+    if (config_.deviceType == kDeviceTypeSound) {
+        param.SetNoiseAlarmLow(LoadBE16(&writeImage_[MeterParam::kNoiseAlarmLow]));
+        param.SetNoiseAlarmHigh(LoadBE16(&writeImage_[MeterParam::kNoiseAlarmHigh]));
+    } else {
+        param.SetLuxAlarmLow(LoadBE32(&writeImage_[MeterParam::kLuxAlarmLow]));
+        param.SetLuxAlarmHigh(LoadBE32(&writeImage_[MeterParam::kLuxAlarmHigh]));
+    }
+    param.SetSettingTime(LoadBE32(&writeImage_[MeterParam::kSettingTime]));
+    param.SetStartTime(0);
+    param.SetTestRecords(0);
+    param.SetIsLowAlarm(0);
+    param.SetIsHighAlarm(0);
+    setParam_ = param;
+    hasSetParam_ = true;
+    recording_ = false;  // new parameters end the recording in progress
+    if (setParam_.StartMode() != 0)
+        StartRecording();
+}
+
+}  // namespace tessaro::sim

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/meter_param.h"
+#include "sim/sample_generator.h"
+
+namespace tessaro {
+class Clock;
+}
+
+namespace tessaro::sim {
+
+struct SimMeterConfig {
+    std::int32_t deviceType = 6;
+    std::string product;  // must begin with "RXA" (sound) or "RXB" (light) to be admitted
+    std::string path;     // device path, unique among the simulated meters
+    std::string serialNumber;
+    std::uint32_t seed = 1;
+    bool hasParameters = true;  // a meter fresh from the factory holds no parameter set
+    // A finished recording already stored, taken at `intervalSeconds` up to now.
+    std::uint16_t storedSamples = 0;
+    std::uint32_t intervalSeconds = 60;
+    // Device time at start; 0 takes the clock's local time.
+    std::uint32_t startDeviceTime = 0;
+    std::uint16_t inputReportLength = 64;
+    std::uint16_t outputReportLength = 64;
+};
+
+// Faults a test or a demo can switch on. The library-level ones (failing calls, unplugging,
+// latency) are applied by the simulated library around every call that reaches the meter.
+struct SimFaults {
+    std::uint32_t failNextCalls = 0;       // the next N calls reaching the meter fail
+    std::uint32_t unplugAfterCalls = 0;    // the meter is pulled out on the Nth call from now
+    std::uint32_t latencyMs = 0;           // each call takes this long
+    std::uint32_t wrongPacketReplies = 0;  // the next N replies to reports 6/7 carry the
+                                           // other packet number
+    std::uint32_t notReadyReplies = 0;     // each requested data packet answers "not ready"
+                                           // this many times first
+};
+
+// The firmware of one meter, written from the report layouts: a clock, parameter sets 1 and 2,
+// the recording, the status report, the two-packet parameter transfer and the data packets.
+// Time comes from the clock it is given; recording catches up whenever the meter is asked.
+class SimMeter {
+public:
+    SimMeter(SimMeterConfig config, Clock& clock);
+
+    [[nodiscard]] const SimMeterConfig& Config() const { return config_; }
+    SimFaults Faults;
+
+    // Report exchanges, report id in byte 0. False when the report is unknown or too short.
+    [[nodiscard]] bool GetInputReport(std::span<std::uint8_t> report);
+    [[nodiscard]] bool SetOutputReport(std::span<const std::uint8_t> report);
+
+    // The button on the meter: starts a recording whose parameters wait for it.
+    void PressButton();
+
+    // What the meter holds, in host order.
+    [[nodiscard]] std::uint32_t DeviceTime();
+    [[nodiscard]] const MeterParam& SetParam() const { return setParam_; }
+    [[nodiscard]] const MeterParam& RecordParam() const { return recordParam_; }
+    [[nodiscard]] std::uint8_t ParamFlags() const;
+    [[nodiscard]] bool Recording();
+    [[nodiscard]] std::uint16_t RecordCount();
+    [[nodiscard]] const std::vector<std::uint32_t>& Samples();
+    // The stored samples as the data packets carry them (little-endian, 2 or 3 bytes each).
+    [[nodiscard]] std::vector<std::uint8_t> SampleBytes();
+    [[nodiscard]] std::uint16_t ClockAux() const { return clockAux_; }
+
+private:
+    [[nodiscard]] std::uint32_t IntervalSeconds(const MeterParam& param) const;
+    void StartRecording();
+    void StopRecording();
+    void CatchUp();
+    void TakeSample(std::uint32_t at);
+    void FillStatus(std::span<std::uint8_t> report);
+    void FillParams(std::uint8_t id, std::span<std::uint8_t> report);
+    void FillData(std::span<std::uint8_t> report);
+    void TakeParamPacket(std::span<const std::uint8_t> report);
+    [[nodiscard]] std::array<std::uint8_t, 118> WireImage(const MeterParam& param) const;
+
+    SimMeterConfig config_;
+    Clock& clock_;
+    std::uint32_t timeBase_ = 0;  // device time at tickBase_
+    std::uint32_t tickBase_ = 0;
+    std::uint16_t clockAux_ = 0;
+
+    MeterParam setParam_;
+    MeterParam recordParam_;
+    bool hasSetParam_ = false;
+    bool hasRecordParam_ = false;
+    bool recording_ = false;
+    std::uint32_t recordStartTick_ = 0;
+    std::vector<std::uint32_t> samples_;
+    SampleGenerator generator_;
+    SampleGenerator live_;
+
+    std::array<std::uint8_t, 118> writeImage_{};
+    bool writePacket0_ = false;
+    std::uint8_t nextParamPacket_[2] = {0, 0};  // reports 6 and 7 alternate packets 0 and 1
+    std::optional<std::uint16_t> requestedPacket_;
+    std::uint32_t notReadyLeft_ = 0;
+};
+
+}  // namespace tessaro::sim
