@@ -1,0 +1,232 @@
+#include "protocol/command_workflows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "link/clock.h"
+#include "link/meter_link.h"
+#include "model/byte_order.h"
+#include "model/device_type.h"
+#include "model/test_ctrl.h"
+#include "protocol/meter_protocol.h"
+#include "recording_ui.h"
+#include "sim/sim_hid_library.h"
+
+namespace tessaro {
+namespace {
+
+using test::RecordingUi;
+using ParamList = WorkflowUi::ParamList;
+
+// One simulated meter, connected, with the workflows on top.
+class WorkflowTest : public ::testing::Test {
+protected:
+    void Connect(std::int32_t type, std::uint16_t stored, bool hasParameters = true) {
+        sim::SimMeterConfig config = sim::DefaultMeterConfig(type, 0);
+        config.storedSamples = stored;
+        config.hasParameters = hasParameters;
+        meter = &library.AddMeter(config);
+        ASSERT_EQ(link.ConnectDevice([](const auto&) { return -1; }), 1);
+        ASSERT_EQ(deviceType, type);
+    }
+
+    ManualClock clock;
+    sim::SimHidLibrary library{clock};
+    std::int32_t deviceType = kDeviceTypeAtStart;
+    MeterLink link{library, clock, deviceType};
+    CTestCtrl testCtrl;
+    MeterProtocol protocol{link, testCtrl};
+    RecordingUi ui;
+    CommandWorkflows workflows{link, protocol, testCtrl, ui};
+    sim::SimMeter* meter = nullptr;
+};
+
+TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
+    Connect(kDeviceTypeLight, 25);
+    ASSERT_EQ(workflows.OnDownload(), 1);
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{CommandWorkflows::kAskDownload}));
+    EXPECT_EQ(workflows.DownloadPending, 1);
+
+    ASSERT_EQ(workflows.OnRecvTestData(), 1);
+    EXPECT_EQ(workflows.DownloadPending, 0);
+    EXPECT_EQ(ui.progress, (std::vector<std::string>{"80%(20/25)", "100%(25/25)"}));
+    EXPECT_EQ(ui.positions, (std::vector<std::size_t>{40, 45}));
+    EXPECT_EQ(ui.waits, (std::vector<int>{800, 100}));
+    EXPECT_EQ(ui.progressOpen, 0);
+    EXPECT_EQ(ui.progressTotal, 25u);
+    EXPECT_EQ(workflows.PollAllowed, 1);
+
+    ASSERT_EQ(ui.saved.size(), 96u + 75u);
+    EXPECT_EQ(ui.savedType, kDeviceTypeLight);
+    const auto samples = meter->SampleBytes();
+    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 75, ui.saved.begin() + 96));
+    EXPECT_EQ(LoadLE32(&ui.saved[4]), static_cast<std::uint32_t>(clock.Now()));
+    EXPECT_EQ(LoadLE16(&ui.saved[83]), 25);
+
+    EXPECT_EQ(ui.loadedSamples, 25u);
+    EXPECT_EQ(workflows.RecordLoaded, 1);
+    EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25);
+    ASSERT_FALSE(ui.fills.empty());
+    EXPECT_EQ(ui.fills.back().list, ParamList::RecordParam);
+}
+
+TEST_F(WorkflowTest, DownloadKeepsOnlyWhatARecordHolds) {
+    Connect(kDeviceTypeSound, 40000);
+    ASSERT_EQ(workflows.OnRecvTestData(), 1);
+    ASSERT_EQ(ui.truncations.size(), 1u);
+    EXPECT_EQ(ui.truncations[0], (std::pair<std::size_t, std::size_t>{40000, 32512}));
+    EXPECT_EQ(ui.saved.size(), 96u + 2u * 32512u);
+    EXPECT_EQ(LoadLE16(&ui.saved[83]), 32512);
+    EXPECT_EQ(ui.progress.back(), "100%(32512/32512)");
+    EXPECT_EQ(ui.loadedSamples, 32512u);
+}
+
+TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
+    Connect(kDeviceTypeSound, 300);
+    meter->Faults.unplugAfterCalls = 12;  // a few packets in
+    EXPECT_EQ(workflows.OnRecvTestData(), 0);
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kDownloadError}));
+    EXPECT_TRUE(ui.saved.empty());
+    EXPECT_EQ(ui.progressOpen, 0);
+    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(library.OpenHandles(), 0u);
+    EXPECT_EQ(ui.loadedSamples, 0u);
+}
+
+TEST_F(WorkflowTest, CancelledSaveLeavesTheRecordAlone) {
+    Connect(kDeviceTypeLight, 30);
+    const MeterParam before = testCtrl.RecordParam;
+    ui.saveResult = false;
+    EXPECT_EQ(workflows.OnRecvTestData(), 0);
+    EXPECT_EQ(ui.loadedSamples, 0u);
+    EXPECT_EQ(workflows.RecordLoaded, 0);
+    EXPECT_EQ(testCtrl.RecordParam, before);
+}
+
+TEST_F(WorkflowTest, DownloadRefusedWithoutARecording) {
+    Connect(kDeviceTypeLight, 0);
+    EXPECT_EQ(workflows.OnDownload(), 0);
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kNoRecord}));
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(workflows.DownloadPending, 0);
+}
+
+TEST_F(WorkflowTest, ReadParamsOfANewMeterWarns) {
+    Connect(kDeviceTypeSound, 0, /*hasParameters=*/false);
+    EXPECT_EQ(workflows.OnReadParams(), 0);
+    EXPECT_EQ(workflows.StatusOk, 1);
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kNoParameters}));
+}
+
+TEST_F(WorkflowTest, ReadParamsFillsBothLists) {
+    Connect(kDeviceTypeSound, 50);
+    ASSERT_EQ(workflows.OnReadParams(), 1);
+    EXPECT_EQ(testCtrl.SetParam, meter->SetParam());
+    EXPECT_EQ(testCtrl.RecordParam, meter->RecordParam());
+    ASSERT_EQ(ui.fills.size(), 2u);
+    EXPECT_EQ(ui.fills[0].list, ParamList::SetParam);
+    EXPECT_EQ(ui.fills[1].list, ParamList::RecordParam);
+}
+
+TEST_F(WorkflowTest, SetParamsByStartMode) {
+    struct {
+        std::uint8_t startMode;
+        const char* message;
+        bool recordListFilled;
+    } const cases[] = {
+        {1, CommandWorkflows::kRecordingStarted, true},
+        {0, CommandWorkflows::kPressButton, false},
+    };
+    Connect(kDeviceTypeLight, 0);
+    ASSERT_EQ(workflows.OnReadParams(), 1);
+    for (const auto& c : cases) {
+        ui.fills.clear();
+        ui.informations.clear();
+        ui.edit = [&](MeterParam& p) {
+            p.SetStartMode(c.startMode);
+            p.SetTestName(u"Line 3");
+            return true;
+        };
+        clock.Advance(5000);
+        ASSERT_EQ(workflows.OnSetParams(), 1);
+        EXPECT_EQ(ui.informations, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(testCtrl.SetParam.TestName(), u"Line 3");
+        EXPECT_NE(testCtrl.SetParam.SettingTime(), 0u);
+        EXPECT_EQ(ui.fills.size(), c.recordListFilled ? 2u : 1u);
+        EXPECT_EQ(meter->SetParam().TestName(), u"Line 3");
+    }
+    // Cancelling the dialog writes nothing and still allows polling.
+    ui.edit = [](MeterParam&) { return false; };
+    workflows.PollAllowed = 0;
+    EXPECT_EQ(workflows.OnSetParams(), 0);
+    EXPECT_EQ(workflows.PollAllowed, 1);
+}
+
+TEST_F(WorkflowTest, SetTimeAndStopFollowTheRecordingState) {
+    Connect(kDeviceTypeSound, 0);
+    ASSERT_EQ(workflows.OnReadParams(), 1);
+    EXPECT_EQ(workflows.OnStopRecording(), 0);
+    EXPECT_EQ(ui.warnings.back(), CommandWorkflows::kNotRecording);
+    EXPECT_EQ(workflows.OnSetTime(), 1);
+    EXPECT_EQ(ui.informations.back(), CommandWorkflows::kTimeSet);
+
+    ui.edit = [](MeterParam& p) {
+        p.SetStartMode(1);
+        return true;
+    };
+    ASSERT_EQ(workflows.OnSetParams(), 1);
+    clock.Advance(120000);
+    EXPECT_EQ(workflows.OnSetTime(), 0);
+    EXPECT_EQ(ui.warnings.back(), CommandWorkflows::kSamplingNoTime);
+
+    ui.answer = false;
+    EXPECT_EQ(workflows.OnStopRecording(), 0);
+    EXPECT_TRUE(meter->Recording());
+    ui.answer = true;
+    EXPECT_EQ(workflows.OnStopRecording(), 1);
+    EXPECT_FALSE(meter->Recording());
+    EXPECT_EQ(ui.questions.back(), CommandWorkflows::kAskStop);
+}
+
+TEST_F(WorkflowTest, PollRespectsTheIntervalInWholeSeconds) {
+    Connect(kDeviceTypeSound, 0);
+    ASSERT_EQ(workflows.OnRefreshQuery(), 1);  // opens the meter, so polls take no time
+    struct {
+        std::uint64_t advanceMs;
+        bool autoRefresh;
+        int expectedPolls;
+    } const steps[] = {
+        {0, true, 1},                      // the first tick polls at once
+        {500, true, 1}, {2499, true, 1},   // 2.999 s: not yet 3 whole seconds
+        {1, true, 2},   {3000, false, 2},  // Auto Refresh off
+        {0, true, 3},
+    };
+    int stepNo = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(stepNo++);
+        clock.Advance(s.advanceMs);
+        workflows.OnPollTimer(s.autoRefresh, 3);
+        EXPECT_EQ(ui.updates, s.expectedPolls);
+    }
+    EXPECT_EQ(workflows.StatusOk, 1);
+    workflows.LastPollTick = -1;
+    workflows.PollAllowed = 0;  // a download is running
+    workflows.OnPollTimer(true, 3);
+    EXPECT_EQ(ui.updates, 3);
+
+    // A failed poll clears StatusOk; the next one reopens the meter.
+    workflows.PollAllowed = 1;
+    library.Unplug(0);
+    workflows.OnPollTimer(true, 3);
+    EXPECT_EQ(workflows.StatusOk, 0);
+    library.Replug(0);
+    clock.Advance(3000);
+    workflows.OnPollTimer(true, 3);
+    EXPECT_EQ(workflows.StatusOk, 1);
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/meter_param.h"
+#include "model/record_data.h"
+#include "protocol/workflow_ui.h"
+
+namespace tessaro::test {
+
+// A WorkflowUi that writes down what the user would have seen and answers questions from its
+// settings.
+class RecordingUi : public WorkflowUi {
+public:
+    struct ListFill {
+        ParamList list;
+        bool withBlock;
+    };
+
+    std::vector<std::string> warnings;
+    std::vector<std::string> informations;
+    std::vector<std::string> questions;
+    std::vector<std::string> progress;
+    std::vector<std::size_t> positions;
+    std::vector<int> waits;
+    std::vector<ListFill> fills;
+    std::vector<std::pair<std::size_t, std::size_t>> truncations;
+    bool answer = true;
+    bool saveResult = true;
+    bool recordViewExists = true;
+    int progressOpen = 0;
+    std::size_t progressTotal = 0;
+    std::function<bool(MeterParam&)> edit = [](MeterParam&) { return true; };
+    std::vector<std::uint8_t> saved;
+    std::int32_t savedType = 0;
+    std::size_t loadedSamples = 0;
+
+    void Warning(std::string_view text) override { warnings.emplace_back(text); }
+    void Information(std::string_view text) override { informations.emplace_back(text); }
+    bool Question(std::string_view text) override {
+        questions.emplace_back(text);
+        return answer;
+    }
+    bool EditParams(MeterParam& block) override { return edit(block); }
+    void FillParamList(ParamList list, const MeterParam* block) override {
+        fills.push_back({list, block != nullptr});
+    }
+    void ProgressBegin(std::size_t total) override {
+        ++progressOpen;
+        progressTotal = total;
+    }
+    void ProgressStep(std::string_view text, std::size_t position) override {
+        progress.emplace_back(text);
+        positions.push_back(position);
+    }
+    void ProgressEnd() override { --progressOpen; }
+    int updates = 0;
+    void UpdateControls() override { ++updates; }
+    void Wait(int ms) override { waits.push_back(ms); }
+    void DownloadTruncated(std::size_t claimed, std::size_t kept) override {
+        truncations.emplace_back(claimed, kept);
+    }
+    bool SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override {
+        if (saveResult) {
+            saved = buffer;
+            savedType = deviceType;
+        }
+        return saveResult;
+    }
+    bool ShowRecordView() override { return recordViewExists; }
+    void LoadRecord(const RecordData& record) override { loadedSamples = record.SampleCount(); }
+};
+
+}  // namespace tessaro::test
