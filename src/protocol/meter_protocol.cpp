@@ -62,6 +62,9 @@ int MeterProtocol::QueryStatus() {
 int MeterProtocol::ReadParams(int mode, MeterParam& block) {
     if (!link_.EnsureOpen())
         return Fail();
+    const std::size_t length = InputLength();
+    if (length < report::kPacketReplyBytes)
+        return Fail();
     if (mode == kStopAndReadRecordParam) {
         const std::size_t out = OutputLength();
         if (out < report::kStopRecordingBytes)
@@ -73,9 +76,6 @@ int MeterProtocol::ReadParams(int mode, MeterParam& block) {
             return Fail();
     }
     const std::uint8_t id = mode == kReadSetParam ? report::kParamSet1 : report::kParamSet2;
-    const std::size_t length = InputLength();
-    if (length < report::kPacketReplyBytes)
-        return Fail();
     report::ParamImage image{};
     for (std::uint8_t packet = 0; packet < 2; ++packet) {
         bool taken = false;
@@ -141,15 +141,13 @@ int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uin
     if (bytes == 0 || samples.size() < bytes)
         return Fail();
     const std::size_t out = OutputLength();
-    if (out < report::kRequestDataBytes)
+    const std::size_t length = InputLength();
+    if (out < report::kRequestDataBytes || length < report::kPacketReplyBytes)
         return Fail();
     std::memset(buffer_, 0, sizeof buffer_);
     buffer_[0] = report::kRequestData;
     StoreBE16(buffer_ + 1, packetNumber);
     if (!SendReport(out))
-        return Fail();
-    const std::size_t length = InputLength();
-    if (length < report::kPacketReplyBytes)
         return Fail();
     for (int attempt = 0; attempt < kReplyAttempts; ++attempt) {
         if (!GetReport(report::kData, length))

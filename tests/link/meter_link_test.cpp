@@ -1,0 +1,140 @@
+#include "link/meter_link.h"
+
+#include <gtest/gtest.h>
+
+#include "link/clock.h"
+#include "scripted_hid.h"
+
+namespace tessaro {
+namespace {
+
+using test::ScriptedHid;
+
+class MeterLinkTest : public testing::Test {
+protected:
+    ScriptedHid hid;
+    ManualClock clock;
+    std::int32_t deviceType = kDeviceTypeAtStart;
+    MeterLink link{hid, clock, deviceType};
+
+    static constexpr std::int32_t kDeviceTypeAtStart = 7;
+};
+
+TEST_F(MeterLinkTest, DiscoveryAdmitsOnlySoundAndLightMetersInOrder) {
+    hid.devices = {{"RXD-1", "/p0"},     {"RXA Sound", "/p1"}, {"Meter RXB", "/p2"},
+                   {"RXB Light", "/p3"}, {"RXBN", "/p4"},      {"RXA broken", "/p5", true}};
+    EXPECT_EQ(link.DiscoverDevices(), 1);
+    EXPECT_EQ(link.DeviceNames, (std::vector<std::u16string>{u"RXA Sound", u"RXB Light", u"RXBN"}));
+    EXPECT_EQ(link.DeviceIndices, (std::vector<std::int32_t>{1, 3, 4}));
+
+    hid.devices.clear();
+    link.DiscoverDevices();
+    EXPECT_TRUE(link.DeviceNames.empty());
+    EXPECT_TRUE(link.DeviceIndices.empty());
+}
+
+TEST_F(MeterLinkTest, ConnectWithOneMeterSetsDeviceTypeWithoutOpening) {
+    hid.devices = {{"RXA-10", "/dev/hidraw3"}};
+    EXPECT_EQ(link.ConnectDevice(nullptr), 1);
+    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceIndex, 0);
+    EXPECT_EQ(link.DeviceName, u"RXA-10");
+    EXPECT_EQ(deviceType, 6);
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_TRUE(hid.openedIndices.empty());
+}
+
+TEST_F(MeterLinkTest, ConnectWithSeveralMetersAsksAndTakesTheChoice) {
+    hid.devices = {{"RXA one", "/a"}, {"xyz", "/x"}, {"RXB two", "/b"}};
+    std::vector<std::u16string> offered;
+    EXPECT_EQ(link.ConnectDevice([&](const std::vector<std::u16string>& names) {
+        offered = names;
+        return 1;
+    }),
+              1);
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"RXA one", u"RXB two"}));
+    EXPECT_EQ(link.DeviceIndex, 2);
+    EXPECT_EQ(deviceType, 7);
+}
+
+TEST_F(MeterLinkTest, CancelledOrEmptyConnectEndsWithNoDevice) {
+    hid.devices = {{"RXA one", "/a"}, {"RXB two", "/b"}};
+    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
+    ASSERT_EQ(link.EnsureOpen(), 1);
+
+    EXPECT_EQ(link.ConnectDevice([](const auto&) { return -1; }), 0);
+    EXPECT_EQ(link.Connected, 0);
+    EXPECT_EQ(link.DeviceIndex, -1);
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(hid.closes, 1);
+
+    hid.devices.clear();
+    EXPECT_EQ(link.ConnectDevice(nullptr), 0);
+    EXPECT_EQ(deviceType, 6);  // the type of the last identified meter stays
+}
+
+TEST_F(MeterLinkTest, EnsureOpenReadsPathSetsTimeoutsAndWaits300ms) {
+    hid.devices = {{"RXB", "/dev/hidraw7"}};
+    link.ConnectDevice(nullptr);
+    EXPECT_EQ(link.EnsureOpen(), 1);
+    EXPECT_EQ(link.DeviceOpen, 1);
+    EXPECT_EQ(link.DevicePath, "/dev/hidraw7");
+    EXPECT_EQ(hid.timeouts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 1000}}));
+    EXPECT_EQ(clock.SleptMs(), 300u);
+    // Already open: nothing more.
+    EXPECT_EQ(link.EnsureOpen(), 1);
+    EXPECT_EQ(hid.openedIndices.size(), 1u);
+    EXPECT_EQ(clock.SleptMs(), 300u);
+}
+
+TEST_F(MeterLinkTest, FailureCloseThenReopenBySameIndex) {
+    hid.devices = {{"xyz", "/x"}, {"RXA", "/a"}};
+    link.ConnectDevice(nullptr);
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    link.CloseDevice();
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.DeviceHandle, kNoHidHandle);
+    EXPECT_EQ(link.Connected, 1);
+
+    hid.pathFails = true;  // the old path stays when it cannot be read
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{1, 1}));
+    EXPECT_EQ(link.DevicePath, "/a");
+    EXPECT_EQ(clock.SleptMs(), 600u);
+}
+
+TEST_F(MeterLinkTest, OpenFailureLeavesLinkClosed) {
+    hid.devices = {{"RXA", "/a"}};
+    link.ConnectDevice(nullptr);
+    hid.openFails = true;
+    EXPECT_EQ(link.EnsureOpen(), 0);
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(clock.SleptMs(), 0u);
+}
+
+TEST_F(MeterLinkTest, DeviceChangeMatchesPathCaseInsensitively) {
+    hid.devices = {{"RXA", "\\\\?\\HID#VID_10C4&PID_82CD#7&1a2b"}};
+    link.ConnectDevice(nullptr);
+    ASSERT_EQ(link.EnsureOpen(), 1);
+
+    EXPECT_EQ(
+        link.OnDeviceChange({DeviceEventKind::Removal, "\\\\?\\hid#vid_10c4&pid_82cd#7&1A2B"}),
+        DeviceChangeAction::Closed);
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.Connected, 1);
+
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, "/other"}), DeviceChangeAction::None);
+    EXPECT_EQ(
+        link.OnDeviceChange({DeviceEventKind::Arrival, "\\\\?\\HID#VID_10C4&PID_82CD#7&1A2B"}),
+        DeviceChangeAction::Reconnect);
+
+    link.Disconnect();
+    EXPECT_EQ(
+        link.OnDeviceChange({DeviceEventKind::Arrival, "\\\\?\\HID#VID_10C4&PID_82CD#7&1a2b"}),
+        DeviceChangeAction::None);
+    EXPECT_EQ(link.DeviceIndex, -1);
+}
+
+}  // namespace
+}  // namespace tessaro
