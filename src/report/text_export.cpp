@@ -1,0 +1,135 @@
+#include "report/text_export.h"
+
+#include <span>
+#include <string_view>
+
+#include "model/atomic_file.h"
+#include "model/text_encoding.h"
+
+namespace tessaro {
+
+namespace {
+
+std::u16string_view Cut(std::u16string_view text, std::size_t most) {
+    return text.substr(0, most);
+}
+
+void PutUnit(std::vector<std::uint8_t>& file, char16_t unit) {
+    file.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    file.push_back(static_cast<std::uint8_t>(unit >> 8));
+}
+
+void PutText(std::vector<std::uint8_t>& file, std::u16string_view text) {
+    for (const char16_t unit : text)
+        PutUnit(file, unit);
+}
+
+void PutCsvField(std::string& out, std::u16string_view cell) {
+    const std::string text = Utf16ToUtf8(cell);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out.push_back('"');
+    for (const char c : text) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void PutCsvList(std::string& out, const ListTable& list, bool withHeader) {
+    const std::size_t n = list.ColumnCount();
+    if (n == 0)
+        return;
+    if (withHeader) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c > 0)
+                out.push_back(',');
+            PutCsvField(out, Cut(list.columns[c], kExportTitleChars));
+        }
+        out += "\r\n";
+    }
+    for (std::size_t r = 0; r < list.RowCount(); ++r) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c > 0)
+                out.push_back(',');
+            PutCsvField(out, Cut(list.Cell(r, c), kExportCellChars));
+        }
+        out += "\r\n";
+    }
+}
+
+bool Fail(std::string* error, std::string why) {
+    if (error != nullptr)
+        *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool withHeader) {
+    if (file.empty()) {
+        file.push_back(0xFF);
+        file.push_back(0xFE);
+    }
+    // A list without columns has empty lines only, and an empty line is written as nothing.
+    const std::size_t n = list.ColumnCount();
+    if (n == 0)
+        return;
+    if (withHeader) {
+        for (std::size_t c = 0; c < n; ++c) {
+            PutUnit(file, u'"');
+            PutText(file, Cut(list.columns[c], kExportTitleChars));
+            PutUnit(file, u'"');
+            PutText(file, c + 1 < n ? u"," : u"\r\n");
+        }
+    }
+    const std::size_t rows = list.RowCount();
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < n; ++c) {
+            PutText(file, Cut(list.Cell(r, c), kExportCellChars));
+            PutText(file, c + 1 < n ? u"," : u"\r\n");
+        }
+    }
+}
+
+std::vector<std::uint8_t> TextExportBytes(const ListTable& params, const ListTable& records) {
+    std::vector<std::uint8_t> file;
+    // About 2 bytes per character and some 30 characters per record row.
+    file.reserve(2 + (params.cells.size() + records.cells.size()) * 24 + 256);
+    WriteListText(file, params, false);
+    WriteListText(file, records, true);
+    return file;
+}
+
+std::string CsvExportBytes(const ListTable& params, const ListTable& records) {
+    std::string out;
+    out.reserve((params.cells.size() + records.cells.size()) * 12 + 256);
+    PutCsvList(out, params, false);
+    PutCsvList(out, records, true);
+    return out;
+}
+
+bool ExportText(const std::filesystem::path& path, const ListTable& params,
+                const ListTable& records, std::string* error) {
+    const std::vector<std::uint8_t> bytes = TextExportBytes(params, records);
+    std::string why;
+    if (!WriteFileAtomically(path, bytes, &why))
+        return Fail(error, why);
+    return true;
+}
+
+bool ExportCsv(const std::filesystem::path& path, const ListTable& params, const ListTable& records,
+               std::string* error) {
+    const std::string text = CsvExportBytes(params, records);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    std::string why;
+    if (!WriteFileAtomically(path, bytes, &why))
+        return Fail(error, why);
+    return true;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/list_table.h"
+
+namespace tessaro {
+
+// Longest cell text and column title the export takes, in UTF-16 code units.
+inline constexpr std::size_t kExportCellChars = 49;
+inline constexpr std::size_t kExportTitleChars = 127;
+
+// Appends the lines of one list to a text export held in `file` (UTF-16 little-endian; an empty
+// `file` first gets the byte-order mark FF FE). With `withHeader`, a line of the column titles,
+// each between double quotes, comes first. Cells are written as they are, separated by commas,
+// each line ending in CR LF.
+void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool withHeader);
+
+// The whole text export: the parameter rows without a header, then the record list with its
+// header line.
+[[nodiscard]] std::vector<std::uint8_t> TextExportBytes(const ListTable& params,
+                                                        const ListTable& records);
+
+// The same cells as UTF-8 comma-separated values with RFC 4180 quoting (a field holding a comma,
+// a double quote, CR or LF is quoted, its quotes doubled) and CR LF line ends, no byte-order mark.
+[[nodiscard]] std::string CsvExportBytes(const ListTable& params, const ListTable& records);
+
+// Write the export to `path`, replacing any file there, whole or not at all. False with `error`
+// filled on failure; an existing file is then left as it was.
+[[nodiscard]] bool ExportText(const std::filesystem::path& path, const ListTable& params,
+                              const ListTable& records, std::string* error = nullptr);
+[[nodiscard]] bool ExportCsv(const std::filesystem::path& path, const ListTable& params,
+                             const ListTable& records, std::string* error = nullptr);
+
+}  // namespace tessaro

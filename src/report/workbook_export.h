@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "report/list_table.h"
+
+namespace tessaro {
+
+// Called now and then while rows are written, with the rows done and the rows in all.
+using ExportProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Writes an Excel workbook (.xlsx) to `path` with two sheets, each with the column titles in its
+// first row:
+//  - "Data Record": one column per record-list column, one row per record-list row; the cells
+//    of column 0 and of columns 2 on are numbers, those of column 1 (the time) text;
+//  - "Parameters": the parameter list's two columns, all text.
+// The file is written whole or not at all; an existing file is replaced only on success.
+// False with `error` filled on failure.
+[[nodiscard]] bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
+                                  const ListTable& records, std::string* error = nullptr,
+                                  const ExportProgress& progress = {});
+
+}  // namespace tessaro

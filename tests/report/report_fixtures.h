@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "model/device_time.h"
+#include "model/device_type.h"
+#include "model/meter_param.h"
+#include "model/record_data.h"
+
+namespace tessaro::test {
+
+// Central European time with its daylight-saving rule, spelled out so no zone database is needed.
+inline constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+// The device time of a wall-clock date and time.
+inline std::uint32_t Device(int year, int month, int day, int hour, int minute, int second) {
+    return static_cast<std::uint32_t>(DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
+                                      minute * 60 + second);
+}
+
+// The instant of a local wall-clock time in the current zone.
+inline std::int64_t Local(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// A recording of `deviceType` with `samples`, started at `start`, one sample per `interval`
+// in `unit` (0 s, 1 min, 2 h).
+inline RecordData MakeRecord(std::int32_t deviceType, std::vector<float> samples,
+                             std::uint32_t start, std::uint8_t interval = 1, std::uint8_t unit = 0,
+                             MeterParam param = {}) {
+    param.SetStartTime(start);
+    param.SetIntervalValue(interval);
+    param.SetIntervalUnit(unit);
+    param.SetTestRecords(static_cast<std::uint16_t>(samples.size()));
+    RecordData record;
+    record.header.SetParam(param);
+    record.deviceType = deviceType;
+    record.samples = std::move(samples);
+    return record;
+}
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("tessaro-report-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] std::size_t EntryCount() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
+            ++n;
+        return n;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// UTF-16 little-endian bytes of a text, for comparing an export byte for byte.
+inline std::vector<std::uint8_t> Utf16LeBytes(std::u16string_view text, bool withMark) {
+    std::vector<std::uint8_t> bytes;
+    if (withMark)
+        bytes = {0xFF, 0xFE};
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace tessaro::test

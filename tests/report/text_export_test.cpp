@@ -1,0 +1,155 @@
+#include "report/text_export.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/tz_guard.h"
+#include "model/meter_param.h"
+#include "report/param_rows.h"
+#include "report/record_list.h"
+#include "report_fixtures.h"
+
+namespace tessaro {
+namespace {
+
+using test::Device;
+using test::TempFolder;
+using test::TzGuard;
+using test::Utf16LeBytes;
+
+ListTable Table(std::vector<std::u16string> columns,
+                std::vector<std::vector<std::u16string>> rows) {
+    ListTable table;
+    table.columns = std::move(columns);
+    for (auto& row : rows)
+        table.AddRow(std::move(row));
+    return table;
+}
+
+TEST(WriteListText, ExactBytes) {
+    const ListTable params =
+        Table({u"Record Parameters", u"Content"},
+              {{u"Address", u"1"}, {u"Test Name", u"Pr\u00fcf, \"B\" \u6d4b"}});
+    const ListTable records =
+        Table({u"Record", u"Time", u"Light(Lux)"}, {{u"1", u"05/03/15 10:20:30", u"123"}});
+    const std::vector<std::uint8_t> bytes = TextExportBytes(params, records);
+    // Cells go out as they are; only the titles of the record list are quoted.
+    const std::u16string expected =
+        u"Address,1\r\n"
+        u"Test Name,Pr\u00fcf, \"B\" \u6d4b\r\n"
+        u"\"Record\",\"Time\",\"Light(Lux)\"\r\n"
+        u"1,05/03/15 10:20:30,123\r\n";
+    EXPECT_EQ(bytes, Utf16LeBytes(expected, true));
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+}
+
+TEST(WriteListText, AppendsWithoutSecondMarkAndEmptyListsWriteNothing) {
+    std::vector<std::uint8_t> file;
+    WriteListText(file, ListTable{}, true);
+    EXPECT_EQ(file, (std::vector<std::uint8_t>{0xFF, 0xFE}));
+    WriteListText(file, Table({u"A"}, {{u"x"}}), false);
+    WriteListText(file, Table({u"B"}, {}), true);
+    EXPECT_EQ(file, Utf16LeBytes(u"x\r\n\"B\"\r\n", true));
+}
+
+TEST(WriteListText, CellsAndTitlesAreCut) {
+    const std::u16string longCell(60, u'c');
+    const std::u16string longTitle(130, u't');
+    std::vector<std::uint8_t> file;
+    WriteListText(file, Table({longTitle, u"B"}, {{longCell, u"y"}}), true);
+    const std::u16string expected =
+        u"\"" + std::u16string(127, u't') + u"\",\"B\"\r\n" + std::u16string(49, u'c') + u",y\r\n";
+    EXPECT_EQ(file, Utf16LeBytes(expected, true));
+}
+
+TEST(ExportText, LightRecordingAsTheListsShowIt) {
+    TzGuard tz(test::kBerlin);
+    MeterParam param;
+    param.SetAddress(1);
+    param.SetSettingTime(Device(2015, 3, 5, 10, 0, 0));
+    const RecordData record = test::MakeRecord(kDeviceTypeLight, {123.0f, 5000.0f},
+                                               Device(2015, 3, 5, 10, 20, 30), 1, 0, param);
+    const MeterParam recorded = record.header.Param();
+    const ListTable params = ParamTable(&recorded, kDeviceTypeLight, ParamListKind::Record);
+    const RecordRows rows = FillRecords(record, std::nullopt);
+    TempFolder folder;
+    const auto path = folder.path() / "out.txt";
+    std::string error;
+    ASSERT_TRUE(ExportText(path, params, rows.table, &error)) << error;
+    const std::u16string expected =
+        u"Address,1\r\nSerial Number,\r\nTest Name,\r\nSetting Time,05/03/2015 10:00:00\r\n"
+        u"Total Records,0\r\nRecord Interval,1 sec\r\nImmediately/Manual,Manual\r\n"
+        u"Lux Alarm,L:0 H:0 Lux\r\nStart Time,05/03/2015 10:20:30\r\nTest Records,2\r\n"
+        u"Is Lux Alarm,\r\n"
+        u"\"Record\",\"Time\",\"Light(Lux)\"\r\n"
+        u"1,05/03/15 10:20:30,123\r\n"
+        u"2,05/03/15 10:20:31,5000\r\n";
+    EXPECT_EQ(test::ReadBytes(path), Utf16LeBytes(expected, true));
+
+    // Exporting again with no rows replaces the file whole: no rows of the first export remain.
+    const RecordRows none = FillRecords(record, BrowseBounds{0, 1});
+    ASSERT_TRUE(ExportText(path, params, none.table, &error)) << error;
+    const std::vector<std::uint8_t> again = test::ReadBytes(path);
+    const std::u16string tail = u"\"Record\",\"Time\",\"Light(Lux)\"\r\n";
+    const auto tailBytes = Utf16LeBytes(tail, false);
+    ASSERT_GT(again.size(), tailBytes.size());
+    EXPECT_TRUE(std::equal(tailBytes.begin(), tailBytes.end(), again.end() - tailBytes.size()));
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(ExportText, FailureLeavesNothingAndKeepsTheOldFile) {
+    TempFolder folder;
+    const ListTable table = Table({u"A"}, {{u"1"}});
+    std::string error;
+    EXPECT_FALSE(ExportText(folder.path() / "missing" / "out.txt", table, table, &error));
+    EXPECT_FALSE(error.empty());
+
+    // A folder where the file should go is not replaced.
+    std::filesystem::create_directory(folder.path() / "taken.txt");
+    error.clear();
+    EXPECT_FALSE(ExportText(folder.path() / "taken.txt", table, table, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.txt"));
+
+    if (::geteuid() != 0) {  // permissions do not stop root
+        const auto old = folder.path() / "old.txt";
+        ASSERT_TRUE(ExportText(old, table, table));
+        const auto before = test::ReadBytes(old);
+        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_FALSE(ExportText(old, table, ListTable{}, &error));
+        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(test::ReadBytes(old), before);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left behind";
+    }
+}
+
+TEST(CsvExport, SameCellsWithRfc4180Quoting) {
+    const ListTable params =
+        Table({u"Record Parameters", u"Content"}, {{u"Test Name", u"Hall, \"east\" \u00c4"},
+                                                   {u"Is Lux Alarm", u"Low(Lux) "},
+                                                   {u"Multi", u"a\nb"}});
+    const ListTable records =
+        Table({u"Record", u"Time", u"Light(Lux)"}, {{u"1", u"05/03/15 10:20:30", u"123"}});
+    const std::string expected =
+        "Test Name,\"Hall, \"\"east\"\" \xc3\x84\"\r\n"
+        "Is Lux Alarm,Low(Lux) \r\n"
+        "Multi,\"a\nb\"\r\n"
+        "Record,Time,Light(Lux)\r\n"
+        "1,05/03/15 10:20:30,123\r\n";
+    EXPECT_EQ(CsvExportBytes(params, records), expected);
+
+    TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(ExportCsv(folder.path() / "out.csv", params, records, &error)) << error;
+    const auto bytes = test::ReadBytes(folder.path() / "out.csv");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    EXPECT_FALSE(ExportCsv(folder.path() / "no" / "out.csv", params, records, &error));
+}
+
+}  // namespace
+}  // namespace tessaro
