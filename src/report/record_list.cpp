@@ -29,24 +29,28 @@ SampleTime ExactTime(std::uint32_t deviceTime) {
     return time;
 }
 
-void AppendTwoDigits(std::u16string& out, int v) {
+// Texts are built in a small buffer and made into a string once; appending character by
+// character costs more than the rest of the fill.
+char16_t* PutTwoDigits(char16_t* out, int v) {
     if (v < 0)
         v = -v;
-    out.push_back(static_cast<char16_t>(u'0' + v / 10 % 10));
-    out.push_back(static_cast<char16_t>(u'0' + v % 10));
+    *out++ = static_cast<char16_t>(u'0' + v / 10 % 10);
+    *out++ = static_cast<char16_t>(u'0' + v % 10);
+    return out;
 }
 
-void AppendAscii(std::u16string& out, const char* first, const char* last) {
+std::u16string Widen(const char* first, const char* last) {
+    char16_t text[400];
+    char16_t* out = text;
     for (; first != last; ++first)
-        out.push_back(static_cast<char16_t>(*first));
+        *out++ = static_cast<char16_t>(*first);
+    return std::u16string(text, out);
 }
 
 std::u16string NumberText(long long v) {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, v);
-    std::u16string out;
-    AppendAscii(out, text, result.ptr);
-    return out;
+    return Widen(text, result.ptr);
 }
 
 // printf's "%.Nf" (the same correctly rounded digits), without the cost of a format parse.
@@ -54,10 +58,9 @@ std::u16string DecimalText(double v, int decimals) {
     char text[400];
     const auto result =
         std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    std::u16string out;
-    if (result.ec == std::errc())
-        AppendAscii(out, text, result.ptr);
-    return out;
+    if (result.ec != std::errc())
+        return {};
+    return Widen(text, result.ptr);
 }
 
 }  // namespace
@@ -136,20 +139,19 @@ std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count) 
 }
 
 std::u16string ListTimeText(const CivilTime& local) {
-    std::u16string text;
-    text.reserve(17);
-    AppendTwoDigits(text, local.day);
-    text.push_back(u'/');
-    AppendTwoDigits(text, local.month);
-    text.push_back(u'/');
-    AppendTwoDigits(text, local.year % 100);
-    text.push_back(u' ');
-    AppendTwoDigits(text, local.hour);
-    text.push_back(u':');
-    AppendTwoDigits(text, local.minute);
-    text.push_back(u':');
-    AppendTwoDigits(text, local.second);
-    return text;
+    char16_t text[17];
+    char16_t* out = PutTwoDigits(text, local.day);
+    *out++ = u'/';
+    out = PutTwoDigits(out, local.month);
+    *out++ = u'/';
+    out = PutTwoDigits(out, local.year % 100);
+    *out++ = u' ';
+    out = PutTwoDigits(out, local.hour);
+    *out++ = u':';
+    out = PutTwoDigits(out, local.minute);
+    *out++ = u':';
+    out = PutTwoDigits(out, local.second);
+    return std::u16string(text, out);
 }
 
 RecordRows FillRecords(const RecordData& record, const std::optional<BrowseBounds>& bounds) {

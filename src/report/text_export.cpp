@@ -14,17 +14,31 @@ std::u16string_view Cut(std::u16string_view text, std::size_t most) {
     return text.substr(0, most);
 }
 
-void PutUnit(std::vector<std::uint8_t>& file, char16_t unit) {
-    file.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    file.push_back(static_cast<std::uint8_t>(unit >> 8));
-}
-
 void PutText(std::vector<std::uint8_t>& file, std::u16string_view text) {
-    for (const char16_t unit : text)
-        PutUnit(file, unit);
+    // Grow once per text, then store the code units little-endian in place.
+    const std::size_t at = file.size();
+    file.resize(at + 2 * text.size());
+    std::uint8_t* out = file.data() + at;
+    for (const char16_t unit : text) {
+        *out++ = static_cast<std::uint8_t>(unit & 0xFF);
+        *out++ = static_cast<std::uint8_t>(unit >> 8);
+    }
 }
 
 void PutCsvField(std::string& out, std::u16string_view cell) {
+    // Nearly every cell is plain ASCII that needs no quotes: copy it as it is.
+    bool plain = true;
+    for (const char16_t unit : cell) {
+        if (unit >= 0x80 || unit == u',' || unit == u'"' || unit == u'\r' || unit == u'\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        for (const char16_t unit : cell)
+            out.push_back(static_cast<char>(unit));
+        return;
+    }
     const std::string text = Utf16ToUtf8(cell);
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         out += text;
@@ -80,9 +94,9 @@ void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool 
         return;
     if (withHeader) {
         for (std::size_t c = 0; c < n; ++c) {
-            PutUnit(file, u'"');
+            PutText(file, u"\"");
             PutText(file, Cut(list.columns[c], kExportTitleChars));
-            PutUnit(file, u'"');
+            PutText(file, u"\"");
             PutText(file, c + 1 < n ? u"," : u"\r\n");
         }
     }
