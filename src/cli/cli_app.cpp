@@ -1,0 +1,82 @@
+#include "cli/cli_app.h"
+
+#include <map>
+#include <ostream>
+
+#include "cli/cli_commands.h"
+#include "link/hid_library.h"
+#include "model/text_encoding.h"
+#include "sim/sim_hid_library.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+using CommandFn = int (*)(CliContext&, const GlobalOptions&, ArgReader&);
+
+const std::map<std::string, CommandFn>& Commands() {
+    static const std::map<std::string, CommandFn> commands{
+        {"list", CmdList},         {"status", CmdStatus},
+        {"params", CmdParams},     {"set-params", CmdSetParams},
+        {"set-time", CmdSetTime},  {"stop", CmdStop},
+        {"download", CmdDownload}, {"watch", CmdWatch},
+        {"info", CmdInfo},         {"export", CmdExport},
+    };
+    return commands;
+}
+
+}  // namespace
+
+std::unique_ptr<HidLibrary> MakeDefaultLibrary(const GlobalOptions& options, std::string& error) {
+    switch (options.backend) {
+        case Backend::Simulated: {
+            const auto which = sim::ParseSimMeterSet(options.simulate);
+            return sim::MakeSimulatedMeters(which.value_or(sim::SimMeterSet::Both));
+        }
+        case Backend::Socket:
+            return MakeHidLibrary("unix:" + options.socketPath, &error);
+        case Backend::Hardware:
+            return MakeHidLibrary("", &error);
+    }
+    return nullptr;
+}
+
+void ExpectNoMoreArgs(const ArgReader& args) {
+    if (!args.Done())
+        throw UsageError{"unexpected argument '" + args.Peek() + "'"};
+}
+
+void PrintRow(std::ostream& out, std::u16string_view label, std::u16string_view value) {
+    out << Utf16ToUtf8(label) << ',' << Utf16ToUtf8(value) << '\n';
+}
+
+int RunCli(const std::vector<std::string>& argv, CliContext& context) {
+    std::ostream& err = *context.err;
+    try {
+        const ParsedCommand parsed = ParseCommandLine(argv, context.hidEnvironment);
+        if (parsed.global.help) {
+            *context.out << UsageText();
+            return kExitOk;
+        }
+        if (parsed.global.version) {
+            *context.out << "tessaro-cli " << TESSARO_VERSION << '\n';
+            return kExitOk;
+        }
+        const auto it = Commands().find(parsed.command);
+        if (it == Commands().end())
+            throw UsageError{"unknown command '" + parsed.command + "'"};
+        ArgReader args(parsed.args);
+        return it->second(context, parsed.global, args);
+    } catch (const UsageError& e) {
+        err << "tessaro-cli: " << e.message << "\nTry 'tessaro-cli --help'.\n";
+        return kExitUsage;
+    } catch (const CommandFailed& e) {
+        err << e.message << '\n';
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        err << "tessaro-cli: " << e.what() << '\n';
+        return kExitFailed;
+    }
+}
+
+}  // namespace tessaro::cli

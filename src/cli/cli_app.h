@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+
+namespace tessaro {
+class Clock;
+class HidLibrary;
+}  // namespace tessaro
+
+namespace tessaro::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Everything the tool touches outside itself, so tests can run it in-process.
+struct CliContext {
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+    // Where progress bars go (only drawn when it is a terminal); null for none.
+    std::FILE* progress = nullptr;
+    // Makes the HID library for the chosen backend; null with `error` filled when it cannot.
+    // The default makes hidapi, the socket transport or the simulated meters.
+    std::function<std::unique_ptr<HidLibrary>(const GlobalOptions&, std::string& error)>
+        makeLibrary;
+    // The clock of the link and of `watch`; null for the system clock.
+    Clock* clock = nullptr;
+    // True once the user asked to stop (Ctrl+C); `watch` ends then.
+    std::function<bool()> interrupted;
+    // TESSARO_HID, when set.
+    const char* hidEnvironment = nullptr;
+};
+
+// Runs one command line (argv[0] is the program name) and returns the exit code.
+[[nodiscard]] int RunCli(const std::vector<std::string>& argv, CliContext& context);
+
+// The library for `options` as the installed tool makes it.
+[[nodiscard]] std::unique_ptr<HidLibrary> MakeDefaultLibrary(const GlobalOptions& options,
+                                                             std::string& error);
+
+// A failure the command reports on stderr (exit code 1).
+struct CommandFailed {
+    std::string message;
+};
+
+}  // namespace tessaro::cli

@@ -1,0 +1,185 @@
+#include "cli/cli_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace tessaro::cli {
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return R"(Usage: tessaro-cli [OPTIONS] COMMAND [ARGS...]
+
+Talks to a Tessaro sound level meter (dB) or illuminance meter (lux / fc) over USB, or converts
+record files (.TRec), without a desktop session.
+
+Options:
+  --simulate[=sound|light|both]  use simulated meters instead of USB hardware (default both)
+  --hid unix:PATH                use meters served over a Unix socket (tessaro-meter-sim);
+                                 the environment variable TESSARO_HID=unix:PATH does the same
+  --device N                     the meter to use when several are attached (see 'list')
+  --help                         show this text
+  --version                      show the version
+
+Commands:
+  list                      one line per meter: INDEX,PRODUCT,DEVICETYPE,PATH
+  status                    Key,Value lines from one status query: DeviceTime, RecordCount,
+                            Reading, Unit (dB, Lux or FC), Range (empty, X10 or X100; light
+                            only), Under (0/1), Over (0/1), Response (FAST/SLOW; sound only),
+                            Weighting (A/C; sound only), Recording (0/1), ParamFlags
+  params [--record]         the Setting Parameters list (set 1), or with --record the Record
+                            Parameters list (set 2), as Label,Value lines
+  set-params KEY=VALUE...   change the meter's parameters, starting from its set 1 (or the
+                            defaults when it holds none), and write them. Keys:
+                              address=1..254  serial=TEXT  name=TEXT  total=N
+                              interval=N(s|min|h)  led=0|1|5|10|20|30|60
+                              start=manual|immediately
+                            sound:  low=DB high=DB (whole dB) response=fast|slow weighting=a|c
+                            light:  unit=lux|fc low=N high=N (in that unit)
+  set-time                  set the meter's clock to this computer's local time
+  stop                      stop a running recording
+  download -o FILE [--force]
+                            stop the recording and download it into a record file; refuses to
+                            overwrite FILE without --force; on failure nothing is written
+  watch [--interval S] [--count N]
+                            one status line per poll (default every 1 s) until interrupted or N
+  info FILE                 a record file's Record Parameters, a blank line, then a summary:
+                            samples, first and last time, minimum, maximum, mean (and LAeq for
+                            sound)
+  export FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
+                            OUT ending in .txt: the program's text export; .xlsx or .xls: an
+                            Excel workbook; .csv: UTF-8 CSV with the same cells as the text
+
+Exit codes: 0 success, 1 the operation failed (message on stderr), 2 usage error.
+)";
+}
+
+std::string ParseHidSpec(const std::string& spec) {
+    if (!StartsWith(spec, "unix:") || spec.size() == 5) {
+        throw UsageError{"--hid expects unix:PATH, not '" + spec + "'"};
+    }
+    return spec.substr(5);
+}
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char* hidEnv) {
+    ParsedCommand parsed;
+    GlobalOptions& g = parsed.global;
+    bool sawSimulate = false;
+    bool sawHid = false;
+    std::size_t i = 1;
+    for (; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        if (a == "--help" || a == "-h") {
+            g.help = true;
+        } else if (a == "--version") {
+            g.version = true;
+        } else if (a == "--simulate") {
+            sawSimulate = true;
+        } else if (StartsWith(a, "--simulate=")) {
+            sawSimulate = true;
+            g.simulate = a.substr(11);
+            if (g.simulate != "sound" && g.simulate != "light" && g.simulate != "both") {
+                throw UsageError{"--simulate expects sound, light or both"};
+            }
+        } else if (a == "--hid" || StartsWith(a, "--hid=")) {
+            std::string value;
+            if (a == "--hid") {
+                if (i + 1 >= argv.size())
+                    throw UsageError{"--hid needs a value"};
+                value = argv[++i];
+            } else {
+                value = a.substr(6);
+            }
+            g.socketPath = ParseHidSpec(value);
+            sawHid = true;
+        } else if (a == "--device" || StartsWith(a, "--device=")) {
+            std::string value;
+            if (a == "--device") {
+                if (i + 1 >= argv.size())
+                    throw UsageError{"--device needs a value"};
+                value = argv[++i];
+            } else {
+                value = a.substr(9);
+            }
+            g.device = static_cast<int>(ParseInteger(value, "--device", 0, 1 << 20));
+        } else if (StartsWith(a, "-")) {
+            throw UsageError{"unknown option " + a};
+        } else {
+            break;
+        }
+    }
+    if (sawSimulate && sawHid)
+        throw UsageError{"--simulate and --hid exclude each other"};
+    if (sawSimulate) {
+        g.backend = Backend::Simulated;
+    } else if (sawHid) {
+        g.backend = Backend::Socket;
+    } else if (hidEnv != nullptr && *hidEnv != '\0') {
+        g.socketPath = ParseHidSpec(hidEnv);
+        g.backend = Backend::Socket;
+    }
+    if (i < argv.size()) {
+        parsed.command = argv[i++];
+        parsed.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
+    } else if (!g.help && !g.version) {
+        throw UsageError{"no command given"};
+    }
+    return parsed;
+}
+
+std::optional<std::string> ArgReader::Option(const std::string& name) {
+    if (Done())
+        return std::nullopt;
+    const std::string& a = args_[pos_];
+    if (a == name) {
+        if (pos_ + 1 >= args_.size())
+            throw UsageError{name + " needs a value"};
+        pos_ += 2;
+        return args_[pos_ - 1];
+    }
+    if (StartsWith(a, name + "=")) {
+        ++pos_;
+        return a.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+bool ArgReader::Flag(const std::string& name) {
+    if (!Done() && args_[pos_] == name) {
+        ++pos_;
+        return true;
+    }
+    return false;
+}
+
+long long ParseInteger(const std::string& text, const std::string& what, long long min,
+                       long long max) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || end == nullptr || *end != '\0' || errno == ERANGE || v < min || v > max) {
+        throw UsageError{what + " expects a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not '" + text + "'"};
+    }
+    return v;
+}
+
+double ParseSeconds(const std::string& text, const std::string& what) {
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < 0 ||
+        v > 86400) {
+        throw UsageError{what + " expects seconds from 0 to 86400, not '" + text + "'"};
+    }
+    return v;
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,159 @@
+// The commands that work on record files only.
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "cli/progress_bar.h"
+#include "model/meter_param.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
+#include "model/text_encoding.h"
+#include "report/browse_filter.h"
+#include "report/export_format.h"
+#include "report/param_rows.h"
+#include "report/record_list.h"
+#include "report/record_summary.h"
+#include "report/text_export.h"
+#include "report/workbook_export.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+RecordData LoadRecordFile(const std::string& file) {
+    std::vector<std::uint8_t> buffer;
+    const int type = ReadRecordFile(buffer, file);
+    if (type == 0)
+        throw CommandFailed{"File:" + file + "\nCan not be opened!"};
+    RecordData record;
+    DecodeRecord(record, type, buffer);
+    return record;
+}
+
+}  // namespace
+
+int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
+    if (args.Done())
+        throw UsageError{"info needs a record FILE"};
+    const std::string file = args.Next();
+    ExpectNoMoreArgs(args);
+    const RecordData record = LoadRecordFile(file);
+    const MeterParam param = record.header.Param();
+    const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
+    for (std::size_t row = 0; row < params.RowCount(); ++row) {
+        PrintRow(*context.out, params.Cell(row, 0), params.Cell(row, 1));
+    }
+    *context.out << '\n';
+    const RecordRows rows = FillRecords(record, std::nullopt);
+    for (const SummaryRow& row : SummaryRows(Summarize(rows))) {
+        PrintRow(*context.out, row.label, row.value);
+    }
+    return kExitOk;
+}
+
+int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
+    std::optional<std::string> file;
+    std::optional<std::string> output;
+    std::optional<std::string> days;
+    std::optional<std::string> months;
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+    bool force = false;
+    while (!args.Done()) {
+        if (auto v = args.Option("-o")) {
+            output = v;
+        } else if (auto v2 = args.Option("--output")) {
+            output = v2;
+        } else if (auto d = args.Option("--days")) {
+            days = d;
+        } else if (auto m = args.Option("--months")) {
+            months = m;
+        } else if (auto f = args.Option("--from")) {
+            from = f;
+        } else if (auto t = args.Option("--to")) {
+            to = t;
+        } else if (args.Flag("--force")) {
+            force = true;
+        } else if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
+            file = args.Next();
+        } else {
+            throw UsageError{"export: unexpected argument '" + args.Peek() + "'"};
+        }
+    }
+    if (!file)
+        throw UsageError{"export needs a record FILE"};
+    if (!output || output->empty())
+        throw UsageError{"export needs -o OUT"};
+    const int browses = (days ? 1 : 0) + (months ? 1 : 0) + (from || to ? 1 : 0);
+    if (browses > 1)
+        throw UsageError{"choose one of --days, --months or --from/--to"};
+    if (static_cast<bool>(from) != static_cast<bool>(to)) {
+        throw UsageError{"--from and --to go together"};
+    }
+
+    const ExportFormat format = ExportFormatOf(*output);
+    if (format == ExportFormat::None || format == ExportFormat::Unknown) {
+        throw UsageError{"OUT must end in .txt, .csv, .xlsx or .xls"};
+    }
+
+    BrowseChoice browse = BrowseAll();
+    const std::time_t now = std::time(nullptr);
+    if (days) {
+        const long long n = ParseInteger(*days, "--days", -(1LL << 40), 1LL << 40);
+        if (auto message = CheckBrowseDays(n))
+            throw UsageError{Utf16ToUtf8(*message)};
+        browse = BrowseDays(static_cast<int>(n), now);
+    } else if (months) {
+        const long long n = ParseInteger(*months, "--months", -(1LL << 40), 1LL << 40);
+        if (auto message = CheckBrowseMonths(n))
+            throw UsageError{Utf16ToUtf8(*message)};
+        browse = BrowseMonths(static_cast<int>(n), now);
+    } else if (from) {
+        const auto first = ParseIsoDate(*from);
+        const auto last = ParseIsoDate(*to);
+        if (!first)
+            throw UsageError{"--from expects a date YYYY-MM-DD, not '" + *from + "'"};
+        if (!last)
+            throw UsageError{"--to expects a date YYYY-MM-DD, not '" + *to + "'"};
+        browse = BrowseDateRange(*first, *last);
+    }
+
+    const std::filesystem::path out(*output);
+    std::error_code ec;
+    if (std::filesystem::exists(out, ec) && !force) {
+        throw CommandFailed{"File:" + out.string() + " exists; use --force to replace it."};
+    }
+
+    const RecordData record = LoadRecordFile(*file);
+    const MeterParam param = record.header.Param();
+    const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
+    const RecordRows rows = FillRecords(record, browse.bounds);
+
+    std::string error;
+    bool ok = false;
+    if (format == ExportFormat::Text) {
+        ok = ExportText(out, params, rows.table, &error);
+    } else if (format == ExportFormat::Csv) {
+        ok = ExportCsv(out, params, rows.table, &error);
+    } else {
+        ProgressBar bar(context.progress, "Exporting");
+        ok = ExportWorkbook(out, params, rows.table, &error,
+                            [&bar](std::size_t done, std::size_t total) {
+                                if (total > 0) {
+                                    bar.Update(static_cast<int>(done * 100 / total),
+                                               std::to_string(done) + "/" + std::to_string(total));
+                                }
+                            });
+    }
+    if (!ok) {
+        throw CommandFailed{"File:" + out.string() + "\nCan not be saved!" +
+                            (error.empty() ? "" : " (" + error + ")")};
+    }
+    *context.out << "Exported " << rows.RowsShown() << " of " << rows.sampleCount << " samples to "
+                 << out.string() << '\n';
+    return kExitOk;
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,320 @@
+// The commands that talk to a meter.
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "cli/cli_commands.h"
+#include "cli/meter_session.h"
+#include "cli/param_keys.h"
+#include "link/clock.h"
+#include "link/hid_library.h"
+#include "link/meter_models.h"
+#include "model/device_type.h"
+#include "model/meter_texts.h"
+#include "model/text_encoding.h"
+#include "report/param_rows.h"
+#include "report/param_rules.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+// The status as Key,Value pairs, in the documented order.
+std::vector<std::pair<std::string, std::string>> StatusFields(const CTestCtrl& ctrl,
+                                                              std::int32_t deviceType) {
+    MeterDisplay display;
+    StatusToDisplay(&ctrl.Status, &display, deviceType);
+    const bool sound = deviceType == kDeviceTypeSound;
+    std::vector<std::pair<std::string, std::string>> fields;
+    fields.emplace_back("DeviceTime", display.dateTime.Utf8());
+    fields.emplace_back("RecordCount", display.recordCount.Utf8());
+    if (sound) {
+        fields.emplace_back("Reading", display.soundValue.Utf8());
+        fields.emplace_back("Unit", "dB");
+        fields.emplace_back("Under", display.soundUnder != 0 ? "1" : "0");
+        fields.emplace_back("Over", display.soundOver != 0 ? "1" : "0");
+        fields.emplace_back("Response", (display.response & 1) != 0 ? "SLOW" : "FAST");
+        fields.emplace_back("Weighting", (display.weighting & 1) != 0 ? "C" : "A");
+    } else {
+        static constexpr const char* kRanges[] = {"", "X10", "X100"};
+        fields.emplace_back("Reading", display.lightValue.Utf8());
+        fields.emplace_back("Unit", (display.lightUnit & 1) != 0 ? "FC" : "Lux");
+        fields.emplace_back("Range", display.lightRange < 3 ? kRanges[display.lightRange] : "");
+        fields.emplace_back("Under", display.lightUnder != 0 ? "1" : "0");
+        fields.emplace_back("Over", display.lightOver != 0 ? "1" : "0");
+    }
+    fields.emplace_back("Recording", ctrl.Status.Recording() != 0 ? "1" : "0");
+    fields.emplace_back("ParamFlags", std::to_string(ctrl.Status.ParamFlags()));
+    return fields;
+}
+
+bool Given(const std::vector<ParamEdit>& edits, const char* key) {
+    for (const ParamEdit& e : edits) {
+        if (e.key == key)
+            return true;
+    }
+    return false;
+}
+
+// The checks the dialog runs while the user types, for the values given on the command line.
+std::optional<std::u16string> TypingChecks(const std::vector<ParamEdit>& edits,
+                                           std::int32_t deviceType, const ParamForm& form) {
+    if (Given(edits, "total")) {
+        if (auto m = CheckTotalRecords(form.totalRecords, deviceType))
+            return m;
+    }
+    if (Given(edits, "interval")) {
+        if (auto m = CheckInterval(form.interval, form.intervalUnit))
+            return m;
+    }
+    if (deviceType == kDeviceTypeLight) {
+        const bool unit = Given(edits, "unit");
+        if (unit || Given(edits, "low")) {
+            if (auto m = CheckAlarmRange(form.alarmLow, form.luxUnit))
+                return m;
+        }
+        if (unit || Given(edits, "high")) {
+            if (auto m = CheckAlarmRange(form.alarmHigh, form.luxUnit))
+                return m;
+        }
+    }
+    return std::nullopt;
+}
+
+void RequireStatus(MeterSession& session) {
+    if (session.Protocol().QueryStatus() != 1) {
+        throw CommandFailed{"Communication failure,can not read the meter's status!"};
+    }
+}
+
+}  // namespace
+
+int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    ExpectNoMoreArgs(args);
+    MeterSession session(context, options);
+    HidLibrary& library = session.Library();
+    const std::uint32_t count = library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
+    int admitted = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::array<char, kHidStringChars> product{};
+        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringProduct,
+                                           product) != kHidSuccess) {
+            continue;
+        }
+        const std::u16string name = WidenProductString(product.data(), kHidStringChars);
+        if (!IsAdmittedProduct(name))
+            continue;
+        std::array<char, kHidStringChars> path{};
+        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringPath,
+                                           path) != kHidSuccess) {
+            path[0] = '\0';
+        }
+        *context.out << admitted++ << ',' << ProductNameToUtf8(name) << ','
+                     << DeviceTypeOfProduct(name).value_or(0) << ',' << path.data() << '\n';
+    }
+    return kExitOk;
+}
+
+int CmdStatus(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    ExpectNoMoreArgs(args);
+    MeterSession session(context, options);
+    session.Connect();
+    RequireStatus(session);
+    for (const auto& [key, value] : StatusFields(session.TestCtrl(), session.DeviceType())) {
+        *context.out << key << ',' << value << '\n';
+    }
+    return kExitOk;
+}
+
+int CmdParams(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    const bool record = args.Flag("--record");
+    ExpectNoMoreArgs(args);
+    MeterSession session(context, options);
+    session.Connect();
+    if (session.Workflows().OnReadParams() != 1) {
+        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
+    }
+    const CliUi& ui = session.Ui();
+    const MeterParam* block = nullptr;
+    if (record && ui.recordListFilled)
+        block = &session.TestCtrl().RecordParam;
+    if (!record && ui.setListFilled)
+        block = &session.TestCtrl().SetParam;
+    const ListTable table = ParamTable(block, session.DeviceType(),
+                                       record ? ParamListKind::Record : ParamListKind::Setting);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        PrintRow(*context.out, table.Cell(row, 0), table.Cell(row, 1));
+    }
+    return kExitOk;
+}
+
+int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    std::vector<std::string> rest;
+    while (!args.Done())
+        rest.push_back(args.Next());
+    const std::vector<ParamEdit> edits = ParseParamEdits(rest);
+
+    MeterSession session(context, options);
+    session.Connect();
+    // Read set 1 first; a meter without parameters starts from the dialog's defaults.
+    (void)session.Workflows().OnReadParams();
+    if (session.Workflows().StatusOk != 1) {
+        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
+    }
+    session.Ui().warnings.clear();
+    const std::int32_t deviceType = session.DeviceType();
+    std::optional<UsageError> inputError;
+    session.Ui().editParams = [&](MeterParam& block) {
+        ParamForm form = InitialForm(block, deviceType);
+        try {
+            ApplyParamEdits(edits, deviceType, form);
+        } catch (const UsageError& e) {
+            inputError = e;
+            return false;
+        }
+        if (auto message = TypingChecks(edits, deviceType, form)) {
+            inputError = UsageError{Utf16ToUtf8(*message)};
+            return false;
+        }
+        if (const auto error =
+                StoreToBlock(form, deviceType, block, session.Workflows().ClockAux)) {
+            inputError = UsageError{Utf16ToUtf8(error->message)};
+            return false;
+        }
+        return true;
+    };
+    const int written = session.Workflows().OnSetParams();
+    if (inputError)
+        throw *inputError;
+    if (written != 1) {
+        throw CommandFailed{session.FailureText("Communication failure,can not set parameters!")};
+    }
+    const ListTable table =
+        ParamTable(&session.TestCtrl().SetParam, deviceType, ParamListKind::Setting);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        PrintRow(*context.out, table.Cell(row, 0), table.Cell(row, 1));
+    }
+    for (const std::string& text : session.Ui().informations)
+        *context.out << text << '\n';
+    return kExitOk;
+}
+
+int CmdSetTime(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    ExpectNoMoreArgs(args);
+    MeterSession session(context, options);
+    session.Connect();
+    if (session.Workflows().OnSetTime() != 1) {
+        throw CommandFailed{session.FailureText("Communication failure,can not set the time!")};
+    }
+    for (const std::string& text : session.Ui().informations)
+        *context.out << text << '\n';
+    return kExitOk;
+}
+
+int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    ExpectNoMoreArgs(args);
+    MeterSession session(context, options);
+    session.Connect();
+    if (session.Workflows().OnStopRecording() != 1) {
+        throw CommandFailed{
+            session.FailureText("Communication failure,can not stop the recording!")};
+    }
+    *context.out << "Recording stopped.\n";
+    return kExitOk;
+}
+
+int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    std::optional<std::string> output;
+    bool force = false;
+    while (!args.Done()) {
+        if (auto o = args.Option("-o")) {
+            output = *o;
+        } else if (auto o2 = args.Option("--output")) {
+            output = *o2;
+        } else if (args.Flag("--force")) {
+            force = true;
+        } else {
+            throw UsageError{"download: unexpected argument '" + args.Peek() + "'"};
+        }
+    }
+    if (!output || output->empty())
+        throw UsageError{"download needs -o FILE"};
+    const std::filesystem::path path(*output);
+    std::error_code ec;
+    // Check before the meter is touched: a refused download must not stop a recording.
+    if (std::filesystem::exists(path, ec) && !force) {
+        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+    }
+
+    MeterSession session(context, options);
+    session.Connect();
+    session.Ui().downloadPath = path;
+    CommandWorkflows& workflows = session.Workflows();
+    if (workflows.OnDownload() != 1 || workflows.DownloadPending != 1) {
+        throw CommandFailed{session.FailureText("Communication failure,can not download!")};
+    }
+    if (workflows.OnRecvTestData() != 1) {
+        throw CommandFailed{session.FailureText("Download Error!")};
+    }
+    *context.out << "Downloaded " << session.Ui().savedSamples << " samples to " << path.string()
+                 << '\n';
+    return kExitOk;
+}
+
+int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+    double intervalSeconds = 1;
+    std::optional<long long> count;
+    while (!args.Done()) {
+        if (auto v = args.Option("--interval")) {
+            intervalSeconds = ParseSeconds(*v, "--interval");
+        } else if (auto c = args.Option("--count")) {
+            count = ParseInteger(*c, "--count", 1, 1LL << 40);
+        } else {
+            throw UsageError{"watch: unexpected argument '" + args.Peek() + "'"};
+        }
+    }
+    MeterSession session(context, options);
+    session.Connect();
+    auto interrupted = [&] { return context.interrupted && context.interrupted(); };
+    bool header = false;
+    int failures = 0;
+    for (long long poll = 0; !count || poll < *count; ++poll) {
+        if (interrupted())
+            break;
+        if (poll > 0) {
+            // Sleep in short steps so Ctrl+C ends the watch at once.
+            auto left = static_cast<long long>(intervalSeconds * 1000);
+            while (left > 0 && !interrupted()) {
+                const long long step = left < 100 ? left : 100;
+                session.GetClock().SleepMs(static_cast<std::uint32_t>(step));
+                left -= step;
+            }
+            if (interrupted())
+                break;
+        }
+        if (session.Protocol().QueryStatus() != 1) {
+            // The next poll opens the meter again, as the Auto Refresh poll does.
+            *context.err << "Status query failed.\n";
+            ++failures;
+            continue;
+        }
+        const auto fields = StatusFields(session.TestCtrl(), session.DeviceType());
+        if (!header) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                *context.out << (i ? "," : "") << fields[i].first;
+            }
+            *context.out << '\n';
+            header = true;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            *context.out << (i ? "," : "") << fields[i].second;
+        }
+        *context.out << std::endl;  // a watcher reads line by line
+    }
+    return failures > 0 && !header ? kExitFailed : kExitOk;
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,73 @@
+#include "cli/meter_session.h"
+
+#include "link/clock.h"
+#include "link/hid_library.h"
+#include "link/meter_models.h"
+#include "model/device_type.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+std::string ListOfMeters(const MeterLink& link) {
+    std::string text;
+    for (std::size_t i = 0; i < link.DeviceNames.size(); ++i) {
+        text += "\n  " + std::to_string(i) + ": " + ProductNameToUtf8(link.DeviceNames[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
+    : context_(context),
+      options_(options),
+      deviceType_(kDeviceTypeAtStart),
+      ui_(*context.out, *context.err, context.progress) {
+    clock_ = context.clock;
+    if (clock_ == nullptr) {
+        ownedClock_ = std::make_unique<SystemClock>();
+        clock_ = ownedClock_.get();
+    }
+    std::string error;
+    library_ = context.makeLibrary ? context.makeLibrary(options, error)
+                                   : MakeDefaultLibrary(options, error);
+    if (!library_)
+        throw CommandFailed{error.empty() ? "Cannot reach the meters." : error};
+    link_ = std::make_unique<MeterLink>(*library_, *clock_, deviceType_);
+    protocol_ = std::make_unique<MeterProtocol>(*link_, testCtrl_);
+    workflows_ = std::make_unique<CommandWorkflows>(*link_, *protocol_, testCtrl_, ui_);
+}
+
+MeterSession::~MeterSession() {
+    // Close the handle before the library goes away.
+    if (link_)
+        link_->CloseDevice();
+}
+
+void MeterSession::Connect() {
+    link_->DiscoverDevices();
+    const std::size_t count = link_->DeviceNames.size();
+    if (count == 0)
+        throw CommandFailed{"Not found a valid device!"};
+    if (options_.device && static_cast<std::size_t>(*options_.device) >= count) {
+        throw UsageError{"--device " + std::to_string(*options_.device) + " is not attached; " +
+                         "the meters are:" + ListOfMeters(*link_)};
+    }
+    if (count > 1 && !options_.device) {
+        throw UsageError{"several meters are attached; choose one with --device N:" +
+                         ListOfMeters(*link_)};
+    }
+    const int wanted = options_.device.value_or(0);
+    const int ok = link_->ConnectDevice([wanted](const std::vector<std::u16string>& names) {
+        return wanted < static_cast<int>(names.size()) ? wanted : -1;
+    });
+    if (ok != 1)
+        throw CommandFailed{"Not found a valid device!"};
+}
+
+std::string MeterSession::FailureText(const std::string& fallback) const {
+    return ui_.warnings.empty() ? fallback : ui_.warnings.back();
+}
+
+}  // namespace tessaro::cli

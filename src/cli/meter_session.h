@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/cli_app.h"
+#include "cli/cli_ui.h"
+#include "link/meter_link.h"
+#include "model/test_ctrl.h"
+#include "protocol/command_workflows.h"
+#include "protocol/meter_protocol.h"
+
+namespace tessaro::cli {
+
+// One meter connected for one command: the library, the link, the test record, the exchanges
+// and the workflows, wired as the main window wires them.
+class MeterSession {
+public:
+    MeterSession(CliContext& context, const GlobalOptions& options);
+    ~MeterSession();
+    MeterSession(const MeterSession&) = delete;
+    MeterSession& operator=(const MeterSession&) = delete;
+
+    // Selects the meter (by --device when several are admitted). Throws UsageError when the
+    // choice is ambiguous or out of range, CommandFailed when there is no meter.
+    void Connect();
+
+    [[nodiscard]] HidLibrary& Library() { return *library_; }
+    [[nodiscard]] MeterLink& Link() { return *link_; }
+    [[nodiscard]] MeterProtocol& Protocol() { return *protocol_; }
+    [[nodiscard]] CommandWorkflows& Workflows() { return *workflows_; }
+    [[nodiscard]] CTestCtrl& TestCtrl() { return testCtrl_; }
+    [[nodiscard]] CliUi& Ui() { return ui_; }
+    [[nodiscard]] Clock& GetClock() { return *clock_; }
+    [[nodiscard]] std::int32_t DeviceType() const { return deviceType_; }
+
+    // The last warning the workflows showed, or `fallback` when they failed silently.
+    [[nodiscard]] std::string FailureText(const std::string& fallback) const;
+
+private:
+    CliContext& context_;
+    const GlobalOptions& options_;
+    std::unique_ptr<Clock> ownedClock_;
+    Clock* clock_ = nullptr;
+    std::unique_ptr<HidLibrary> library_;
+    std::int32_t deviceType_;
+    CTestCtrl testCtrl_;
+    CliUi ui_;
+    std::unique_ptr<MeterLink> link_;
+    std::unique_ptr<MeterProtocol> protocol_;
+    std::unique_ptr<CommandWorkflows> workflows_;
+};
+
+}  // namespace tessaro::cli
