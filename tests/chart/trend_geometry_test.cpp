@@ -1,0 +1,182 @@
+#include "chart/trend_geometry.h"
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+TEST(TruncToIntTest, SaturatesAndSurvivesNaN) {
+    EXPECT_EQ(TruncToInt(2.9), 2);
+    EXPECT_EQ(TruncToInt(-2.9), -2);
+    EXPECT_EQ(TruncToInt(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(TruncToInt(1e30), 1 << 28);
+    EXPECT_EQ(TruncToInt(-std::numeric_limits<double>::infinity()), -(1 << 28));
+}
+
+struct RowCase {
+    float value;
+    int row;
+};
+
+class ValueRowTest : public ::testing::TestWithParam<RowCase> {};
+
+// Pane rows 10..109, range 0..99: one row per unit, minimum on the last row.
+TEST_P(ValueRowTest, MapsValuesOntoThePane) {
+    const GdiRect pane{0, 10, 50, 110};
+    const float q = ValueScale(pane, 0.0f, 99.0f);
+    EXPECT_EQ(ValueToY(GetParam().value, pane, 0.0f, q), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValueRowTest,
+                         ::testing::Values(RowCase{0.0f, 109}, RowCase{99.0f, 10},
+                                           RowCase{49.5f, 59}, RowCase{1.0f, 108},
+                                           RowCase{-1.0f, 110}, RowCase{100.0f, 9}));
+
+TEST(PixelMappingTest, PointsAndTicksUseTheSameScale) {
+    const float s = PixelScale(101, 50);  // two pixels per X unit
+    EXPECT_FLOAT_EQ(s, 2.0f);
+    EXPECT_EQ(PointOffset(30, 10, s), 40);
+    EXPECT_EQ(TickPixelX(30.0f, 10, s, 5), 45);
+    EXPECT_EQ(PointOffset(10, 10, s), 0);
+    EXPECT_EQ(PixelScale(100, 0), 0.0f);
+}
+
+struct PaneCase {
+    int height;
+    std::array<bool, kTrendMaxCurves> shown;
+    std::vector<std::pair<int, int>> expected;  // top, bottom of each shown pane, in order
+};
+
+class StackPanesTest : public ::testing::TestWithParam<PaneCase> {};
+
+TEST_P(StackPanesTest, StacksShownCurvesWithTwoPixelGaps) {
+    const PaneCase& c = GetParam();
+    const GdiRect area{10, 20, 300, 20 + c.height};
+    const auto panes = StackPanes(area, c.shown, true);
+    std::size_t k = 0;
+    for (int slot = 0; slot < kTrendMaxCurves; ++slot) {
+        if (!c.shown[slot]) {
+            EXPECT_EQ(panes[slot], area) << "hidden slot " << slot;
+            continue;
+        }
+        ASSERT_LT(k, c.expected.size());
+        EXPECT_EQ(panes[slot].top, c.expected[k].first) << "slot " << slot;
+        EXPECT_EQ(panes[slot].bottom, c.expected[k].second) << "slot " << slot;
+        EXPECT_EQ(panes[slot].left, 10);
+        EXPECT_EQ(panes[slot].right, 300);
+        ++k;
+    }
+    EXPECT_EQ(k, c.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, StackPanesTest,
+                         ::testing::Values(
+                             // p = (100 - 2 + 2) / 1
+                             PaneCase{100, {true}, {{20, 120}}},
+                             // p = (100 - 4 + 2) / 2 = 49
+                             PaneCase{100, {true, true}, {{20, 69}, {71, 120}}},
+                             // hidden slot 1 is skipped; p = (101 - 6 + 2) / 3 = 32.33
+                             PaneCase{
+                                 101, {true, false, true, true}, {{20, 52}, {54, 86}, {88, 121}}}));
+
+TEST(StackPanesTest, SinglePaneModeGivesEveryoneTheCurveArea) {
+    const GdiRect area{1, 2, 3, 4};
+    for (const GdiRect& pane : StackPanes(area, {true, true}, false))
+        EXPECT_EQ(pane, area);
+}
+
+TEST(ScrollPlanTest, WideRangesAreScaledIntoSixteenBits) {
+    const ScrollPlan plan = PlanScrollBar(0.0f, 40000.0f, 1000, 40001, 0);
+    ASSERT_TRUE(plan.needed);
+    EXPECT_FLOAT_EQ(plan.scale, 40000.0f / 32767.0f);
+    EXPECT_EQ(plan.page, 819);
+    EXPECT_EQ(plan.rangeMin, 0);
+    EXPECT_EQ(plan.lineStep, 50);
+    EXPECT_EQ(plan.viewStart, 0);
+}
+
+struct PlanCase {
+    float xMin, xMax;
+    int viewWidth, points, position;
+    bool needed;
+    int expectedPosition, viewStart, lineStep;
+};
+
+class ScrollPlanTableTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(ScrollPlanTableTest, PlansRangePositionAndViewStart) {
+    const PlanCase& c = GetParam();
+    const ScrollPlan plan = PlanScrollBar(c.xMin, c.xMax, c.viewWidth, c.points, c.position);
+    EXPECT_EQ(plan.needed, c.needed);
+    EXPECT_EQ(plan.viewStart, c.viewStart);
+    EXPECT_EQ(plan.lineStep, c.lineStep);
+    if (c.needed) {
+        EXPECT_EQ(plan.position, c.expectedPosition);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, ScrollPlanTableTest,
+    ::testing::Values(
+        // The window covers the range: no scrolling, view start at the minimum.
+        PlanCase{2.7f, 100.0f, 200, 50, 30, false, 0, 2, 1},
+        PlanCase{0.0f, 100.0f, 100, 50, 30, false, 0, 0, 1},
+        // No points: no scrolling.
+        PlanCase{0.0f, 1000.0f, 10, 0, 0, false, 0, 0, 1},
+        // Position kept; line step a twentieth of the window.
+        PlanCase{0.0f, 1000.0f, 100, 1001, 250, true, 250, 250, 5},
+        // Position beyond the range falls back to the minimum.
+        PlanCase{10.0f, 1000.0f, 100, 1001, 5000, true, 10, 10, 5},
+        // Position inside the range but past the last full page is pulled back.
+        PlanCase{0.0f, 1000.0f, 100, 1001, 990, true, 900, 900, 5},
+        // Narrow windows still step by one.
+        PlanCase{0.0f, 1000.0f, 7, 1001, 0, true, 0, 0, 1}));
+
+// The reference rule, walked point by point.
+int LinearOwner(const std::vector<int>& offsets, int px, int plotWidth) {
+    const int n = static_cast<int>(offsets.size());
+    int previousEnd = 0;
+    for (int i = 0; i < n; ++i) {
+        const int end = i == n - 1 ? plotWidth : offsets[static_cast<std::size_t>(i) + 1];
+        if (px >= previousEnd && px < end)
+            return i;
+        previousEnd = end;
+    }
+    return -1;
+}
+
+TEST(OwnerOfOffsetTest, AgreesWithThePointByPointRule) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        const int plotWidth = 1 + static_cast<int>(rng() % 300);
+        const int n = 1 + static_cast<int>(rng() % 40);
+        std::vector<int> offsets;
+        // Visible points lie inside the plot; neighbours may share a column.
+        int x = static_cast<int>(rng() % 5) % plotWidth;
+        for (int i = 0; i < n; ++i) {
+            offsets.push_back(x);
+            x = std::min(plotWidth - 1,
+                         x + static_cast<int>(rng() % 4) * static_cast<int>(rng() % 12));
+        }
+        auto offsetOf = [&](int i) { return offsets[static_cast<std::size_t>(i)]; };
+        for (int px = -3; px < plotWidth + 3; ++px) {
+            ASSERT_EQ(OwnerOfOffset(n, offsetOf, px, plotWidth),
+                      LinearOwner(offsets, px, plotWidth))
+                << "round " << round << " px " << px;
+        }
+    }
+}
+
+TEST(OwnerOfOffsetTest, NoPointsOwnNothing) {
+    EXPECT_EQ(OwnerOfOffset(
+                  0, [](int) { return 0; }, 0, 100),
+              -1);
+}
+
+}  // namespace
+}  // namespace tessaro

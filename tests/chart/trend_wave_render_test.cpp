@@ -1,0 +1,265 @@
+#include <QScrollBar>
+
+#include "chart/trend_geometry.h"
+#include "chart_fixture.h"
+
+namespace tessaro::testing {
+namespace {
+
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kRed = Rgb(255, 0, 0);
+constexpr ColorRef kGrid = Rgb(192, 192, 192);
+
+using RenderTest = ChartFixture;
+
+struct RowCase {
+    float value;
+    bool scrolling;
+    bool firstRow;  // the maximum: first row of the curve area; else the minimum: last row
+};
+
+class ValueRowRenderTest : public ChartFixture, public ::testing::WithParamInterface<RowCase> {};
+
+// A flat curve at the range's minimum runs along the curve area's last row (just above the
+// scroll bar when it is shown) and at the maximum along its first.
+TEST_P(ValueRowRenderTest, FlatCurveLandsOnTheEdgeRow) {
+    const RowCase& c = GetParam();
+    SizePlot(200, 120);
+    LoadSeries(
+        100, [&](int) { return c.value; }, 99.0f, c.scrolling ? 50 : 99);
+    chart->SetCurveColor(0, kRed);
+    chart->SetCurveRange(0, 10.0f, 90.0f);
+    ASSERT_EQ(chart->ScrollBarShown(), c.scrolling);
+    const GdiRect area = chart->CurveArea();
+    const int row = c.firstRow ? area.top : area.bottom - 1;
+    const int x = area.left + 100;
+    EXPECT_EQ(PixelAt(x, row), kRed);
+    EXPECT_NE(PixelAt(x, c.firstRow ? row + 1 : row - 1), kRed);
+    if (c.scrolling) {
+        EXPECT_EQ(chart->ScrollBar()->geometry().top(), area.bottom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValueRowRenderTest,
+                         ::testing::Values(RowCase{10.0f, false, false},
+                                           RowCase{90.0f, false, true}, RowCase{10.0f, true, false},
+                                           RowCase{90.0f, true, true}));
+
+// The shared axis' label for a value stands on the row where the curve draws that value.
+TEST_F(RenderTest, ValueLabelRowMatchesTheCurveRowAboveTheScrollBar) {
+    SizePlot(300, 200);
+    LoadSeries(
+        100, [](int) { return 0.0f; }, 99.0f, 50);
+    chart->SetYRange(0, 100);
+    chart->SetCurveRange(0, 0, 100);
+    chart->SetYTickStep(50);
+    chart->SetCurveColor(0, kRed);
+    const GdiRect area = chart->CurveArea();
+    // The label "0" is centred on the last row: its box spans row +-7; find its ink.
+    int inkTop = 10000, inkBottom = -1;
+    for (int y = area.bottom - 12; y < area.bottom + 12; ++y) {
+        for (int x = area.left - 20; x < area.left - 2; ++x) {
+            if (PixelAt(x, y) != Rgb(192, 192, 192)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+        }
+    }
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_LE(std::abs((inkTop + inkBottom) / 2 - (area.bottom - 1)), 2);
+    EXPECT_EQ(PixelAt(area.left + 50, area.bottom - 1), kRed);
+}
+
+TEST_F(RenderTest, XTicksFallOnTheirColumnsWithADottedGrid) {
+    // Plot 101 wide over a window of 100 X units: one pixel per unit.
+    SizePlot(101, 80);
+    LoadSeries(
+        101, [](int) { return -200.0f; }, 100.0f, 100);
+    chart->SetYRange(0.0f, 100.0f);  // ticks only on the edges: no horizontal grid lines
+    chart->SetYTickStep(100.0f);
+    chart->SetXTickStep(25.0f);
+    const GdiRect plot = chart->PlotRect();
+    for (int tick : {25, 50, 75}) {
+        const int x = plot.left + tick;
+        for (int y = plot.top; y < plot.top + 60; y += 2) {
+            ASSERT_EQ(PixelAt(x, y), kGrid) << tick << " row " << y;
+            ASSERT_EQ(PixelAt(x, y + 1), kWhite) << tick << " row " << y + 1;
+        }
+    }
+    // No grid on the left edge (tick 0) or at the window's end (tick 100).
+    EXPECT_EQ(PixelAt(plot.left, plot.top + 20), kWhite);
+    EXPECT_EQ(PixelAt(plot.left + 100, plot.top + 20), kWhite);
+    EXPECT_EQ(PixelAt(plot.left + 24, plot.top + 20), kWhite);
+
+    const auto& labels = chart->DrawnXLabels();
+    ASSERT_EQ(labels.size(), 5u);
+    const char* texts[] = {"0", "25", "50", "75", "100"};
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(labels[k].text, QString::fromLatin1(texts[k]));
+        EXPECT_EQ((labels[k].box.left + labels[k].box.right) / 2, plot.left + 25 * int(k));
+        EXPECT_EQ(labels[k].box.top, plot.bottom + 2);
+    }
+}
+
+TEST_F(RenderTest, TimeLabelsBeyondTheLastPointAreEmpty) {
+    SizePlot(500, 80);
+    LoadNumeric({0, 3600, 7200}, {1, 2, 3}, 0.0f, 6.0f, 10);
+    chart->SetTimeFormat(1, u"%H:%M");
+    chart->SetXTickStep(2.0f);
+    std::vector<QString> texts;
+    for (const auto& label : chart->DrawnXLabels())
+        texts.push_back(label.text);
+    // Ticks 0 and 2 name points 0 and 2; ticks 4 to 10 lie beyond the last point.
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], QStringLiteral("00:00"));
+    EXPECT_EQ(texts[1], QStringLiteral("02:00"));
+    for (std::size_t k = 2; k < texts.size(); ++k)
+        EXPECT_TRUE(texts[k].isEmpty()) << k;
+}
+
+TEST_F(RenderTest, CrowdedTimeLabelsKeepOnlyTheFirstAndTheLast) {
+    SizePlot(800, 80);
+    std::vector<int> xs;
+    for (int i = 0; i < 60; ++i)
+        xs.push_back(1718956800 + 60 * i);
+    LoadNumeric(xs, std::vector<float>(60, 0.0f), 0.0f, 59.0f, 59);
+    chart->SetTimeFormat(1, u"%d/%m/%y %H:%M:%S");
+    chart->SetXTickStep(5.0f);  // 12 labels of 119 pixels, 67 pixels apart
+    const auto& labels = chart->DrawnXLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("21/06/24 08:00:00"));
+    EXPECT_EQ(labels[1].text, QStringLiteral("21/06/24 08:55:00"));
+
+    // Two-line labels are 56 pixels wide and fit.
+    chart->m_nXLabelLines = 2;
+    chart->m_nBottomMargin = 32;
+    chart->SetAutoRefresh(true);
+    EXPECT_EQ(chart->DrawnXLabels().size(), 12u);
+}
+
+TEST_F(RenderTest, MarkedPointGetsItsTriangleEvenWhenItsColumnRepeats) {
+    SizePlot(101, 100);
+    // Points 1 and 2 share column 50; the second one is marked.
+    LoadNumeric({0, 50, 50, 100}, {0, 0, 0, 0}, 0.0f, 100.0f, 100);
+    chart->SetCurveRange(0, -100, 100);
+    chart->SetCurveColor(0, kRed);
+    chart->SetXTickStep(1000.0f);  // keep grid dots away from the triangle
+    chart->SetYRange(0.0f, 100.0f);
+    chart->SetYTickStep(100.0f);
+    const GdiRect plot = chart->PlotRect();
+    const int mx = plot.left + 50;
+    const int my = ValueToY(0.0f, chart->CurveAt(0).pane, -100.0f,
+                            ValueScale(chart->CurveAt(0).pane, -100.0f, 100.0f));
+    EXPECT_EQ(PixelAt(mx, my - 8), kWhite);
+    chart->SelectPoint(2);
+    const ColorRef triangle = kRed >> 1;  // RGB(127, 0, 0)
+    EXPECT_EQ(PixelAt(mx, my - 8), triangle);
+    EXPECT_EQ(PixelAt(mx - 4, my - 8), triangle);
+    EXPECT_EQ(PixelAt(mx + 3, my - 8), triangle);
+    EXPECT_EQ(PixelAt(mx, my - 1), triangle);
+    EXPECT_EQ(PixelAt(mx, my - 4), triangle);  // filled by the nested outlines
+    EXPECT_EQ(PixelAt(mx + 5, my - 8), kWhite);
+}
+
+TEST_F(RenderTest, ReadoutBoxesEndAtThePlotsRightEdge) {
+    SizePlot(600, 100);
+    LoadSeries(
+        10, [](int i) { return i * 1.25f; }, 9.0f, 9, 2);
+    chart->SetCurveName(0, u"Noise", u"dB");
+    chart->SetReadoutDecimals(0, 2);
+    chart->SetCurveName(-1, u"X", u"s");
+    chart->SelectPoint(4);
+    const GdiRect plot = chart->PlotRect();
+    const GdiRect& last = chart->CurveAt(1).valueBox;
+    EXPECT_EQ(last.right, plot.right);
+    EXPECT_EQ(last.bottom, plot.top - 1 - 4);
+    EXPECT_EQ(last.top, last.bottom - 14 - 2);
+    EXPECT_EQ(chart->XValueBox().left, chart->XCaptionBox().right + 1);
+    EXPECT_EQ(chart->CurveAt(0).nameBox.left, chart->XValueBox().right + 1);
+    EXPECT_EQ(chart->CurveReadoutText(0), QStringLiteral("5.00 dB"));
+    EXPECT_EQ(chart->CurveReadoutText(1), QStringLiteral("5 "));
+    EXPECT_EQ(chart->XReadoutText(), QStringLiteral("4 s"));
+    // Value boxes are white with a black outline one pixel outside.
+    EXPECT_EQ(PixelAt(last.left + 1, last.top + 1), kWhite);
+    EXPECT_EQ(PixelAt(last.right, last.top + 3), Rgb(0, 0, 0));
+    EXPECT_EQ(PixelAt(last.left - 1, last.top + 3), Rgb(0, 0, 0));
+    // Unnamed curve 1 is named by its slot number + 1: a box for the digit "2".
+    const GdiRect& name = chart->CurveAt(1).nameBox;
+    EXPECT_GT(name.Width(), 4);
+    EXPECT_EQ(PixelAt(name.left, name.top), Rgb(220, 220, 250));
+
+    // Fixed widths size the boxes by character counts instead.
+    chart->SetFixedReadoutWidths(true);
+    const std::array<int, 3> widths{12, 3, 20};
+    chart->SetReadoutWidths(widths);
+    EXPECT_EQ(chart->XValueBox().Width(), 12 * 7 + 4);
+    EXPECT_EQ(chart->CurveAt(0).valueBox.Width(), 3 * 7 + 4);
+    EXPECT_EQ(chart->CurveAt(1).valueBox.Width(), 20 * 7 + 4);
+}
+
+TEST_F(RenderTest, EmptyChartDrawsFrameAndAxesOnly) {
+    SizePlot(200, 100);
+    chart->SetDataSize(1, 0);
+    chart->SetAutoRefresh(true);
+    const GdiRect plot = chart->PlotRect();
+    EXPECT_EQ(PixelAt(plot.left - 1, plot.top - 1), Rgb(0, 0, 0));
+    EXPECT_EQ(PixelAt(plot.right, plot.bottom), Rgb(0, 0, 0));
+    EXPECT_EQ(PixelAt(plot.left + 3, plot.top + 3), kWhite);
+    // The readout band holds nothing but background.
+    for (int x = plot.left; x < plot.right; x += 7) {
+        EXPECT_EQ(PixelAt(x, plot.top - 10), Rgb(192, 192, 192));
+    }
+}
+
+TEST_F(RenderTest, SeparatePanesAreFilledAndSeparated) {
+    SizePlot(200, 120);
+    LoadSeries(
+        10, [](int) { return 0.0f; }, 9.0f, 9, 2);
+    chart->SetCurveBkColor(0, Rgb(0, 0, 64));
+    chart->SetCurveBkColor(1, Rgb(0, 64, 0));
+    chart->SetSeparatePanes(true);
+    const GdiRect& top = chart->CurveAt(0).pane;
+    const GdiRect& bottom = chart->CurveAt(1).pane;
+    EXPECT_EQ(bottom.top, top.bottom + 2);
+    EXPECT_EQ(bottom.bottom, chart->CurveArea().bottom);
+    EXPECT_EQ(PixelAt(top.left + 1, top.top + 1), Rgb(0, 0, 64));
+    EXPECT_EQ(PixelAt(bottom.left + 1, bottom.bottom - 1), Rgb(0, 64, 0));
+    EXPECT_EQ(PixelAt(top.left + 1, top.bottom), Rgb(128, 0, 0));
+    EXPECT_EQ(PixelAt(top.right, top.bottom + 1), Rgb(128, 0, 0));
+}
+
+TEST_F(RenderTest, LimitLinesKeepTheirDashesInsideTheRange) {
+    SizePlot(200, 100);
+    LoadSeries(
+        10, [](int) { return -200.0f; }, 9.0f, 9);
+    chart->SetCurveRange(0, 0, 100);
+    chart->SetLimitLines(0, {50.0f, 150.0f}, {Rgb(0, 0, 255), Rgb(0, 255, 0)},
+                         {kPenDash, kPenSolid});
+    chart->EnableLimitLines(0, true, true);
+    const GdiRect pane = chart->CurveAt(0).pane;
+    const int y = ValueToY(50.0f, pane, 0.0f, ValueScale(pane, 0.0f, 100.0f));
+    for (int i = 0; i < 48; ++i) {
+        const bool on = i % 24 < 18;
+        EXPECT_EQ(PixelAt(pane.left + i, y) == Rgb(0, 0, 255), on) << i;
+    }
+    // 150 lies outside 0..100: the second line is not drawn anywhere.
+    for (int row = pane.top; row < pane.bottom; ++row) {
+        EXPECT_NE(PixelAt(pane.left + 30, row), Rgb(0, 255, 0));
+    }
+}
+
+TEST_F(RenderTest, PaintingCopiesTheBackBufferOnlyForAPlotOf32By32) {
+    SizePlot(31, 100);
+    EXPECT_FALSE(chart->CanPaintBackBuffer());
+    SizePlot(100, 31);
+    EXPECT_FALSE(chart->CanPaintBackBuffer());
+    const QImage small = chart->grab().toImage();
+    EXPECT_NE(small.pixel(2, 2), qRgb(192, 192, 192));
+    SizePlot(32, 32);
+    EXPECT_TRUE(chart->CanPaintBackBuffer());
+    const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, chart->BackBuffer());
+}
+
+}  // namespace
+}  // namespace tessaro::testing
