@@ -1,0 +1,175 @@
+// tessaro-cli's record-file commands and its command line.
+#include <gmock/gmock.h>
+
+#include "cli_fixture.h"
+#include "model/byte_order.h"
+#include "model/record_file.h"
+
+namespace tessaro {
+namespace {
+
+using test::CliTest;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CliFileTest : public CliTest {
+protected:
+    // A sound recording of `count` samples of 40.0, 50.0, 60.0 ... dB, one a minute.
+    std::filesystem::path SoundFile(std::size_t count) {
+        std::vector<std::uint8_t> buffer(96 + 2 * count);
+        MeterParam param;
+        param.SetTestName(u"Hall, east");
+        param.SetIntervalValue(1);
+        param.SetIntervalUnit(1);
+        param.SetStartTime(1'700'000'000);
+        param.SetTestRecords(static_cast<std::uint16_t>(count));
+        std::copy(param.bytes.begin(), param.bytes.end(), buffer.begin() + 8);
+        for (std::size_t j = 0; j < count; ++j) {
+            StoreLE16(&buffer[96 + 2 * j], static_cast<std::uint16_t>(400 + 100 * (j % 3)));
+        }
+        const auto path = Path("sound.TRec");
+        EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);
+        return path;
+    }
+};
+
+TEST_F(CliFileTest, InfoShowsParametersAndSummary) {
+    const auto r = Run({"info", SoundFile(3).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "Address,0");
+    EXPECT_EQ(lines[2], "Test Name,Hall, east");
+    EXPECT_EQ(lines[13], "");
+    EXPECT_THAT(r.out, HasSubstr("Samples,3\n"));
+    EXPECT_THAT(r.out, HasSubstr("Minimum(dB),40.0\n"));
+    EXPECT_THAT(r.out, HasSubstr("Maximum(dB),60.0\n"));
+    EXPECT_THAT(r.out, HasSubstr("Mean(dB),50.00\n"));
+    // 10·log10((1e4 + 1e5 + 1e6) / 3) = 55.68 dB: the loudest sample dominates.
+    EXPECT_THAT(r.out, HasSubstr("LAeq(dB),55.68\n"));
+}
+
+TEST_F(CliFileTest, BadRecordFiles) {
+    { std::ofstream(Path("junk.TRec")) << "not a record"; }
+    std::filesystem::create_directories(Path("folder.TRec"));
+    for (const std::string name : {"junk.TRec", "missing.TRec", "folder.TRec"}) {
+        SCOPED_TRACE(name);
+        for (const std::string command : {"info", "export"}) {
+            std::vector<std::string> args{command, Path(name).string()};
+            if (command == "export")
+                args.insert(args.end(), {"-o", Path("o.txt").string()});
+            const auto r = Run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, "File:" + Path(name).string() + "\nCan not be opened!\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("o.txt")));
+}
+
+TEST_F(CliFileTest, ExportFormats) {
+    const auto file = SoundFile(5).string();
+    struct {
+        const char* out;
+        const char* start;  // the file's first bytes
+    } const cases[] = {
+        {"x.txt", "\xFF\xFE"}, {"x.TXT", "\xFF\xFE"}, {"x.csv", "Address,"},
+        {"x.xlsx", "PK"},      {"x.xls", "PK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        const auto r = Run({"export", file, "-o", Path(c.out).string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr("Exported 5 of 5 samples"));
+        EXPECT_THAT(Slurp(Path(c.out)), StartsWith(c.start));
+        std::filesystem::remove(Path(c.out));
+    }
+    const auto csv = Run({"export", file, "-o", Path("q.csv").string()});
+    ASSERT_EQ(csv.code, 0);
+    EXPECT_THAT(Slurp(Path("q.csv")), HasSubstr("Test Name,\"Hall, east\"\r\n"));
+}
+
+TEST_F(CliFileTest, ExportBrowseAndRefusals) {
+    const auto file = SoundFile(5).string();
+    const auto out = Path("x.txt").string();
+    struct {
+        std::vector<std::string> extra;
+        int code;
+        const char* message;
+    } const cases[] = {
+        {{"--days", "0"}, 2, "Enter an integer between 1 and 300."},
+        {{"--months", "31"}, 2, "between 1 and 30"},
+        {{"--days", "2", "--months", "1"}, 2, "choose one"},
+        {{"--from", "2023-11-14"}, 2, "go together"},
+        {{"--from", "2023-02-30", "--to", "2023-03-01"}, 2, "YYYY-MM-DD"},
+        {{"-o", Path("x.pdf").string()}, 2, "must end in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args{"export", file, "-o", out};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = Run(args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+    // A date range around the recording keeps every sample; one after it keeps none.
+    auto r = Run({"export", file, "-o", out, "--from", "2023-11-01", "--to", "2023-11-30"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Exported 5 of 5"));
+    r = Run({"export", file, "-o", out, "--from", "2024-01-01", "--to", "2024-01-02"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("--force"));
+    r = Run({"export", file, "-o", out, "--force", "--from", "2024-01-01", "--to", "2024-01-02"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Exported 0 of 5"));
+
+    { std::ofstream(Path("plain")) << "file"; }
+    r = Run({"export", file, "-o", Path("plain/x.xlsx").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Can not be saved!"));
+}
+
+TEST_F(CliFileTest, CommandLine) {
+    struct {
+        std::vector<std::string> args;
+        int code;
+        const char* text;  // in stdout for 0, in stderr otherwise
+    } const cases[] = {
+        {{"--help"}, 0, "Exit codes"},
+        {{"--version"}, 0, "tessaro-cli "},
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"--bogus", "list"}, 2, "unknown option"},
+        {{"info"}, 2, "record FILE"},
+        {{"download"}, 2, "-o FILE"},
+        {{"watch", "--count", "0"}, 2, "whole number"},
+        {{"status", "extra"}, 2, "unexpected argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_THAT(c.code == 0 ? r.out : r.err, HasSubstr(c.text));
+    }
+}
+
+TEST(CliOptions, HidFromTheEnvironmentOrTheCommandLine) {
+    using namespace cli;
+    auto p = ParseCommandLine({"tessaro-cli", "list"}, "unix:/run/m.sock");
+    EXPECT_EQ(p.global.backend, Backend::Socket);
+    EXPECT_EQ(p.global.socketPath, "/run/m.sock");
+    p = ParseCommandLine({"tessaro-cli", "--hid", "unix:/a", "list"}, "unix:/b");
+    EXPECT_EQ(p.global.socketPath, "/a");
+    p = ParseCommandLine({"tessaro-cli", "--simulate=light", "list"}, "unix:/b");
+    EXPECT_EQ(p.global.backend, Backend::Simulated);
+    EXPECT_EQ(p.global.simulate, "light");
+    p = ParseCommandLine({"tessaro-cli", "list"}, nullptr);
+    EXPECT_EQ(p.global.backend, Backend::Hardware);
+    EXPECT_THROW((void)ParseCommandLine({"tessaro-cli", "--hid", "tcp:x", "list"}, nullptr),
+                 UsageError);
+    EXPECT_THROW(
+        (void)ParseCommandLine({"tessaro-cli", "--simulate", "--hid", "unix:/a", "list"}, nullptr),
+        UsageError);
+}
+
+}  // namespace
+}  // namespace tessaro

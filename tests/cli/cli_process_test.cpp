@@ -1,0 +1,195 @@
+// tessaro-cli as its own process against tessaro-meter-sim over the socket transport: what a
+// script on a headless PC does.
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tessaro {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A child process with its output in files of a private folder.
+class Child {
+public:
+    Child(const fs::path& folder, std::vector<std::string> args,
+          const std::vector<std::string>& extraEnv = {})
+        : out_(folder / ("out-" + std::to_string(counter_))),
+          err_(folder / ("err-" + std::to_string(counter_))) {
+        ++counter_;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string(*e).rfind("TESSARO_HID=", 0) != 0)
+                env.emplace_back(*e);
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits for the exit code (128 + signal for a signal).
+    int Wait() {
+        if (pid_ <= 0)
+            return -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Signal(int sig) {
+        if (pid_ > 0)
+            ::kill(pid_, sig);
+    }
+    [[nodiscard]] std::string Out() const { return Slurp(out_); }
+    [[nodiscard]] std::string Err() const { return Slurp(err_); }
+
+private:
+    static inline int counter_ = 0;
+    fs::path out_;
+    fs::path err_;
+    pid_t pid_ = -1;
+};
+
+class CliProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::string pattern = (fs::path(runtime ? runtime : "/tmp") / "cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        socket_ = folder_ / "meters.sock";
+    }
+    void TearDown() override {
+        simulator_.reset();
+        fs::remove_all(folder_);
+    }
+    void StartSimulator(std::vector<std::string> args) {
+        args.insert(args.begin(), {TESSARO_METER_SIM, "--socket", socket_.string()});
+        simulator_ = std::make_unique<Child>(folder_, args);
+        for (int i = 0; i < 500 && !fs::exists(socket_); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(fs::exists(socket_));
+    }
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    Result Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+        args.insert(args.begin(), TESSARO_CLI);
+        Child child(folder_, args, env);
+        const int code = child.Wait();
+        return {code, child.Out(), child.Err()};
+    }
+    std::string Hid() const { return "unix:" + socket_.string(); }
+
+    fs::path folder_;
+    fs::path socket_;
+    std::unique_ptr<Child> simulator_;
+};
+
+TEST_F(CliProcessTest, DownloadInfoAndExportOverTheSocket) {
+    StartSimulator({"--meter", "light", "--samples", "333", "--interval", "1min", "--seed", "4"});
+    auto r = Cli({"list"}, {"TESSARO_HID=" + Hid()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, StartsWith("0,RXB"));
+
+    const fs::path rec = folder_ / "x.TRec";
+    r = Cli({"--hid", Hid(), "download", "-o", rec.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fs::file_size(rec), 96u + 333u * 3u);
+
+    r = Cli({"info", rec.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Test Records,333\n"));
+    EXPECT_THAT(r.out, HasSubstr("Samples,333\n"));
+
+    const fs::path xlsx = folder_ / "x.xlsx";
+    r = Cli({"export", rec.string(), "-o", xlsx.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Slurp(xlsx).substr(0, 2), "PK");
+
+    // The download stopped the recording; the meter still holds it.
+    r = Cli({"--hid", Hid(), "status"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Recording,0\n"));
+    EXPECT_THAT(r.out, HasSubstr("RecordCount,333\n"));
+}
+
+TEST_F(CliProcessTest, SimulatorGoneMidDownloadLeavesNoFile) {
+    StartSimulator({"--meter", "sound", "--samples", "30000", "--latency-ms", "3"});
+    const fs::path rec = folder_ / "y.TRec";
+    Child cli(folder_, {TESSARO_CLI, "--hid", Hid(), "download", "-o", rec.string()});
+    // The transfer takes seconds at 3 ms a call; pull the plug well inside it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    simulator_->Signal(SIGKILL);
+    EXPECT_EQ(cli.Wait(), 1);
+    EXPECT_THAT(cli.Err(), HasSubstr("Download Error!"));
+    EXPECT_FALSE(fs::exists(rec));
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().string().find("y.TRec"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(CliProcessTest, NoSimulatorListening) {
+    auto r = Cli({"--hid", Hid(), "status"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Not found a valid device!"));
+    r = Cli({"--hid", "bogus", "status"});
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST_F(CliProcessTest, WatchEndsOnInterrupt) {
+    StartSimulator({"--meter", "sound"});
+    Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(), 0);
+    const std::string out = watch.Out();
+    EXPECT_THAT(out, StartsWith("DeviceTime,"));
+    EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 3);
+}
+
+}  // namespace
+}  // namespace tessaro
