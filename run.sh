@@ -12,5 +12,9 @@ cmake --build "$BUILD_DIR" -j "$(tessaro_jobs)"
 if [ -x "$BUILD_DIR/src/app/tessaro" ]; then
     exec "$BUILD_DIR/src/app/tessaro" --simulate "$@"
 fi
-echo "The desktop program is not built yet; the command-line tool and the simulator are in $BUILD_DIR."
+# The windows come later; until then show the core at work against the simulated meters.
+echo "The desktop program is not built yet. The command-line tool against simulated meters:"
+"$BUILD_DIR/src/cli/tessaro-cli" --simulate list
+"$BUILD_DIR/src/cli/tessaro-cli" --simulate --device 0 status
+echo "More: $BUILD_DIR/src/cli/tessaro-cli --help"
 exit 0
