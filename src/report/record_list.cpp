@@ -1,5 +1,6 @@
 #include "report/record_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 

@@ -64,8 +64,12 @@ RecordSummary Summarize(const RecordRows& rows) {
 }
 
 std::vector<SummaryRow> SummaryRows(const RecordSummary& summary) {
-    const std::u16string unit =
-        u"(" + std::u16string(ValueUnit(summary.deviceType, summary.footCandles)) + u")";
+    const std::u16string_view unit = ValueUnit(summary.deviceType, summary.footCandles);
+    auto label = [&](std::u16string_view name) {
+        std::u16string text(name);
+        text.append(u"(").append(unit).append(u")");
+        return text;
+    };
     const bool any = summary.count > 0;
     // Averages get one decimal more than the readings they come from.
     const int decimals = summary.valueDecimals;
@@ -73,12 +77,12 @@ std::vector<SummaryRow> SummaryRows(const RecordSummary& summary) {
         {u"Samples", WidenBytes(std::to_string(summary.count))},
         {u"First Time", any ? LongTimeText(summary.firstTime) : u""},
         {u"Last Time", any ? LongTimeText(summary.lastTime) : u""},
-        {u"Minimum" + unit, any ? Fixed(summary.minimum, decimals) : u""},
-        {u"Maximum" + unit, any ? Fixed(summary.maximum, decimals) : u""},
-        {u"Mean" + unit, any ? Fixed(summary.mean, decimals + 1) : u""},
+        {label(u"Minimum"), any ? Fixed(summary.minimum, decimals) : u""},
+        {label(u"Maximum"), any ? Fixed(summary.maximum, decimals) : u""},
+        {label(u"Mean"), any ? Fixed(summary.mean, decimals + 1) : u""},
     };
     if (summary.deviceType == kDeviceTypeSound) {
-        rows.push_back({u"LAeq" + unit, summary.equivalentLevel
+        rows.push_back({label(u"LAeq"), summary.equivalentLevel
                                             ? Fixed(*summary.equivalentLevel, decimals + 1)
                                             : u""});
     }
