@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "report/text_export.h"
+
 namespace tessaro {
 
 ExportFormat ExportFormatOf(const std::filesystem::path& path) {
@@ -20,6 +22,24 @@ ExportFormat ExportFormatOf(const std::filesystem::path& path) {
     if (lower == ".csv")
         return ExportFormat::Csv;
     return ExportFormat::Unknown;
+}
+
+bool ExportLists(const std::filesystem::path& path, ExportFormat format, const ListTable& params,
+                 const ListTable& records, std::string* error, const ExportProgress& progress) {
+    switch (format) {
+        case ExportFormat::Workbook:
+            return ExportWorkbook(path, params, records, error, progress);
+        case ExportFormat::Csv:
+            return ExportCsv(path, params, records, error);
+        case ExportFormat::Text:
+        case ExportFormat::Unknown:
+            return ExportText(path, params, records, error);
+        case ExportFormat::None:
+            break;
+    }
+    if (error != nullptr)
+        *error = "the file name has no extension";
+    return false;
 }
 
 }  // namespace tessaro

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+#include "report/list_table.h"
+#include "report/workbook_export.h"
 
 namespace tessaro {
 
@@ -14,5 +18,12 @@ enum class ExportFormat {
 
 // The export a file name asks for, by its extension, ignoring case.
 [[nodiscard]] ExportFormat ExportFormatOf(const std::filesystem::path& path);
+
+// Writes the parameter list and the record list in `format` (Unknown is written as text, as the
+// Record view does; None writes nothing and fails). Whole or not at all; false with `error`
+// filled on failure.
+[[nodiscard]] bool ExportLists(const std::filesystem::path& path, ExportFormat format,
+                               const ListTable& params, const ListTable& records,
+                               std::string* error = nullptr, const ExportProgress& progress = {});
 
 }  // namespace tessaro

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_fixtures.h"
+
 namespace tessaro {
 namespace {
 
@@ -17,6 +19,30 @@ TEST(ExportFormatOf, ByExtensionIgnoringCase) {
     for (const auto& [path, format] : cases) {
         EXPECT_EQ(ExportFormatOf(path), format) << path;
     }
+}
+
+TEST(ExportLists, WritesTheFormatAsked) {
+    test::TempFolder folder;
+    ListTable list;
+    list.columns = {u"A", u"B"};
+    list.AddRow({u"1", u"x"});
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.txt", std::string("\xFF\xFE", 2)},
+        {"a.dat", std::string("\xFF\xFE", 2)},
+        {"a.csv", "1,x"},
+        {"a.xlsx", "PK"},
+    };
+    for (const auto& [name, start] : cases) {
+        const auto path = folder.path() / name;
+        std::string error;
+        ASSERT_TRUE(ExportLists(path, ExportFormatOf(path), list, list, &error)) << error;
+        const auto bytes = test::ReadBytes(path);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + start.size()), start) << name;
+    }
+    std::string error;
+    EXPECT_FALSE(ExportLists(folder.path() / "a", ExportFormat::None, list, list, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "a"));
 }
 
 }  // namespace

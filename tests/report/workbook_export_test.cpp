@@ -102,7 +102,7 @@ TEST(ExportWorkbook, NoRowsGivesTitlesOnly) {
     EXPECT_EQ(sheet1.find("r=\"A2\""), std::string::npos);
 }
 
-TEST(ExportWorkbook, FailureWritesNothingAndKeepsTheOldFile) {
+TEST(ExportWorkbook, FailureWritesNothing) {
     TempFolder folder;
     std::string error;
     EXPECT_FALSE(ExportWorkbook(folder.path() / "missing" / "out.xlsx", kParams, kParams, &error));
@@ -115,10 +115,13 @@ TEST(ExportWorkbook, FailureWritesNothingAndKeepsTheOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.xlsx"));
     EXPECT_EQ(folder.EntryCount(), 1u);
-    std::filesystem::remove(folder.path() / "taken.xlsx");
+}
 
+TEST(ExportWorkbook, ReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
+    TempFolder folder;
+    std::string error;
     const auto old = folder.path() / "old.xlsx";
     ASSERT_TRUE(ExportWorkbook(old, kParams, kParams));
     const auto before = test::ReadBytes(old);
