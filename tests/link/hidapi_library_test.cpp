@@ -1,0 +1,40 @@
+#include "link/hidapi_library.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "link/device_watcher.h"
+
+namespace tessaro {
+namespace {
+
+// No meter is attached where the tests run: the backend must say so cleanly.
+TEST(HidapiLibrary, WithoutAMeterEverythingFailsCleanly) {
+    HidapiLibrary hid;
+    const std::uint32_t count = hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
+    std::array<char, kHidStringChars> text{};
+    EXPECT_NE(
+        hid.HidDevice_GetHidString(count, kMeterVendorId, kMeterProductId, kHidStringProduct, text),
+        kHidSuccess);
+    HidHandle handle = kNoHidHandle;
+    EXPECT_NE(hid.HidDevice_Open(&handle, count, kMeterVendorId, kMeterProductId, 512),
+              kHidSuccess);
+    EXPECT_EQ(handle, kNoHidHandle);
+    EXPECT_FALSE(hid.HidDevice_IsOpened(7));
+    std::array<std::uint8_t, 64> report{5};
+    EXPECT_NE(hid.HidDevice_GetInputReport_Control(7, report), kHidSuccess);
+    EXPECT_NE(hid.HidDevice_SetOutputReport_Interrupt(7, report), kHidSuccess);
+    EXPECT_EQ(hid.HidDevice_GetInputReportBufferLength(7), 0);
+}
+
+TEST(UdevDeviceWatcher, PollNeverBlocks) {
+    auto watcher = MakeUdevDeviceWatcher();
+    if (!watcher)
+        GTEST_SKIP() << "no udev monitor here";
+    EXPECT_GE(watcher->FileDescriptor(), 0);
+    (void)watcher->Poll();
+}
+
+}  // namespace
+}  // namespace tessaro
