@@ -77,6 +77,7 @@ CTrendWave::CTrendWave(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("TrendWave"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::ClickFocus);
 
     m_pScrollBar = new QScrollBar(Qt::Horizontal, this);
