@@ -185,6 +185,24 @@ std::optional<std::u16string> CheckAlarmRange(std::u16string_view text, int luxU
     return RangeMessage(range.low, range.high);
 }
 
+std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t deviceType) {
+    if (auto message = CheckTotalRecords(form.totalRecords, deviceType)) {
+        return ParamError{ParamField::TotalRecords, std::move(*message)};
+    }
+    if (auto message = CheckInterval(form.interval, form.intervalUnit)) {
+        return ParamError{ParamField::Interval, std::move(*message)};
+    }
+    if (deviceType == kDeviceTypeLight) {
+        if (auto message = CheckAlarmRange(form.alarmLow, form.luxUnit)) {
+            return ParamError{ParamField::AlarmLow, std::move(*message)};
+        }
+        if (auto message = CheckAlarmRange(form.alarmHigh, form.luxUnit)) {
+            return ParamError{ParamField::AlarmHigh, std::move(*message)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::u16string DurationText(std::u16string_view records, std::u16string_view interval,
                             int intervalUnit) {
     std::int64_t seconds = ReadInt(interval);

@@ -96,6 +96,11 @@ struct AlarmRange {
                                                           int intervalUnit);
 [[nodiscard]] std::optional<std::u16string> CheckAlarmRange(std::u16string_view text, int luxUnit);
 
+// All the checks the form runs while the user types, in the form's order (Total Records, the
+// interval, the light limits), for callers that fill the form without typing: the first range
+// message, or none. OK itself does not repeat them.
+[[nodiscard]] std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t deviceType);
+
 // How long a recording of `records` samples at `interval` in `intervalUnit` lasts, for example
 // "8Minutes 20Seconds " (each part followed by a blank; empty for no time at all).
 [[nodiscard]] std::u16string DurationText(std::u16string_view records, std::u16string_view interval,

@@ -144,6 +144,47 @@ TEST(TypingChecks, RangeMessages) {
     EXPECT_EQ(LuxUnitLabel(1), u"FC");
 }
 
+TEST(CheckRanges, FirstTypingCheckThatFails) {
+    const std::u16string range = u"The value range " + kZw + kZw + u"should be between ";
+    MeterParam block;
+    const ParamForm light = ApplyDefaults(block, kDeviceTypeLight);
+    EXPECT_EQ(CheckRanges(light, kDeviceTypeLight), std::nullopt);
+    struct {
+        void (*change)(ParamForm&);
+        ParamField field;
+        std::u16string message;
+    } const cases[] = {
+        {[](ParamForm& f) { f.totalRecords = u"21001"; }, ParamField::TotalRecords,
+         range + u"1-21000!"},
+        {[](ParamForm& f) {
+             f.interval = u"25";
+             f.intervalUnit = 2;
+             f.alarmLow = u"-1";
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-24!"},
+        {[](ParamForm& f) { f.interval = u"0"; }, ParamField::Interval,
+         u"The value range " + kZw + u"should be between 1-60!"},
+        {[](ParamForm& f) {
+             f.luxUnit = 1;
+             f.alarmHigh = u"20000";  // fine in lux, too much in FC
+         },
+         ParamField::AlarmHigh, range + u"0-18580!"},
+        {[](ParamForm& f) { f.alarmLow = u"200001"; }, ParamField::AlarmLow, range + u"0-200000!"},
+    };
+    for (const auto& c : cases) {
+        ParamForm form = light;
+        c.change(form);
+        const auto error = CheckRanges(form, kDeviceTypeLight);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->field, c.field);
+        EXPECT_EQ(error->message, c.message);
+    }
+    // The light limits are not the sound meter's business.
+    ParamForm sound = ApplyDefaults(block, kDeviceTypeSound);
+    sound.alarmLow = u"-5";
+    EXPECT_EQ(CheckRanges(sound, kDeviceTypeSound), std::nullopt);
+}
+
 ParamForm ValidLightForm() {
     MeterParam block;
     return ApplyDefaults(block, kDeviceTypeLight);
