@@ -1,4 +1,10 @@
 // Trend chart speed: full renders, one cursor step and filling the data through the setters.
+// Every bench/*.cpp is built, also without the Qt parts; then there is no chart to measure.
+#if !__has_include(<QApplication>)
+int main() {
+    return 0;
+}
+#else
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -96,3 +102,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+#endif
