@@ -30,8 +30,9 @@ TEST(DownloadPlan, PacketsSamplesAndPercent) {
         EXPECT_EQ(plan.total, c.total);
         EXPECT_EQ(plan.packets, c.packets);
         EXPECT_EQ(plan.Truncated(), c.total < c.claimed);
-        if (c.packets > 0)
+        if (c.packets > 0) {
             EXPECT_EQ(PlanStep(plan, c.packets - 1).samples, c.lastSamples);
+        }
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
             EXPECT_EQ(ProgressText(plan, PlanStep(plan, i)), c.texts[i]);
         }
