@@ -34,6 +34,9 @@ struct CliContext {
     Clock* clock = nullptr;
     // True once the user asked to stop (Ctrl+C); `watch` ends then.
     std::function<bool()> interrupted;
+    // Called by commands that end on Ctrl+C themselves (watch); other commands keep the
+    // default, so an interrupt ends them at once.
+    std::function<void()> catchInterrupts;
     // TESSARO_HID, when set.
     const char* hidEnvironment = nullptr;
 };

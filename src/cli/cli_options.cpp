@@ -49,7 +49,8 @@ Commands:
                             stop the recording and download it into a record file; refuses to
                             overwrite FILE without --force; on failure nothing is written
   watch [--interval S] [--count N]
-                            one status line per poll (default every 1 s) until interrupted or N
+                            a line of the status keys, then one line of their values per poll
+                            (default every 1 s) until interrupted (Ctrl+C) or N polls
   info FILE                 a record file's Record Parameters, a blank line, then a summary:
                             samples, first and last time, minimum, maximum, mean (and LAeq for
                             sound)
@@ -61,11 +62,11 @@ Exit codes: 0 success, 1 the operation failed (message on stderr), 2 usage error
 )";
 }
 
-std::string ParseHidSpec(const std::string& spec) {
-    if (!StartsWith(spec, "unix:") || spec.size() == 5) {
-        throw UsageError{"--hid expects unix:PATH, not '" + spec + "'"};
+std::string ParseHidAddress(const std::string& address) {
+    if (!StartsWith(address, "unix:") || address.size() == 5) {
+        throw UsageError{"--hid expects unix:PATH, not '" + address + "'"};
     }
-    return spec.substr(5);
+    return address.substr(5);
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char* hidEnv) {
@@ -97,7 +98,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
             } else {
                 value = a.substr(6);
             }
-            g.socketPath = ParseHidSpec(value);
+            g.socketPath = ParseHidAddress(value);
             sawHid = true;
         } else if (a == "--device" || StartsWith(a, "--device=")) {
             std::string value;
@@ -122,8 +123,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
     } else if (sawHid) {
         g.backend = Backend::Socket;
     } else if (hidEnv != nullptr && *hidEnv != '\0') {
-        g.socketPath = ParseHidSpec(hidEnv);
-        g.backend = Backend::Socket;
+        try {
+            g.socketPath = ParseHidAddress(hidEnv);
+            g.backend = Backend::Socket;
+        } catch (const UsageError& e) {
+            g.hidEnvironmentError = "TESSARO_HID: " + e.message;
+        }
     }
     if (i < argv.size()) {
         parsed.command = argv[i++];

@@ -14,6 +14,8 @@ struct GlobalOptions {
     std::string socketPath;         // Backend::Socket
     std::string simulate = "both";  // Backend::Simulated: sound, light or both
     std::optional<int> device;      // --device N: index among the admitted meters
+    // A TESSARO_HID that cannot be read; only commands that talk to a meter refuse it.
+    std::string hidEnvironmentError;
     bool help = false;
     bool version = false;
 };
@@ -34,7 +36,7 @@ struct UsageError {
                                              const char* hidEnv);
 
 // Reads "unix:PATH"; throws UsageError for anything else.
-[[nodiscard]] std::string ParseHidSpec(const std::string& spec);
+[[nodiscard]] std::string ParseHidAddress(const std::string& address);
 
 // The text of --help.
 [[nodiscard]] const char* UsageText();

@@ -1,5 +1,6 @@
 #include "cli/cli_ui.h"
 
+#include <cstdlib>
 #include <ostream>
 
 #include "model/byte_order.h"
@@ -40,10 +41,11 @@ void CliUi::ProgressBegin(std::size_t total) {
 }
 
 void CliUi::ProgressStep(std::string_view text, std::size_t position) {
+    (void)position;  // one packet ahead of the samples in; the text has the true percentage
     if (!progress_ || progressTotal_ == 0)
         return;
-    const std::size_t done = position < progressTotal_ ? position : progressTotal_;
-    progress_->Update(static_cast<int>(done * 100 / progressTotal_), std::string(text));
+    const std::string detail(text);
+    progress_->Update(std::atoi(detail.c_str()), detail);
 }
 
 void CliUi::ProgressEnd() {

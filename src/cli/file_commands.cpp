@@ -126,10 +126,12 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         throw CommandFailed{"File:" + out.string() + " exists; use --force to replace it."};
     }
 
+    ProgressBar bar(context.progress, "Exporting");
     const RecordData record = LoadRecordFile(*file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     const RecordRows rows = FillRecords(record, browse.bounds);
+    bar.Update(30, "rows ready");
 
     std::string error;
     bool ok = false;
@@ -138,15 +140,17 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     } else if (format == ExportFormat::Csv) {
         ok = ExportCsv(out, params, rows.table, &error);
     } else {
-        ProgressBar bar(context.progress, "Exporting");
         ok = ExportWorkbook(out, params, rows.table, &error,
                             [&bar](std::size_t done, std::size_t total) {
                                 if (total > 0) {
-                                    bar.Update(static_cast<int>(done * 100 / total),
+                                    bar.Update(30 + static_cast<int>(done * 70 / total),
                                                std::to_string(done) + "/" + std::to_string(total));
                                 }
                             });
     }
+    if (ok)
+        bar.Update(100, "done");
+    bar.Finish();
     if (!ok) {
         throw CommandFailed{"File:" + out.string() + "\nCan not be saved!" +
                             (error.empty() ? "" : " (" + error + ")")};

@@ -9,7 +9,9 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_models.h"
+#include "model/atomic_file.h"
 #include "model/device_type.h"
+#include "model/meter_status.h"
 #include "model/meter_texts.h"
 #include "model/text_encoding.h"
 #include "report/param_rows.h"
@@ -156,9 +158,12 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
 
     MeterSession session(context, options);
     session.Connect();
-    // Read set 1 first; a meter without parameters starts from the dialog's defaults.
-    (void)session.Workflows().OnReadParams();
-    if (session.Workflows().StatusOk != 1) {
+    // Read set 1 first; only a meter that holds no set 1 starts from the dialog's defaults. A
+    // failed read must not turn into defaults written over the meter's real parameters.
+    const int read = session.Workflows().OnReadParams();
+    const bool holdsSetParam =
+        (session.TestCtrl().Status.ParamFlags() & MeterStatus::kHoldsSetParam) != 0;
+    if (session.Workflows().StatusOk != 1 || (read != 1 && holdsSetParam)) {
         throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
     }
     session.Ui().warnings.clear();
@@ -245,8 +250,14 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     if (std::filesystem::exists(path, ec) && !force) {
         throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
     }
-    if (std::filesystem::is_directory(path, ec)) {
-        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+    {
+        // The folder must take the file before the recording is stopped for it.
+        AtomicFile probe(path);
+        std::FILE* file =
+            std::filesystem::is_directory(path, ec) ? nullptr : OpenFile(probe.TempPath(), "wb");
+        if (file == nullptr)
+            throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+        std::fclose(file);
     }
 
     MeterSession session(context, options);
@@ -278,6 +289,8 @@ int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args)
     }
     MeterSession session(context, options);
     session.Connect();
+    if (context.catchInterrupts)
+        context.catchInterrupts();
     auto interrupted = [&] { return context.interrupted && context.interrupted(); };
     bool header = false;
     int failures = 0;

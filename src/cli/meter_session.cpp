@@ -24,6 +24,8 @@ MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
       options_(options),
       deviceType_(kDeviceTypeAtStart),
       ui_(*context.out, *context.err, context.progress) {
+    if (!options.hidEnvironmentError.empty())
+        throw UsageError{options.hidEnvironmentError};
     clock_ = context.clock;
     if (clock_ == nullptr) {
         ownedClock_ = std::make_unique<SystemClock>();

@@ -47,6 +47,20 @@ bool SyncFile(const std::filesystem::path& path) {
 #endif
 }
 
+// Makes the rename itself durable; a failure here loses nothing that is not already on disk.
+void SyncFolder(const std::filesystem::path& folder) {
+#ifndef _WIN32
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
+}
+
 }  // namespace
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
@@ -81,9 +95,15 @@ bool AtomicFile::Commit() {
         return false;
     }
     // Refuse to replace a folder (or anything else that is not a plain file) with our file.
-    if (std::filesystem::exists(target_, ec) && !std::filesystem::is_regular_file(target_, ec)) {
-        error_ = "the target exists and is not a regular file";
-        return false;
+    if (std::filesystem::exists(target_, ec)) {
+        if (!std::filesystem::is_regular_file(target_, ec)) {
+            error_ = "the target exists and is not a regular file";
+            return false;
+        }
+        // A replaced file keeps the access rights its owner gave it.
+        const auto perms = std::filesystem::status(target_, ec).permissions();
+        if (!ec)
+            std::filesystem::permissions(temp_, perms, ec);
     }
     std::filesystem::rename(temp_, target_, ec);
     if (ec) {
@@ -91,6 +111,7 @@ bool AtomicFile::Commit() {
         return false;
     }
     committed_ = true;
+    SyncFolder(target_.parent_path());
     return true;
 }
 

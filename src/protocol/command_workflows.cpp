@@ -151,18 +151,19 @@ int CommandWorkflows::OnRecvTestData() {
     PollAllowed = 0;
 
     const std::int32_t deviceType = link_.DeviceType();
-    DownloadPlan plan = PlanDownload(deviceType, recordParam.TestRecords());
-    if (plan.Truncated()) {
-        // More samples than a record keeps: fetch what fits and say so; the file's count then
-        // matches the samples it holds.
-        ui_.DownloadTruncated(plan.claimed, plan.total);
-        recordParam.SetTestRecords(static_cast<std::uint16_t>(plan.total));
-    }
+    const DownloadPlan plan = PlanDownload(deviceType, recordParam.TestRecords());
 
     FileBuffer.assign(kRecordHeaderSize + plan.total * plan.sampleBytes, 0);
     StoreLE32(&FileBuffer[RecordHeader::kDownloadTime],
               static_cast<std::uint32_t>(link_.GetClock().Now()));
     std::memcpy(&FileBuffer[RecordHeader::kParam], recordParam.data(), MeterParam::kSize);
+    if (plan.Truncated()) {
+        // More samples than a record keeps: fetch what fits and say so. The file's count then
+        // matches the samples it holds; the meter's own block stays as the meter sent it.
+        ui_.DownloadTruncated(plan.claimed, plan.total);
+        StoreLE16(&FileBuffer[RecordHeader::kParam + MeterParam::kTestRecords],
+                  static_cast<std::uint16_t>(plan.total));
+    }
 
     ui_.ProgressBegin(plan.total);
     int lastPercent = -1;

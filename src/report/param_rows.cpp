@@ -11,7 +11,7 @@ namespace {
 
 using TextField = std::u16string_view (*)(const MeterParamText&);
 
-struct RowSpec {
+struct RowDef {
     std::u16string_view label;
     TextField field;
 };
@@ -19,7 +19,7 @@ struct RowSpec {
 // Each field is reached through a small function so the tables below read like the lists.
 #define TESSARO_FIELD(name) [](const MeterParamText& t) { return t.name.View(); }
 
-constexpr RowSpec kSoundRows[] = {
+constexpr RowDef kSoundRows[] = {
     {u"Address", TESSARO_FIELD(address)},
     {u"Serial Number", TESSARO_FIELD(serialNumber)},
     {u"Test Name", TESSARO_FIELD(testName)},
@@ -35,7 +35,7 @@ constexpr RowSpec kSoundRows[] = {
     {u"Is Noise Alarm", TESSARO_FIELD(isNoiseAlarm)},
 };
 
-constexpr RowSpec kLightRows[] = {
+constexpr RowDef kLightRows[] = {
     {u"Address", TESSARO_FIELD(address)},
     {u"Serial Number", TESSARO_FIELD(serialNumber)},
     {u"Test Name", TESSARO_FIELD(testName)},
@@ -51,7 +51,7 @@ constexpr RowSpec kLightRows[] = {
 
 #undef TESSARO_FIELD
 
-std::span<const RowSpec> RowsOf(std::int32_t deviceType) {
+std::span<const RowDef> RowsOf(std::int32_t deviceType) {
     if (deviceType == kDeviceTypeSound)
         return kSoundRows;
     if (deviceType == kDeviceTypeLight)
@@ -63,8 +63,8 @@ std::span<const RowSpec> RowsOf(std::int32_t deviceType) {
 
 std::vector<ParamRow> ParamRows(const MeterParamText* text, std::int32_t deviceType) {
     std::vector<ParamRow> rows;
-    for (const RowSpec& spec : RowsOf(deviceType)) {
-        rows.push_back({spec.label, text != nullptr ? std::u16string(spec.field(*text)) : u""});
+    for (const RowDef& row : RowsOf(deviceType)) {
+        rows.push_back({row.label, text != nullptr ? std::u16string(row.field(*text)) : u""});
     }
     return rows;
 }

@@ -169,6 +169,15 @@ TEST_F(CliTest, SetParamsRejectsBadInputBeforeWriting) {
     EXPECT_EQ(meter.SetParam(), before);
 }
 
+TEST_F(CliTest, SetParamsNeverWritesDefaultsOverAnUnreadSetOne) {
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
+    const MeterParam before = meter.SetParam();
+    meter.Faults.wrongPacketReplies = 100;  // set 1 cannot be read
+    const auto r = Run({"set-params", "name=X"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(meter.SetParam(), before);
+}
+
 TEST_F(CliTest, SetTimeAndStopFollowTheMeter) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeLight, 0);
     auto r = Run({"stop"});
@@ -246,6 +255,17 @@ TEST_F(CliTest, DownloadFailuresWriteNothing) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Path("")))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(CliTest, FailedDownloadOverAnExistingFileKeepsIt) {
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 600);
+    const auto path = Path("old.TRec");
+    { std::ofstream(path) << "precious"; }
+    meter.Faults.unplugAfterCalls = 20;
+    const auto r = Run({"download", "-o", path.string(), "--force"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Download Error!"));
+    EXPECT_EQ(Slurp(path), "precious");
 }
 
 TEST_F(CliTest, DownloadOfMoreThanARecordKeeps) {

@@ -33,8 +33,8 @@ std::string Slurp(const fs::path& path) {
 class Child {
 public:
     Child(const fs::path& folder, std::vector<std::string> args,
-          const std::vector<std::string>& extraEnv = {})
-        : out_(folder / ("out-" + std::to_string(counter_))),
+          const std::vector<std::string>& extraEnv = {}, const fs::path& stdoutPath = {})
+        : out_(stdoutPath.empty() ? folder / ("out-" + std::to_string(counter_)) : stdoutPath),
           err_(folder / ("err-" + std::to_string(counter_))) {
         ++counter_;
         posix_spawn_file_actions_t actions;
@@ -178,6 +178,23 @@ TEST_F(CliProcessTest, NoSimulatorListening) {
     EXPECT_THAT(r.err, HasSubstr("Not found a valid device!"));
     r = Cli({"--hid", "bogus", "status"});
     EXPECT_EQ(r.code, 2);
+}
+
+TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // The printed rows are the product of these commands: losing them is a failure.
+    Child list(folder_, {TESSARO_CLI, "--simulate", "list"}, {}, "/dev/full");
+    EXPECT_EQ(list.Wait(), 1);
+    EXPECT_THAT(list.Err(), HasSubstr("cannot write"));
+    // A TESSARO_HID that cannot be read only matters to commands that talk to a meter.
+    auto r = Cli({"export", "/nonexistent.TRec", "-o", (folder_ / "o.txt").string()},
+                 {"TESSARO_HID=/tmp/no-scheme.sock"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Can not be opened!"));
+    r = Cli({"status"}, {"TESSARO_HID=/tmp/no-scheme.sock"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("TESSARO_HID"));
 }
 
 TEST_F(CliProcessTest, WatchEndsOnInterrupt) {

@@ -29,15 +29,20 @@ TEST(StatusToDisplay, LightReadingAndRange) {
         const char* value;
         std::uint8_t range;
     } const cases[] = {
-        {0, 0, "   0", 0},       {1999, 0, "1999", 0},     {2000, 0, " 200", 1},
-        {19999, 0, "1999", 1},   {20000, 0, " 200", 2},    {300000, 0, "1999", 2},  // capped
-        {1000, 1, " 93.0", 0},  // 92.9 fc + 0.05
-        {0, 1, "  0.1", 0},     // the + 0.05 shows even at zero
-        {2152, 1, "200.0", 0},  // 199.93 fc: still below 199.95, one decimal
-        {2153, 1, " 200", 0},   // 200.02 fc, whole numbers
-        {21528, 1, " 200", 1},  // 2000.02 fc, X10
-        {1000000, 1, "1999", 1}, {1000, 0x21, " 93.0", 0},  // only the low nibble selects
-                                                            // foot-candles
+        {0, 0, "   0", 0},
+        {1999, 0, "1999", 0},
+        {2000, 0, " 200", 1},
+        {19999, 0, "1999", 1},
+        {20000, 0, " 200", 2},
+        {300000, 0, "1999", 2},  // capped
+        {1000, 1, " 93.0", 0},   // 92.9 fc + 0.05
+        {0, 1, "  0.1", 0},      // the + 0.05 shows even at zero
+        {2152, 1, "200.0", 0},   // 199.93 fc: still below 199.95, one decimal
+        {2153, 1, " 200", 0},    // 200.02 fc, whole numbers
+        {21528, 1, " 200", 1},   // 2000.02 fc, X10
+        {1000000, 1, "1999", 1},
+        {1000, 0x21, " 93.0", 0},  // only the low nibble selects
+                                   // foot-candles
         {1000, 0x12, "1000", 0},
     };
     for (const auto& c : cases) {

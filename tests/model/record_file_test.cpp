@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
@@ -126,6 +129,27 @@ TEST_F(RecordFileTest, FailedWriteKeepsTheExistingFile) {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
         ++entries;
     EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(RecordFileTest, WriteThatRunsOutOfSpaceKeepsTheOldFile) {
+    // A file-size limit makes the write fail half way, even for root, like a full disk would.
+    const fs::path path = Write("keep.TRec", {1, 2, 3});
+    auto buffer = MakeBuffer(kDeviceTypeSound, 30000, 30000);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = WriteRecordFile(kDeviceTypeSound, buffer, path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Slurp(path), (std::vector<std::uint8_t>{1, 2, 3}));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+        ++entries;
+    EXPECT_EQ(entries, 1u);  // no temporary file left behind
 }
 
 TEST_F(RecordFileTest, FullDiskReportsFailure) {

@@ -82,6 +82,65 @@ TEST_F(WorkflowTest, DownloadKeepsOnlyWhatARecordHolds) {
     EXPECT_EQ(ui.loadedSamples, 32512u);
 }
 
+TEST_F(WorkflowTest, TruncatedDownloadKeepsTheMetersBlock) {
+    Connect(kDeviceTypeLight, 25000);
+    ASSERT_EQ(workflows.OnRecvTestData(), 1);
+    EXPECT_EQ(LoadLE16(&ui.saved[83]), 21336);             // the file matches its samples
+    EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25000);  // the meter's block as it was sent
+}
+
+TEST_F(WorkflowTest, DownloadEndsQuietlyWhenSetTwoCannotBeRead) {
+    Connect(kDeviceTypeSound, 100);
+    workflows.PollAllowed = 0;
+    meter->Faults.failNextCalls = 50;
+    EXPECT_EQ(workflows.OnRecvTestData(), 0);
+    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_EQ(ui.progressOpen, 0);
+    EXPECT_TRUE(ui.progress.empty());
+}
+
+TEST_F(WorkflowTest, SavedDownloadWithoutARecordView) {
+    Connect(kDeviceTypeSound, 40);
+    const MeterParam before = testCtrl.RecordParam;
+    ui.recordViewExists = false;
+    EXPECT_EQ(workflows.OnRecvTestData(), 1);
+    EXPECT_FALSE(ui.saved.empty());
+    EXPECT_EQ(workflows.RecordLoaded, 0);
+    EXPECT_EQ(ui.loadedSamples, 0u);
+    EXPECT_EQ(testCtrl.RecordParam, before);
+}
+
+TEST_F(WorkflowTest, ReadParamsWithSetOneOnlyClearsTheRecordList) {
+    Connect(kDeviceTypeLight, 0);
+    ASSERT_EQ(testCtrl.Status.ParamFlags(), 0);  // nothing asked yet
+    ASSERT_EQ(workflows.OnReadParams(), 1);
+    ASSERT_EQ(testCtrl.Status.ParamFlags(), 1);
+    ASSERT_EQ(ui.fills.size(), 2u);
+    EXPECT_EQ(ui.fills[0].list, ParamList::RecordParam);
+    EXPECT_FALSE(ui.fills[0].withBlock);
+    EXPECT_EQ(ui.fills[1].list, ParamList::SetParam);
+    EXPECT_TRUE(ui.fills[1].withBlock);
+}
+
+TEST_F(WorkflowTest, FailedWriteShowsNothing) {
+    Connect(kDeviceTypeSound, 0);
+    ASSERT_EQ(workflows.OnReadParams(), 1);
+    const MeterParam before = testCtrl.SetParam;
+    ui.edit = [&](MeterParam& p) {
+        p.SetTestName(u"Lost");
+        meter->Faults.failNextCalls = 10;
+        return true;
+    };
+    workflows.PollAllowed = 0;
+    EXPECT_EQ(workflows.OnSetParams(), 0);
+    EXPECT_TRUE(ui.informations.empty());
+    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_EQ(testCtrl.SetParam, before);
+    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_EQ(link.DeviceOpen, 0);
+}
+
 TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
     Connect(kDeviceTypeSound, 300);
     meter->Faults.unplugAfterCalls = 12;  // a few packets in
