@@ -26,14 +26,16 @@ int CommandWorkflows::OnRefreshQuery() {
     return StatusOk;
 }
 
-int CommandWorkflows::OnReadParams() {
+bool CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
+        return false;
+    StatusOk = protocol_.QueryStatus();
+    return StatusOk == 1;
+}
+
+int CommandWorkflows::OnReadParams() {
+    if (!QueryStatusForCommand())
         return 0;
-    if (protocol_.QueryStatus() == 0) {
-        StatusOk = 0;
-        return 0;
-    }
-    StatusOk = 1;
     const std::uint8_t flags = testCtrl_.Status.ParamFlags();
     if (flags == 1) {
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, nullptr);
@@ -98,12 +100,10 @@ int CommandWorkflows::OnSetTime() {
 int CommandWorkflows::OnStopRecording() {
     if (link_.Connected == 0)
         return 0;
-    if (protocol_.QueryStatus() == 0) {
-        StatusOk = 0;
+    if (!QueryStatusForCommand()) {
         PollAllowed = 1;
         return 0;
     }
-    StatusOk = 1;
     int result = 0;
     const MeterStatus& status = testCtrl_.Status;
     if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) != 0 && status.Recording() != 0) {
@@ -119,13 +119,8 @@ int CommandWorkflows::OnStopRecording() {
 }
 
 int CommandWorkflows::OnDownload() {
-    if (link_.Connected == 0)
+    if (!QueryStatusForCommand())
         return 0;
-    if (protocol_.QueryStatus() == 0) {
-        StatusOk = 0;
-        return 0;
-    }
-    StatusOk = 1;
     const MeterStatus& status = testCtrl_.Status;
     if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) != 0 && status.RecordCount() != 0) {
         if (!ui_.Question(kAskDownload))

@@ -63,6 +63,10 @@ public:
     std::int32_t RecordLoaded = 0;
 
 private:
+    // The status query that opens most commands: when connected, queries and records the
+    // outcome in StatusOk; true when the query succeeded.
+    bool QueryStatusForCommand();
+
     MeterLink& link_;
     MeterProtocol& protocol_;
     CTestCtrl& testCtrl_;

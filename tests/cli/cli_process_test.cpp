@@ -157,6 +157,39 @@ TEST_F(CliProcessTest, DownloadInfoAndExportOverTheSocket) {
     EXPECT_THAT(r.out, HasSubstr("RecordCount,333\n"));
 }
 
+TEST_F(CliProcessTest, ParametersClockAndStopOverTheSocket) {
+    StartSimulator({"--meter", "sound", "--meter", "light"});
+    const std::string hid = Hid();
+    auto r = Cli({"--hid", hid, "params"});
+    EXPECT_EQ(r.code, 2);  // two meters and no --device
+    EXPECT_THAT(r.err, HasSubstr("--device"));
+
+    r = Cli({"--hid", hid, "--device", "1", "set-params", "name=Dock 2", "unit=fc", "low=5",
+             "high=90", "interval=10s", "start=immediately"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Lux Alarm,L:5 H:90 FC\n"));
+    EXPECT_THAT(r.out, HasSubstr("The meter is recording data...\n"));
+
+    r = Cli({"--hid", hid, "--device", "1", "params"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Test Name,Dock 2\n"));
+    EXPECT_THAT(r.out, HasSubstr("Record Interval,10 sec\n"));
+
+    r = Cli({"--hid", hid, "--device", "1", "set-time"});
+    EXPECT_EQ(r.code, 1);  // the meter is recording
+    EXPECT_THAT(r.err, HasSubstr("can not set the time!"));
+
+    r = Cli({"--hid", hid, "--device", "1", "stop"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Cli({"--hid", hid, "--device", "1", "set-time"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Set the time OK\n");
+
+    r = Cli({"--hid", hid, "--device", "0", "params", "--record"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Noise Alarm,L:"));
+}
+
 TEST_F(CliProcessTest, SimulatorGoneMidDownloadLeavesNoFile) {
     StartSimulator({"--meter", "sound", "--samples", "30000", "--latency-ms", "3"});
     const fs::path rec = folder_ / "y.TRec";
