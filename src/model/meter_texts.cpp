@@ -7,6 +7,7 @@
 #include "model/device_type.h"
 #include "model/meter_param.h"
 #include "model/meter_status.h"
+#include "model/number_format.h"
 
 namespace tessaro {
 
@@ -59,7 +60,7 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
 
     if (deviceType == kDeviceTypeSound) {
         const double v = status->NoiseValue() / 10.0;
-        display->soundValue.AssignBytes(Format("%5.1f", v));
+        display->soundValue.AssignBytes(FormatFixed(v, 1, 5));
         const auto lo = RoundHalfUp(status->NoiseAlarmLow() / 10.0);
         display->soundUnder = static_cast<double>(lo) >= v ? 1 : 0;
         const auto hi = RoundHalfUp(status->NoiseAlarmHigh() / 10.0);
@@ -98,7 +99,7 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
     }
     if (v < 199.95) {
         display->lightRange = 0;
-        display->lightValue.AssignBytes(Format("%5.1f", v + 0.05));
+        display->lightValue.AssignBytes(FormatFixed(v + 0.05, 1, 5));
         return;
     }
     if (v <= 1999) {
