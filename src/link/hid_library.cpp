@@ -17,17 +17,17 @@ HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {
     return kHidSuccess;
 }
 
-std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view spec, std::string* error) {
-    if (spec.empty() || spec == "hidapi")
+std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport, std::string* error) {
+    if (transport.empty() || transport == "hidapi")
         return std::make_unique<HidapiLibrary>();
-    if (spec.starts_with("unix:") && spec.size() > 5)
-        return std::make_unique<SocketHidLibrary>(std::string(spec.substr(5)));
+    if (transport.starts_with("unix:") && transport.size() > 5)
+        return std::make_unique<SocketHidLibrary>(std::string(transport.substr(5)));
     if (error != nullptr)
-        *error = "unknown HID transport \"" + std::string(spec) + "\" (expected unix:PATH)";
+        *error = "unknown HID transport \"" + std::string(transport) + "\" (expected unix:PATH)";
     return nullptr;
 }
 
-std::string HidSpecFromEnvironment() {
+std::string HidTransportFromEnvironment() {
     const char* value = std::getenv("TESSARO_HID");
     return value == nullptr ? std::string() : std::string(value);
 }

@@ -87,9 +87,9 @@ HidStatus CopyHidString(std::string_view text, std::span<char> buffer);
 
 // The library a `--hid` value or TESSARO_HID names: "unix:PATH" for the socket transport,
 // empty or "hidapi" for real hardware. Null with `error` filled for anything else.
-[[nodiscard]] std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view spec,
+[[nodiscard]] std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport,
                                                          std::string* error = nullptr);
 // TESSARO_HID, or empty.
-[[nodiscard]] std::string HidSpecFromEnvironment();
+[[nodiscard]] std::string HidTransportFromEnvironment();
 
 }  // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include <hidapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 #include <fstream>
@@ -100,8 +101,9 @@ HidStatus HidapiLibrary::HidDevice_Open(HidHandle* device, std::uint32_t deviceI
                                         std::uint32_t /*numInputBuffers*/) {
     if (device == nullptr)
         return kHidBadArgument;
-    if (listed_.empty() || vendorId != listedVendor_ || productId != listedProduct_)
-        Enumerate(vendorId, productId);
+    // Always a fresh list: since the last count the meter may have gone and its hidraw node been
+    // handed to another device, which an old path would then open.
+    Enumerate(vendorId, productId);
     if (deviceIndex >= listed_.size())
         return kHidFailure;
     const Listed& entry = listed_[deviceIndex];
@@ -115,6 +117,8 @@ HidStatus HidapiLibrary::HidDevice_Open(HidHandle* device, std::uint32_t deviceI
     const auto lengths = LengthsOf(opened, entry.path);
     open.lengths.input = lengths && lengths->input != 0 ? lengths->input : kFallbackReportLength;
     open.lengths.output = lengths && lengths->output != 0 ? lengths->output : kFallbackReportLength;
+    if (lengths)
+        open.lengths.inputById = lengths->inputById;
     *device = nextHandle_++;
     open_.emplace(*device, std::move(open));
     return kHidSuccess;
@@ -165,10 +169,15 @@ HidStatus HidapiLibrary::HidDevice_GetInputReport_Control(HidHandle device,
         return kHidNotOpened;
     if (buffer.empty())
         return kHidBadArgument;
+    const std::size_t least = LeastInputReportBytes(open->lengths, buffer[0], buffer.size());
     const int read = hid_get_input_report(open->device, buffer.data(), buffer.size());
-    // A short report would leave the cleared tail looking like data.
-    if (read < 0 || static_cast<std::size_t>(read) < buffer.size())
+    // A report may be shorter than the buffer (the buffer fits the longest report), but never
+    // shorter than it is declared; where nothing is declared the whole buffer must come back.
+    if (read < 0 || static_cast<std::size_t>(read) < least)
         return kHidFailure;
+    // What the report did not fill stays cleared rather than keeping stale bytes.
+    std::fill(buffer.begin() + std::min<std::ptrdiff_t>(read, std::ssize(buffer)), buffer.end(),
+              std::uint8_t{0});
     return kHidSuccess;
 }
 
@@ -180,7 +189,9 @@ HidStatus HidapiLibrary::HidDevice_SetOutputReport_Interrupt(HidHandle device,
     if (buffer.empty())
         return kHidBadArgument;
     const int written = hid_write(open->device, buffer.data(), buffer.size());
-    return written < 0 ? kHidFailure : kHidSuccess;
+    // A report cut short is not the report the meter was meant to get.
+    return written >= 0 && static_cast<std::size_t>(written) == buffer.size() ? kHidSuccess
+                                                                              : kHidFailure;
 }
 
 HidStatus HidapiLibrary::HidDevice_Close(HidHandle device) {

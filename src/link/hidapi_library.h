@@ -11,8 +11,9 @@ struct hid_device_;
 
 namespace tessaro {
 
-// Real meters through hidapi (the hidraw backend on Linux). Devices are the ones the last count
-// enumerated, in enumeration order; a device that went away since then simply fails to open.
+// Real meters through hidapi (the hidraw backend on Linux). Devices are addressed by index in
+// enumeration order; strings come from the last enumeration, while opening enumerates again and
+// opens the device now at that index.
 class HidapiLibrary final : public HidLibrary {
 public:
     // Lengths used when the report descriptor cannot be read.

@@ -72,18 +72,33 @@ std::optional<ReportLengths> ReportLengthsOf(std::span<const std::uint8_t> descr
     }
 
     // Both with and without report ids the library's buffers carry an id byte in front.
-    auto longest = [](const std::map<std::uint32_t, std::uint64_t>& bits) -> std::uint16_t {
-        std::uint64_t most = 0;
-        for (const auto& [id, count] : bits)
-            most = std::max(most, (count + 7) / 8);
-        if (most == 0)
-            return 0;
-        return static_cast<std::uint16_t>(std::min<std::uint64_t>(most + 1, 0xFFFF));
+    auto bytesOf = [](std::uint64_t bits) -> std::uint16_t {
+        return static_cast<std::uint16_t>(std::min<std::uint64_t>((bits + 7) / 8 + 1, 0xFFFF));
     };
-    ReportLengths lengths{longest(inputBits), longest(outputBits)};
+    auto longest = [&](const std::map<std::uint32_t, std::uint64_t>& bits) -> std::uint16_t {
+        std::uint16_t most = 0;
+        for (const auto& [id, count] : bits) {
+            if (count != 0)
+                most = std::max(most, bytesOf(count));
+        }
+        return most;
+    };
+    ReportLengths lengths{longest(inputBits), longest(outputBits), {}};
     if (lengths.input == 0 && lengths.output == 0)
         return std::nullopt;
+    for (const auto& [id, count] : inputBits) {
+        if (id <= 0xFF && count != 0)
+            lengths.inputById[static_cast<std::uint8_t>(id)] = bytesOf(count);
+    }
     return lengths;
+}
+
+std::size_t LeastInputReportBytes(const ReportLengths& lengths, std::uint8_t reportId,
+                                  std::size_t bufferSize) {
+    const auto it = lengths.inputById.find(reportId);
+    if (it == lengths.inputById.end())
+        return bufferSize;
+    return std::min<std::size_t>(it->second, bufferSize);
 }
 
 }  // namespace tessaro

@@ -194,8 +194,8 @@ std::optional<Reply> ParseReply(Op op, std::span<const std::uint8_t> payload,
     Reply reply;
     if (!r.U8(reply.status))
         return std::nullopt;
-    if (reply.status != 0)
-        return reply;
+    if (reply.status != 0)  // a failure carries no fields
+        return r.AtEnd() ? std::optional<Reply>(reply) : std::nullopt;
     bool ok = false;
     switch (op) {
         case Op::Count:

@@ -60,7 +60,7 @@ struct Reply {
 // Strings longer than 255 bytes are cut.
 [[nodiscard]] std::vector<std::uint8_t> EncodeReply(Op op, const Reply& reply);
 // Parses the reply to a request of `op`; a GetInput reply must carry exactly `expectedLength`
-// report bytes. A failure status needs nothing after it. Empty for anything malformed.
+// report bytes. A failure status has nothing after it. Empty for anything malformed.
 [[nodiscard]] std::optional<Reply> ParseReply(Op op, std::span<const std::uint8_t> payload,
                                               std::uint16_t expectedLength = 0);
 

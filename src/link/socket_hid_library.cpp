@@ -15,7 +15,8 @@ bool SocketHidLibrary::Connect() {
     if (socket_.Valid())
         return true;
     std::string error;
-    socket_ = ConnectUnixSocket(socketPath_, &error);
+    // A peer busy with another client leaves us in its backlog; do not wait there forever.
+    socket_ = ConnectUnixSocket(socketPath_, &error, replyTimeoutMs_);
     if (!socket_.Valid()) {
         lastError_ = error;
         return false;
@@ -37,12 +38,20 @@ std::optional<Reply> SocketHidLibrary::Call(const Request& request, std::uint16_
     const std::vector<std::uint8_t> frame = hidsocket::Frame(hidsocket::EncodeRequest(request));
     if (frame.empty())
         return std::nullopt;  // too long to send; the connection itself is fine
-    if (!SendAll(socket_.Get(), frame, replyTimeoutMs_)) {
+    // Nothing may arrive between a reply and the next request: whatever is waiting now is
+    // either a reply nobody asked for or the peer hanging up.
+    if (Readable(socket_.Get())) {
+        Drop("peer sent a frame nobody asked for, or closed the connection");
+        return std::nullopt;
+    }
+    // One deadline covers the whole exchange, however the peer spreads its bytes.
+    const Deadline deadline = DeadlineIn(replyTimeoutMs_);
+    if (!SendAll(socket_.Get(), frame, deadline)) {
         Drop("connection lost while sending");
         return std::nullopt;
     }
     std::vector<std::uint8_t> payload;
-    switch (ReadPayload(socket_.Get(), assembler_, payload, replyTimeoutMs_)) {
+    switch (ReadPayload(socket_.Get(), assembler_, payload, deadline)) {
         case FrameReadResult::Payload:
             break;
         case FrameReadResult::Closed:
@@ -54,6 +63,10 @@ std::optional<Reply> SocketHidLibrary::Call(const Request& request, std::uint16_
         case FrameReadResult::Timeout:
             Drop("peer did not answer in time");
             return std::nullopt;
+    }
+    if (assembler_.Buffered() != 0) {
+        Drop("peer sent more than one reply");
+        return std::nullopt;
     }
     auto reply = hidsocket::ParseReply(request.op, payload, expectedLength);
     if (!reply) {
@@ -179,6 +192,10 @@ HidStatus SocketHidLibrary::HidDevice_GetInputReport_Control(HidHandle device,
     const auto reply = Call(request, request.length);
     if (!reply || reply->status != 0)
         return kHidFailure;
+    if (reply->report[0] != request.reportId) {
+        Drop("peer answered with a different report");
+        return kHidFailure;
+    }
     std::copy(reply->report.begin(), reply->report.end(), buffer.begin());
     return kHidSuccess;
 }

@@ -11,9 +11,9 @@
 namespace tessaro {
 
 // The HID library calls forwarded to another process over a Unix stream socket, one request and
-// one reply at a time. A lost connection, a reply that does not parse or a peer that stays
-// silent past the reply timeout drops the connection: every open handle then fails until it is
-// closed, and the next count connects again.
+// one reply at a time. A lost connection, a reply that does not parse, anything the peer sends
+// beyond the one reply, or a call (or connect) not done within the reply timeout drops the
+// connection: every open handle then fails until it is closed, and the next count connects again.
 class SocketHidLibrary final : public HidLibrary {
 public:
     static constexpr int kDefaultReplyTimeoutMs = 5000;

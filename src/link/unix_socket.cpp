@@ -1,11 +1,13 @@
 #include "link/unix_socket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,10 +31,11 @@ void SetError(std::string* error, const std::string& what) {
         *error = what + ": " + std::strerror(errno);
 }
 
-bool WaitFor(int fd, short events, int timeoutMs) {
+// Waits for `events` until `deadline`; once it has passed, only what is ready already counts.
+bool WaitFor(int fd, short events, Deadline deadline) {
     pollfd entry{fd, events, 0};
     for (;;) {
-        const int ready = ::poll(&entry, 1, timeoutMs);
+        const int ready = ::poll(&entry, 1, MsUntil(deadline));
         if (ready > 0)
             return true;
         if (ready == 0 || errno != EINTR)
@@ -40,7 +43,24 @@ bool WaitFor(int fd, short events, int timeoutMs) {
     }
 }
 
+void SleepMs(int ms) {
+    (void)::poll(nullptr, 0, ms);
+}
+
 }  // namespace
+
+Deadline DeadlineIn(int timeoutMs) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+}
+
+int MsUntil(Deadline deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (deadline <= now)
+        return 0;
+    // Round up, so a wait never ends just short of the deadline and spins.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    return static_cast<int>(std::min<long long>(left, 1 << 30));
+}
 
 void UniqueFd::Reset() {
     if (fd_ >= 0)
@@ -48,17 +68,56 @@ void UniqueFd::Reset() {
     fd_ = -1;
 }
 
-UniqueFd ConnectUnixSocket(const std::string& path, std::string* error) {
+UniqueFd ConnectUnixSocket(const std::string& path, std::string* error, int timeoutMs) {
     sockaddr_un address;
     if (!FillAddress(path, address, error))
         return {};
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.Valid()) {
         SetError(error, "socket");
         return {};
     }
-    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        SetError(error, "connect " + path);
+    const Deadline deadline = timeoutMs < 0 ? Deadline::max() : DeadlineIn(timeoutMs);
+    for (;;) {
+        if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+            errno == EISCONN)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINPROGRESS || errno == EALREADY) {
+            if (!WaitFor(fd.Get(), POLLOUT, deadline)) {
+                errno = ETIMEDOUT;
+                SetError(error, "connect " + path);
+                return {};
+            }
+            int failure = 0;
+            socklen_t size = sizeof failure;
+            if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &failure, &size) != 0 ||
+                failure != 0) {
+                errno = failure != 0 ? failure : errno;
+                SetError(error, "connect " + path);
+                return {};
+            }
+            break;
+        }
+        if (errno != EAGAIN) {
+            SetError(error, "connect " + path);
+            return {};
+        }
+        // The listener's backlog is full. A Unix socket does not report when room frees up (it
+        // polls writable at once), so try again in small steps until the deadline.
+        const int left = MsUntil(deadline);
+        if (left == 0) {
+            errno = ETIMEDOUT;
+            SetError(error, "connect " + path);
+            return {};
+        }
+        SleepMs(std::min(left, 10));
+    }
+    // Every later wait goes through poll; the descriptor itself goes back to blocking.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        SetError(error, "fcntl");
         return {};
     }
     return fd;
@@ -87,10 +146,10 @@ UniqueFd ListenUnixSocket(const std::string& path, std::string* error) {
     return fd;
 }
 
-bool SendAll(int fd, std::span<const std::uint8_t> bytes, int timeoutMs) {
+bool SendAll(int fd, std::span<const std::uint8_t> bytes, Deadline deadline) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        if (!WaitFor(fd, POLLOUT, timeoutMs))
+        if (!WaitFor(fd, POLLOUT, deadline))
             return false;
         const ssize_t n =
             ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -105,7 +164,7 @@ bool SendAll(int fd, std::span<const std::uint8_t> bytes, int timeoutMs) {
 }
 
 FrameReadResult ReadPayload(int fd, hidsocket::FrameAssembler& assembler,
-                            std::vector<std::uint8_t>& payload, int timeoutMs) {
+                            std::vector<std::uint8_t>& payload, Deadline deadline) {
     for (;;) {
         if (auto next = assembler.Next()) {
             payload = std::move(*next);
@@ -113,7 +172,7 @@ FrameReadResult ReadPayload(int fd, hidsocket::FrameAssembler& assembler,
         }
         if (assembler.Broken())
             return FrameReadResult::Broken;
-        if (!WaitFor(fd, POLLIN, timeoutMs))
+        if (!WaitFor(fd, POLLIN, deadline))
             return FrameReadResult::Timeout;
         std::uint8_t chunk[4096];
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -126,6 +185,11 @@ FrameReadResult ReadPayload(int fd, hidsocket::FrameAssembler& assembler,
             return FrameReadResult::Closed;
         assembler.Feed(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
     }
+}
+
+bool Readable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace tessaro

@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "link/socket_frame.h"
 
@@ -13,8 +15,8 @@ namespace tessaro::sim {
 using hidsocket::Op;
 using hidsocket::Reply;
 
-HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath)
-    : library_(library), socketPath_(std::move(socketPath)) {}
+HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath, int frameTimeoutMs)
+    : library_(library), socketPath_(std::move(socketPath)), frameTimeoutMs_(frameTimeoutMs) {}
 
 HidSocketServer::~HidSocketServer() {
     CloseAll();
@@ -48,15 +50,25 @@ void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
 
 void HidSocketServer::Serve(UniqueFd client, const std::atomic<bool>& stop, int pollMs) {
     hidsocket::FrameAssembler assembler;
+    std::optional<Deadline> frameDeadline;  // set while part of a request is buffered
     while (!stop) {
+        Deadline wait = DeadlineIn(pollMs);
+        if (assembler.Buffered() != 0) {
+            if (!frameDeadline)
+                frameDeadline = DeadlineIn(frameTimeoutMs_);
+            else if (MsUntil(*frameDeadline) == 0)
+                break;  // the request is still incomplete: the client stalled or trickles
+            wait = std::min(wait, *frameDeadline);
+        }
         std::vector<std::uint8_t> payload;
-        const FrameReadResult result = ReadPayload(client.Get(), assembler, payload, pollMs);
+        const FrameReadResult result = ReadPayload(client.Get(), assembler, payload, wait);
         if (result == FrameReadResult::Timeout)
             continue;
         if (result != FrameReadResult::Payload)
             break;
+        frameDeadline.reset();
         const std::vector<std::uint8_t> reply = Handle(payload);
-        if (reply.empty() || !SendAll(client.Get(), hidsocket::Frame(reply), 5000))
+        if (reply.empty() || !SendAll(client.Get(), hidsocket::Frame(reply), frameTimeoutMs_))
             break;
     }
     CloseAll();

@@ -13,11 +13,16 @@
 namespace tessaro::sim {
 
 // Serves any HidLibrary over the HID socket transport, one connection at a time; further
-// connections wait in the backlog. A request that does not parse drops its connection. Handles a
-// connection opened are closed when it ends.
+// connections wait in the backlog. A request that does not parse drops its connection, and so
+// does a request that has not arrived whole `frameTimeoutMs` after its first bytes, so a client
+// that stalls in the middle of a frame cannot hold the server. Handles a connection opened are
+// closed when it ends.
 class HidSocketServer {
 public:
-    HidSocketServer(HidLibrary& library, std::string socketPath);
+    static constexpr int kDefaultFrameTimeoutMs = 5000;
+
+    HidSocketServer(HidLibrary& library, std::string socketPath,
+                    int frameTimeoutMs = kDefaultFrameTimeoutMs);
     ~HidSocketServer();
     HidSocketServer(const HidSocketServer&) = delete;
     HidSocketServer& operator=(const HidSocketServer&) = delete;
@@ -40,6 +45,7 @@ private:
 
     HidLibrary& library_;
     std::string socketPath_;
+    int frameTimeoutMs_;
     UniqueFd listener_;
     std::map<std::uint32_t, HidHandle> handles_;  // handles as the peer knows them
     std::uint32_t nextHandle_ = 1;

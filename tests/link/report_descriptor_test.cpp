@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 namespace tessaro {
 namespace {
 
@@ -25,7 +28,32 @@ TEST(ReportDescriptor, LongestInputAndOutputReportPlusIdByte) {
         0x09, 0x01, 0x91, 0x02,  // output
         0xC0,                    // end collection
     };
-    EXPECT_EQ(ReportLengthsOf(descriptor), (ReportLengths{64, 64}));
+    const auto lengths = ReportLengthsOf(descriptor);
+    ASSERT_TRUE(lengths);
+    EXPECT_EQ(lengths->input, 64);
+    EXPECT_EQ(lengths->output, 64);
+    // Each input report keeps its own length; output reports are not listed.
+    EXPECT_EQ(lengths->inputById, (std::map<std::uint8_t, std::uint16_t>{{5, 32}, {8, 64}}));
+}
+
+TEST(ReportDescriptor, ReadOfAnInputReportMustCoverItsDeclaredLength) {
+    ReportLengths lengths{64, 64, {{5, 32}, {6, 64}}};
+    struct Case {
+        const char* what;
+        std::uint8_t reportId;
+        std::size_t bufferSize;
+        std::size_t least;
+    };
+    const Case cases[] = {
+        {"shorter report in a longer buffer", 5, 64, 32},
+        {"report as long as the buffer", 6, 64, 64},
+        {"buffer shorter than the report", 6, 40, 40},
+        {"report the descriptor does not declare", 7, 64, 64},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeastInputReportBytes(lengths, c.reportId, c.bufferSize), c.least) << c.what;
+    // Without a descriptor nothing is known: the whole buffer must come back.
+    EXPECT_EQ(LeastInputReportBytes(ReportLengths{64, 64, {}}, 5, 64), 64u);
 }
 
 TEST(ReportDescriptor, TruncatedOrEmptyDescriptorGivesNothing) {

@@ -24,6 +24,7 @@ public:
     std::uint16_t inputLength = 64;
     std::uint16_t outputLength = 64;
     bool openFails = false;
+    bool reportsClosed = false;  // the handle opened, yet the library says it is not open
     bool pathFails = false;
     int failGetAt = -1;  // the get-input call (0-based) that fails
     int failSetAt = -1;  // the set-output call (0-based) that fails
@@ -68,7 +69,7 @@ public:
         timeouts.emplace_back(get, set);
     }
     bool HidDevice_IsOpened(HidHandle device) override {
-        return device == openHandle && device != kNoHidHandle;
+        return !reportsClosed && device == openHandle && device != kNoHidHandle;
     }
     std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle) override { return inputLength; }
     std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle) override { return outputLength; }

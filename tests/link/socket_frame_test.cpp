@@ -67,6 +67,8 @@ TEST(SocketFrame, MalformedRepliesAreRejected) {
         {"report shorter than asked", Op::GetInput, {0, 5, 1, 2}, 4},
         {"report longer than asked", Op::GetInput, {0, 5, 1, 2, 3, 4}, 4},
         {"open cut short", Op::Open, {0, 1, 0, 0, 0, 64}, 0},
+        {"failure with fields behind it", Op::Count, {1, 2, 0, 0, 0}, 0},
+        {"failed report with the report behind it", Op::GetInput, {1, 5, 1, 2, 3}, 4},
     };
     for (const BadReply& c : cases)
         EXPECT_FALSE(ParseReply(c.op, c.payload, c.expected)) << c.what;

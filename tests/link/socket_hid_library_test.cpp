@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -17,10 +21,14 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A peer that answers each request of a connection with the next scripted answer: raw bytes
-// written as they are (so frames can be broken on purpose), or nothing at all to stay silent.
+// written as they are (so frames can be broken on purpose), one byte at a time when `trickleMs`
+// is set, then `unasked` bytes a moment later; `hold` keeps the connection open afterwards
+// without answering anything more until the client gives up on it.
 struct Answer {
     Bytes raw;
-    bool silent = false;
+    bool hold = false;
+    int trickleMs = 0;
+    Bytes unasked = {};
 };
 
 std::string TempSocketPath() {
@@ -53,24 +61,41 @@ public:
                         FrameReadResult::Payload)
                         break;
                     requests.push_back(request);
-                    if (answer.silent) {
-                        // Hold the connection until the client gives up on it.
+                    Write(client.Get(), answer);
+                    if (answer.hold) {
                         Bytes ignored;
                         (void)ReadPayload(client.Get(), assembler, ignored, 5000);
                         break;
                     }
-                    (void)SendAll(client.Get(), answer.raw, 1000);
                 }
             }
         });
     }
     ~ScriptedPeer() {
+        // A test that failed early leaves the peer waiting for a connection that never comes.
+        ::shutdown(listener_.Get(), SHUT_RDWR);
         thread_.join();
         std::filesystem::remove_all(std::filesystem::path(path_).parent_path());
     }
     std::vector<Bytes> requests;
 
 private:
+    static void Write(int fd, const Answer& answer) {
+        if (answer.trickleMs == 0) {
+            (void)SendAll(fd, answer.raw, 1000);
+        } else {
+            for (std::uint8_t byte : answer.raw) {
+                if (!SendAll(fd, std::span(&byte, 1), 1000))
+                    return;  // the client hung up
+                std::this_thread::sleep_for(std::chrono::milliseconds(answer.trickleMs));
+            }
+        }
+        if (!answer.unasked.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            (void)SendAll(fd, answer.unasked, 1000);
+        }
+    }
+
     std::string path_;
     UniqueFd listener_;
     std::thread thread_;
@@ -98,19 +123,97 @@ TEST(SocketHidLibrary, BrokenStreamsDropTheConnectionWithoutHanging) {
     const Case cases[] = {
         {"oversized frame", {Bytes{0xFF, 0xFF, 0, 0, 0}}},
         {"empty payload", {Framed({})}},
-        {"peer closes", {Bytes{}, false}},
+        {"peer closes", {}},
         {"peer stays silent", {Bytes{}, true}},
+        {"half a frame header", {Bytes{5, 0}, true}},
+        {"frame cut short", {Bytes{5, 0, 0, 0, 0, 2}, true}},
+        // Every byte comes well within the timeout, the whole reply long after it.
+        {"peer trickles the reply", {kCountTwo, false, 100}},
+        {"failure carrying fields", {Framed({1, 2, 0, 0, 0})}},
+        {"second reply behind the first", {[] {
+             Bytes both = kCountTwo;
+             both.insert(both.end(), kCountTwo.begin(), kCountTwo.end());
+             return both;
+         }()}},
+        {"start of a second reply behind the first", {[] {
+             Bytes both = kCountTwo;
+             both.push_back(5);
+             return both;
+         }()}},
     };
+    constexpr int kTimeoutMs = 300;
     for (const Case& c : cases) {
         const std::string path = TempSocketPath();
         std::vector<Answer> answers{c.answer};
-        if (c.answer.raw.empty() && !c.answer.silent)
+        if (c.answer.raw.empty() && !c.answer.hold)
             answers.clear();  // accept, then close at once
         ScriptedPeer peer(path, {answers});
-        SocketHidLibrary hid(path, 300);
+        SocketHidLibrary hid(path, kTimeoutMs);
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(3 * kTimeoutMs))
+            << c.what;
         EXPECT_FALSE(hid.IsConnected()) << c.what;
+        EXPECT_FALSE(hid.LastError().empty()) << c.what;
     }
+}
+
+// A reply that comes in on its own between two calls cannot be told from the answer to the next
+// request, so it ends the connection before anything more is sent.
+TEST(SocketHidLibrary, UnaskedFrameBetweenCallsDropsTheConnection) {
+    const std::string path = TempSocketPath();
+    ScriptedPeer peer(path, {{{kCountTwo, false, 0, kCountTwo}, {kCountTwo}}, {{kCountTwo}}});
+    SocketHidLibrary hid(path, 2000);
+    EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray frame arrives
+    EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
+    EXPECT_FALSE(hid.IsConnected());
+    // The next count starts over on a new connection.
+    EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
+    EXPECT_EQ(peer.requests.size(), 2u);  // nothing went out on the spoilt connection
+}
+
+// Requests as they travel, byte for byte: operation, then little-endian fields.
+TEST(SocketHidLibrary, DeviceOpenAndCloseRequestsMatchTheWireFormat) {
+    const std::string path = TempSocketPath();
+    ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kDevice}, {kOpened}, {Framed({0})}}});
+    SocketHidLibrary hid(path, 2000);
+    ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
+    std::array<char, kHidStringChars> text{};
+    ASSERT_EQ(hid.HidDevice_GetHidString(0x01020304, kMeterVendorId, kMeterProductId,
+                                         kHidStringProduct, text),
+              kHidSuccess);
+    EXPECT_STREQ(text.data(), "RXA");
+    HidHandle handle = kNoHidHandle;
+    ASSERT_EQ(hid.HidDevice_Open(&handle, 1, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    EXPECT_EQ(hid.HidDevice_Close(handle), kHidSuccess);
+
+    const std::vector<Bytes> expected{
+        {1, 0xC4, 0x10, 0xCD, 0x82},              // COUNT
+        {2, 4, 3, 2, 1, 0xC4, 0x10, 0xCD, 0x82},  // DEVICE 0x01020304
+        {2, 1, 0, 0, 0, 0xC4, 0x10, 0xCD, 0x82},  // DEVICE 1, for the path
+        {3, 1, 0, 0, 0, 0xC4, 0x10, 0xCD, 0x82},  // OPEN 1
+        {6, 5, 0, 0, 0},                          // CLOSE of the peer's handle 5
+    };
+    EXPECT_EQ(peer.requests, expected);
+}
+
+TEST(SocketHidLibrary, ReplyWithAnotherReportIdIsGarbled) {
+    const std::string path = TempSocketPath();
+    Bytes other(65, 0x11);
+    other[0] = 0;  // status
+    other[1] = 6;  // report 6 where 5 was asked for
+    ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kOpened}, {Framed(other)}}});
+    SocketHidLibrary hid(path, 2000);
+    ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
+    HidHandle handle = kNoHidHandle;
+    ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    std::array<std::uint8_t, 64> report{5};
+    EXPECT_NE(hid.HidDevice_GetInputReport_Control(handle, report), kHidSuccess);
+    EXPECT_EQ(report[0], 5);
+    EXPECT_EQ(report[1], 0);
+    EXPECT_FALSE(hid.IsConnected());
 }
 
 TEST(SocketHidLibrary, OpenHandleFailsAfterLostConnectionUntilClosed) {
@@ -140,6 +243,40 @@ TEST(SocketHidLibrary, OpenHandleFailsAfterLostConnectionUntilClosed) {
     EXPECT_EQ(hid.HidDevice_Close(handle), kHidSuccess);
     EXPECT_FALSE(hid.HidDevice_IsOpened(handle));
     EXPECT_EQ(peer.requests.size(), 4u);  // nothing went out after the drop
+}
+
+// A peer busy with another client and a full backlog: connecting gives up at the reply timeout
+// instead of blocking the caller for good.
+TEST(SocketHidLibrary, ConnectGivesUpWhenTheBacklogStaysFull) {
+    const std::string path = TempSocketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.data(), path.size());
+    UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM, 0));
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    ASSERT_EQ(::listen(listener.Get(), 0), 0);  // never accepts
+    std::vector<UniqueFd> waiting;
+    for (int i = 0; i < 64; ++i) {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        const int result =
+            ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        if (result != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+        waiting.push_back(std::move(fd));
+    }
+    ASSERT_LT(waiting.size(), 64u) << "the backlog never filled";
+
+    SocketHidLibrary hid(path, 200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(hid.IsConnected());
+    EXPECT_FALSE(hid.LastError().empty());
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 TEST(SocketHidLibrary, NoPeerMeansNoDevices) {

@@ -222,6 +222,18 @@ TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
     }
 }
 
+// The clock is only set on a handle the library still holds open; finding it closed is not an
+// exchange failure, so the link is left as it is.
+TEST_F(ProtocolTest, SetClockOnAHandleTheLibraryCallsClosedSendsNothingAndKeepsItOpen) {
+    Connect("RXB");
+    hid.reportsClosed = true;
+    EXPECT_EQ(protocol.SetClock(), 0);
+    EXPECT_TRUE(hid.sent.empty());
+    EXPECT_EQ(hid.closes, 0);
+    EXPECT_EQ(link.DeviceOpen, 1);
+    EXPECT_NE(link.DeviceHandle, kNoHidHandle);
+}
+
 TEST_F(ProtocolTest, OpenFailureFailsTheExchange) {
     Connect("RXB");
     hid.openFails = true;

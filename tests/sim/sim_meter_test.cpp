@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
+#include "../support/tz_guard.h"
 #include "link/clock.h"
 #include "link/device_watcher.h"
 #include "link/meter_link.h"
@@ -21,8 +23,7 @@ namespace {
 class MeterRig : public testing::TestWithParam<std::int32_t> {
 protected:
     void SetUp() override {
-        ::setenv("TZ", "UTC0", 1);
-        ::tzset();
+        tz.emplace("UTC0");
         SimMeterConfig config = DefaultMeterConfig(GetParam(), 0);
         meter = &hid.AddMeter(config);
         ASSERT_EQ(link.ConnectDevice(nullptr), 1);
@@ -50,6 +51,7 @@ protected:
         return p;
     }
 
+    std::optional<test::TzGuard> tz;  // put back when the test ends
     ManualClock clock{1700000000};
     SimHidLibrary hid{clock};
     SimMeter* meter = nullptr;
