@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace tessaro {
 
@@ -14,6 +16,14 @@ int TruncToInt(double v) {
     if (std::isnan(v))
         return 0;
     return static_cast<int>(std::clamp(std::trunc(v), -kCoordinateLimit, kCoordinateLimit));
+}
+
+int TruncToXUnits(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v),
+                                       static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 float PixelScale(int plotWidth, int viewWidth) {
@@ -70,30 +80,32 @@ bool ScrollNeeded(float xMinimum, float xMaximum, int viewWidth, int pointCount)
 }
 
 int ScrollPositionLimit(int rangeMin, int rangeMax, int page) {
-    return std::max(rangeMin, rangeMax - std::max(page - 1, 0));
+    const std::int64_t limit = std::int64_t{rangeMax} - std::max(page - 1, 0);
+    return static_cast<int>(std::max<std::int64_t>(rangeMin, limit));
 }
 
 ScrollPlan PlanScrollBar(float xMinimum, float xMaximum, int viewWidth, int pointCount,
                          int position) {
     ScrollPlan plan;
     if (!ScrollNeeded(xMinimum, xMaximum, viewWidth, pointCount)) {
-        plan.viewStart = TruncToInt(xMinimum);
+        plan.viewStart = TruncToXUnits(xMinimum);
         return plan;
     }
     plan.needed = true;
     if (xMaximum > static_cast<float>(kTrendScrollLimit)) {
         plan.scale = xMaximum / static_cast<float>(kTrendScrollLimit);
     }
-    plan.rangeMin = TruncToInt(xMinimum / plan.scale);
-    plan.rangeMax = TruncToInt(xMaximum / plan.scale) - 1;
-    plan.page = TruncToInt(static_cast<float>(viewWidth) / plan.scale);
+    plan.rangeMin = TruncToXUnits(xMinimum / plan.scale);
+    plan.rangeMax = static_cast<int>(std::max<std::int64_t>(
+        std::int64_t{TruncToXUnits(xMaximum / plan.scale)} - 1, std::numeric_limits<int>::min()));
+    plan.page = TruncToXUnits(static_cast<float>(viewWidth) / plan.scale);
     if (position < plan.rangeMin || position > plan.rangeMax)
         position = plan.rangeMin;
     // The scroll bar itself keeps the thumb inside the range, so the page always fits.
     plan.position = std::clamp(position, plan.rangeMin,
                                ScrollPositionLimit(plan.rangeMin, plan.rangeMax, plan.page));
     plan.lineStep = std::max(1, viewWidth / 20);
-    plan.viewStart = TruncToInt(static_cast<float>(plan.position) * plan.scale);
+    plan.viewStart = TruncToXUnits(static_cast<float>(plan.position) * plan.scale);
     return plan;
 }
 

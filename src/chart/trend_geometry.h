@@ -21,6 +21,9 @@ inline constexpr int kTrendScrollBarHeight = 16;
 // trunc(v) as an int, saturated far outside any image (NaN gives 0): a float coordinate that
 // overflowed must still land somewhere a line walk can clip cheaply.
 [[nodiscard]] int TruncToInt(double v);
+// trunc(v) saturated to the int range (NaN gives 0), for quantities in X units or scroll units:
+// X positions are 32-bit values and may lie far beyond any pixel coordinate.
+[[nodiscard]] int TruncToXUnits(double v);
 
 // Pixels per X unit across the plot: (plot width - 1) / view width.
 [[nodiscard]] float PixelScale(int plotWidth, int viewWidth);

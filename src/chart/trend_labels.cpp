@@ -2,18 +2,39 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
+#include <system_error>
+
+#include "chart/trend_geometry.h"
 
 namespace tessaro {
 
 namespace {
 
-QString Printf(const char* format, int decimals, double value) {
-    std::array<char, 512> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, decimals, value);
-    return QString::fromLatin1(buffer.data());
+// printf's "%.<precision>f" / "%.<precision>g" of a value as the "C" locale writes it, whatever
+// locale the application runs under: the decimal point is always '.'. Texts are cut at 511
+// characters, the size of a 512-byte formatting buffer.
+constexpr int kFormatBufferChars = 511;
+// From this precision on every double is written exactly, so a higher one pads only zeros
+// (fixed) or nothing (general) and the first kFormatBufferChars characters stay the same.
+constexpr int kExactPrecision = 1100;
+
+QString FormatNumber(double value, std::chars_format style, int precision) {
+    if (precision < 0)
+        precision = 6;  // as printf takes a negative precision
+    precision = std::min(precision, kExactPrecision);
+    // Fixed notation of the largest double with kExactPrecision decimals fits with room.
+    std::array<char, 1536> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, style, precision);
+    if (error != std::errc())
+        return {};
+    const auto length = std::min<std::ptrdiff_t>(end - buffer.data(), kFormatBufferChars);
+    return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(length));
 }
 
 QString CutToLimit(QString text) {
@@ -37,19 +58,21 @@ int TrimZeros(QString& text) {
 }
 
 QString FormatAxisValue(float value, int decimals) {
-    QString text = decimals < 1 ? Printf("%.*g", 6, value) : Printf("%.*f", decimals, value);
+    QString text = decimals < 1 ? FormatNumber(value, std::chars_format::general, 6)
+                                : FormatNumber(value, std::chars_format::fixed, decimals);
     TrimZeros(text);
     return CutToLimit(text);
 }
 
 QString FormatXTickValue(float value, int decimals) {
-    QString text = Printf("%.*f", std::max(decimals, 0), value);
+    QString text = FormatNumber(value, std::chars_format::fixed, std::max(decimals, 0));
     TrimZeros(text);
     return CutToLimit(text);
 }
 
 QString FormatReadoutValue(double value, int decimals, const QString& unit) {
-    return CutToLimit(Printf("%.*f", std::max(decimals, 0), value) + u' ' + unit);
+    return CutToLimit(FormatNumber(value, std::chars_format::fixed, std::max(decimals, 0)) + u' ' +
+                      unit);
 }
 
 QString FormatTimeStamp(std::int64_t seconds, const QString& format) {
@@ -125,33 +148,43 @@ std::vector<bool> XLabelsShown(std::span<const QString> texts, std::span<const G
 ReadoutBoxes LayoutReadoutBoxes(int plotRight, int plotTop, int frameWidth, int charWidth,
                                 int charHeight, int captionExtent, int xValueChars,
                                 std::span<const ReadoutCurveWidths> curves) {
-    ReadoutBoxes boxes;
+    // Widths are summed in 64 bits: the character counts and the font width come from the
+    // owner, and their products can pass the int range.
+    const auto valueWidth = [charWidth](int chars) {
+        return std::int64_t{charWidth} * std::clamp(chars, 1, kTrendReadoutMaxChars) + 4;
+    };
+    struct Span {
+        std::int64_t left;
+        std::int64_t right;
+    };
+    std::vector<Span> spans;
+    spans.reserve(2 + 2 * curves.size());
+    std::int64_t x = plotRight;
+    auto place = [&](std::int64_t width) {
+        spans.push_back({x, x + width});
+        x += width + 1;
+    };
+    place(std::int64_t{captionExtent} + 4);
+    place(valueWidth(xValueChars));
+    for (const ReadoutCurveWidths& c : curves) {
+        place(std::int64_t{c.nameExtent} + 4);
+        place(valueWidth(c.valueChars));
+    }
+    // Shift the row so it ends at the plot's right edge.
+    const std::int64_t shift = spans.back().right - plotRight;
     const int bottom = plotTop - frameWidth - 4;
     const int top = bottom - charHeight - 2;
-    int x = plotRight;
-    auto place = [&](int width) {
-        const GdiRect box{x, top, x + width, bottom};
-        x = box.right + 1;
-        return box;
+    auto box = [&](const Span& s) {
+        return GdiRect{TruncToInt(static_cast<double>(s.left - shift)), top,
+                       TruncToInt(static_cast<double>(s.right - shift)), bottom};
     };
-    boxes.caption = place(captionExtent + 4);
-    boxes.value = place(charWidth * std::max(1, xValueChars) + 4);
-    for (const ReadoutCurveWidths& c : curves) {
-        boxes.names.push_back(place(c.nameExtent + 4));
-        boxes.values.push_back(place(charWidth * std::max(1, c.valueChars) + 4));
+    ReadoutBoxes boxes;
+    boxes.caption = box(spans[0]);
+    boxes.value = box(spans[1]);
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        boxes.names.push_back(box(spans[2 + 2 * k]));
+        boxes.values.push_back(box(spans[3 + 2 * k]));
     }
-    const int last = boxes.values.empty() ? boxes.value.right : boxes.values.back().right;
-    const int shift = last - plotRight;
-    auto move = [shift](GdiRect& r) {
-        r.left -= shift;
-        r.right -= shift;
-    };
-    move(boxes.caption);
-    move(boxes.value);
-    for (GdiRect& r : boxes.names)
-        move(r);
-    for (GdiRect& r : boxes.values)
-        move(r);
     return boxes;
 }
 

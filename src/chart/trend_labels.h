@@ -17,11 +17,15 @@ namespace tessaro {
 inline constexpr int kTrendTextLimit = 39;
 // More ticks than this on one axis only happen with a nonsensical step; the walk stops there.
 inline constexpr int kTrendMaxTicks = 10000;
+// A readout value box is sized for at most this many characters.
+inline constexpr int kTrendReadoutMaxChars = 1000;
 
 // Removes trailing '0's and then a trailing '.' from a text that contains a '.'. Returns the
 // new length.
 int TrimZeros(QString& text);
 
+// Numbers are written as printf writes them in the "C" locale, whatever locale the application
+// runs under: the decimal point is always '.'.
 // Value axis label: "%g" when decimals < 1, else "%.<decimals>f"; then TrimZeros.
 [[nodiscard]] QString FormatAxisValue(float value, int decimals);
 // Numeric X label: "%.<decimals>f", then TrimZeros.
@@ -56,7 +60,7 @@ struct LabelLines {
                                              std::span<const GdiRect> boxes);
 
 // Readout band: boxes placed left to right and then shifted so the row ends at the plot's right
-// edge.
+// edge. A value box is sized for 1..kTrendReadoutMaxChars characters.
 struct ReadoutCurveWidths {
     int nameExtent = 0;  // pixels of the name text
     int valueChars = 0;  // characters the value box is sized for

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include <QEvent>
 #include <QScrollBar>
+
+#include "chart/trend_labels.h"
 
 namespace tessaro {
 
@@ -51,6 +54,22 @@ Int SaturatingRound(float value) {
                                        static_cast<double>(std::numeric_limits<Int>::max())));
 }
 
+// The chart's scroll bar. The chart has no reaction of its own to the mouse wheel, so the bar
+// lets wheel events pass on to the chart's parent instead of panning with them.
+class ChartScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            event->ignore();
+            return false;
+        }
+        return QScrollBar::event(event);
+    }
+};
+
 QString Limited(const char16_t* text, int limit) {
     QString s = QString::fromUtf16(text);
     if (s.size() > limit)
@@ -80,7 +99,7 @@ CTrendWave::CTrendWave(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::ClickFocus);
 
-    m_pScrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_pScrollBar = new ChartScrollBar(Qt::Horizontal, this);
     m_pScrollBar->setObjectName(QStringLiteral("TrendWaveScrollBar"));
     m_pScrollBar->setGeometry(0, 0, 100, kTrendScrollBarHeight);
     m_pScrollBar->setFocusPolicy(Qt::NoFocus);
@@ -364,7 +383,8 @@ int CTrendWave::AxisDecimals(int curve) const {
 
 void CTrendWave::SetReadoutWidths(std::span<const int> widths) {
     const std::size_t n = std::min(widths.size(), m_readoutWidths.size());
-    std::copy_n(widths.begin(), n, m_readoutWidths.begin());
+    for (std::size_t k = 0; k < n; ++k)
+        m_readoutWidths[k] = std::clamp(widths[k], 0, kTrendReadoutMaxChars);
     Refresh();
 }
 

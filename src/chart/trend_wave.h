@@ -239,6 +239,8 @@ private:
     [[nodiscard]] bool PlotLargeEnough() const;
     void CreateLabelFont(int width, int height);
     void OnScrollAction(int action);
+    // OnHScroll with the thumb position as a signed number.
+    void OnScroll(int code, std::int64_t position);
     void SetScrollPosition(int position);
     void DrawFocusRings(bool focused, GdiCanvas& canvas);
 

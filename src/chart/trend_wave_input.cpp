@@ -148,10 +148,10 @@ int CTrendWave::SelectPoint(int index) {
     }
     if (start != oldStart) {
         if (static_cast<float>(start) < m_fXMin)
-            start = TruncToInt(m_fXMin);
+            start = TruncToXUnits(m_fXMin);
         m_nViewStart = ClampToInt(start);
         if (ScrollBarShown()) {
-            SetScrollPosition(TruncToInt(static_cast<float>(m_nViewStart) / m_fScrollScale));
+            SetScrollPosition(TruncToXUnits(static_cast<float>(m_nViewStart) / m_fScrollScale));
         }
     }
 
@@ -180,8 +180,8 @@ int CTrendWave::SelectPoint(int index) {
 
 bool CTrendWave::ScrollBy(int delta) {
     std::int64_t start = std::int64_t{m_nViewStart} + delta;
-    const std::int64_t lowest = TruncToInt(m_fXMin);
-    const std::int64_t highest = std::int64_t{TruncToInt(m_fXMax)} - m_nViewWidth;
+    const std::int64_t lowest = TruncToXUnits(m_fXMin);
+    const std::int64_t highest = std::int64_t{TruncToXUnits(m_fXMax)} - m_nViewWidth;
     if (start <= lowest)
         start = lowest;
     if (start >= highest)
@@ -189,11 +189,15 @@ bool CTrendWave::ScrollBy(int delta) {
     if (start == m_nViewStart)
         return false;
     m_nViewStart = ClampToInt(start);
-    SetScrollPosition(TruncToInt(static_cast<float>(m_nViewStart) / m_fScrollScale));
+    SetScrollPosition(TruncToXUnits(static_cast<float>(m_nViewStart) / m_fScrollScale));
     return true;
 }
 
 void CTrendWave::OnHScroll(int code, unsigned position) {
+    OnScroll(code, position);
+}
+
+void CTrendWave::OnScroll(int code, std::int64_t position) {
     const int oldStart = m_nViewStart;
     const int oldWidth = m_nViewWidth;
     bool changed = false;
@@ -212,7 +216,7 @@ void CTrendWave::OnHScroll(int code, unsigned position) {
             break;
         case kThumbTrack:
             m_nViewStart =
-                TruncToInt(static_cast<double>(m_fScrollScale * static_cast<float>(position)));
+                TruncToXUnits(static_cast<double>(m_fScrollScale * static_cast<float>(position)));
             SetScrollPosition(ClampToInt(position));
             changed = true;
             break;
@@ -253,8 +257,8 @@ void CTrendWave::OnScrollAction(int action) {
         default:
             break;
     }
-    const int thumb = m_pScrollBar->sliderPosition();
-    OnHScroll(code, static_cast<unsigned>(std::max(thumb, 0)));
+    // The thumb's own position, signed: a range that starts below zero has negative positions.
+    OnScroll(code, m_pScrollBar->sliderPosition());
     // The scroll bar moves only where the chart put it, not by its own step.
     if (code != kThumbTrack)
         SetScrollPosition(m_scroll.position);

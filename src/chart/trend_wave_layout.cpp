@@ -109,7 +109,7 @@ void CTrendWave::UpdateScrollBar() {
         m_pScrollBar->setRange(plan.rangeMin,
                                ScrollPositionLimit(plan.rangeMin, plan.rangeMax, plan.page));
         m_pScrollBar->setPageStep(std::max(plan.page, 1));
-        m_pScrollBar->setSingleStep(std::max(1, TruncToInt(plan.lineStep / plan.scale)));
+        m_pScrollBar->setSingleStep(std::max(1, TruncToXUnits(plan.lineStep / plan.scale)));
         m_pScrollBar->setValue(plan.position);
     }
     m_pScrollBar->setGeometry(m_rcPlot.left, m_rcPlot.bottom - m_pScrollBar->height(),

@@ -248,7 +248,7 @@ void CTrendWave::DrawLimitLines(GdiCanvas& canvas) {
             continue;
         const float q = ValueScale(c.pane, c.minimum, c.maximum);
         for (const LimitLine& line : c.limits) {
-            if (!line.enabled || line.value < c.minimum || line.value > c.maximum)
+            if (!line.enabled || !(line.value >= c.minimum && line.value <= c.maximum))
                 continue;
             const int y = ValueToY(line.value, c.pane, c.minimum, q);
             canvas.Line(c.pane.left, y, c.pane.right, y, {line.color, 1, line.style});

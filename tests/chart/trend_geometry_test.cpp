@@ -18,6 +18,15 @@ TEST(TruncToIntTest, SaturatesAndSurvivesNaN) {
     EXPECT_EQ(TruncToInt(-std::numeric_limits<double>::infinity()), -(1 << 28));
 }
 
+TEST(TruncToXUnitsTest, KeepsTheWholeIntRange) {
+    EXPECT_EQ(TruncToXUnits(3e8), 300000000);
+    EXPECT_EQ(TruncToXUnits(-2.9), -2);
+    EXPECT_EQ(TruncToXUnits(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(TruncToXUnits(1e30), std::numeric_limits<int>::max());
+    EXPECT_EQ(TruncToXUnits(-std::numeric_limits<double>::infinity()),
+              std::numeric_limits<int>::min());
+}
+
 struct RowCase {
     float value;
     int row;
@@ -135,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Position inside the range but past the last full page is pulled back.
         PlanCase{0.0f, 1000.0f, 100, 1001, 990, true, 900, 900, 5},
         // Narrow windows still step by one.
-        PlanCase{0.0f, 1000.0f, 7, 1001, 0, true, 0, 0, 1}));
+        PlanCase{0.0f, 1000.0f, 7, 1001, 0, true, 0, 0, 1},
+        // A range below zero keeps negative positions.
+        PlanCase{-1000.0f, 0.0f, 100, 1001, -500, true, -500, -500, 5},
+        // X positions far beyond any pixel coordinate.
+        PlanCase{3e8f, 3.0001e8f, 100000, 5, 0, false, 0, 300000000, 1},
+        PlanCase{-3e9f, 0.0f, 2000000000, 5, 0, true, std::numeric_limits<int>::min(),
+                 std::numeric_limits<int>::min(), 100000000}));
 
 // The reference rule, walked point by point.
 int LinearOwner(const std::vector<int>& offsets, int px, int plotWidth) {

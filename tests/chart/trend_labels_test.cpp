@@ -1,9 +1,20 @@
 #include "chart/trend_labels.h"
 
+#include <locale.h>
+#include <array>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "chart_fixture.h"
 
 namespace tessaro {
 namespace {
@@ -57,6 +68,85 @@ TEST(ReadoutValueTest, AppendsTheUnitAndStaysWithinTheBuffer) {
     EXPECT_EQ(FormatReadoutValue(56.04, 1, QStringLiteral("dB")), QStringLiteral("56.0 dB"));
     EXPECT_EQ(FormatReadoutValue(3.0, 0, QString()), QStringLiteral("3 "));
     EXPECT_EQ(FormatReadoutValue(3.4e38, 8, QStringLiteral("Lux")).size(), kTrendTextLimit);
+}
+
+// printf in the "C" locale, whatever the process' locale is.
+QString CPrintf(const char* format, int precision, double value) {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(c);
+    std::array<char, 512> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, precision, value);
+    uselocale(previous);
+    freelocale(c);
+    return QString::fromLatin1(buffer.data());
+}
+
+QString Trimmed(QString text) {
+    TrimZeros(text);
+    return text.left(kTrendTextLimit);
+}
+
+// The texts are byte for byte what printf writes in the "C" locale, ties, signs of zero,
+// exponents and non-finite values included.
+TEST(NumberTextTest, MatchesCLocalePrintf) {
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.5,
+                               -0.5,
+                               1.5,
+                               2.5,
+                               0.125,
+                               1.005,
+                               -1.005,
+                               9.9999,
+                               99999.95,
+                               1e-5,
+                               1e-30,
+                               -2.5e-7,
+                               123456.0,
+                               1234567.0,
+                               3.4e38,
+                               -3.4e38,
+                               1e300,
+                               4.9e-324,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int i = 0; i < 300; ++i)
+        values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    for (const double v : values) {
+        const auto f = static_cast<float>(v);
+        EXPECT_EQ(FormatAxisValue(f, 0), Trimmed(CPrintf("%.*g", 6, f))) << v;
+        for (int decimals = 0; decimals <= 8; ++decimals) {
+            if (decimals >= 1) {
+                EXPECT_EQ(FormatAxisValue(f, decimals), Trimmed(CPrintf("%.*f", decimals, f)))
+                    << v << " " << decimals;
+            }
+            EXPECT_EQ(FormatXTickValue(f, decimals), Trimmed(CPrintf("%.*f", decimals, f)))
+                << v << " " << decimals;
+            EXPECT_EQ(FormatReadoutValue(v, decimals, QStringLiteral("dB")),
+                      (CPrintf("%.*f", decimals, v) + QStringLiteral(" dB")).left(kTrendTextLimit))
+                << v << " " << decimals;
+        }
+    }
+    // Precisions far beyond what the chart asks for still agree on the text that is kept.
+    EXPECT_EQ(FormatAxisValue(1.5f, 600), QStringLiteral("1.5"));
+    EXPECT_EQ(FormatXTickValue(-2.25f, INT_MAX), QStringLiteral("-2.25"));
+}
+
+// A desktop session with a decimal-comma locale must not turn "2.5" into "2,5".
+TEST(NumberTextTest, DecimalPointDoesNotFollowTheLocale) {
+    const testing::DecimalCommaLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no decimal-comma locale is installed";
+    EXPECT_EQ(FormatAxisValue(12.5f, 0), QStringLiteral("12.5"));
+    EXPECT_EQ(FormatAxisValue(2.25f, 2), QStringLiteral("2.25"));
+    EXPECT_EQ(FormatAxisValue(1234567.0f, 0), QStringLiteral("1.23457e+06"));
+    EXPECT_EQ(FormatXTickValue(2.5f, 3), QStringLiteral("2.5"));
+    EXPECT_EQ(FormatReadoutValue(56.04, 1, QStringLiteral("dB")), QStringLiteral("56.0 dB"));
 }
 
 struct TickCase {
@@ -202,6 +292,24 @@ TEST(ReadoutLayoutTest, RowEndsAtThePlotsRightEdge) {
     EXPECT_EQ(boxes.values[0].left, boxes.names[0].right + 1);
     EXPECT_EQ(boxes.names[1].left, boxes.values[0].right + 1);
     EXPECT_EQ(boxes.values[1].left, boxes.names[1].right + 1);
+}
+
+// Character counts and font widths come from the owner; absurd ones give capped boxes, not an
+// overflowed row.
+TEST(ReadoutLayoutTest, HugeWidthsAreCappedAndTheRowStillEndsAtThePlot) {
+    const std::vector<ReadoutCurveWidths> curves{{30, INT_MAX}, {12, -5}};
+    const ReadoutBoxes boxes = LayoutReadoutBoxes(500, 27, 1, 7, 14, 20, INT_MAX, curves);
+    EXPECT_EQ(boxes.value.Width(), kTrendReadoutMaxChars * 7 + 4);
+    EXPECT_EQ(boxes.values[0].Width(), kTrendReadoutMaxChars * 7 + 4);
+    EXPECT_EQ(boxes.values[1].Width(), 7 + 4);
+    EXPECT_EQ(boxes.values[1].right, 500);
+    EXPECT_EQ(boxes.values[0].left, boxes.names[0].right + 1);
+
+    // A font width whose products pass the int range: the boxes saturate far left.
+    const ReadoutBoxes wide = LayoutReadoutBoxes(500, 27, 1, INT_MAX / 2, 14, 20, 1000, curves);
+    EXPECT_EQ(wide.values[1].right, 500);
+    EXPECT_LE(wide.caption.left, wide.value.left);
+    EXPECT_LT(wide.values[1].left, 500);
 }
 
 TEST(ReadoutLayoutTest, WithoutCurvesTheXValueBoxEndsTheRow) {

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "chart/trend_geometry.h"
 #include "chart_fixture.h"
@@ -231,6 +232,106 @@ TEST_F(InteractionTest, ScrollBarActionsGoThroughTheScrollRules) {
     bar->setSliderPosition(700);
     bar->triggerAction(QAbstractSlider::SliderMove);
     EXPECT_EQ(chart->ViewStart(), 700);
+}
+
+// The chart has no reaction of its own to the wheel: neither over the plot nor over its scroll
+// bar does the window move, and the bar leaves the event to the chart's parent.
+TEST_F(InteractionTest, MouseWheelDoesNotPan) {
+    SizePlot(200, 120);
+    LoadSeries(
+        1001, [](int) { return 0.0f; }, 1000.0f, 100);
+    chart->OnHScroll(CTrendWave::kThumbTrack, 400);
+    QScrollBar* bar = chart->ScrollBar();
+    ASSERT_TRUE(chart->ScrollBarShown());
+    const QPoint overBar = bar->geometry().center();
+    for (const QPoint delta : {QPoint(0, -120), QPoint(0, 120), QPoint(-120, 0)}) {
+        for (QWidget* target : {static_cast<QWidget*>(bar), static_cast<QWidget*>(chart)}) {
+            const QPointF p = target == bar ? QPointF(bar->rect().center()) : QPointF(overBar);
+            QWheelEvent event(p, target->mapToGlobal(p), QPoint(), delta, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+            EXPECT_FALSE(event.isAccepted()) << target->objectName().toStdString();
+            EXPECT_EQ(chart->ViewStart(), 400);
+            EXPECT_EQ(bar->value(), 400);
+        }
+    }
+}
+
+// X from -1000 to 0: the thumb's positions are negative and the window follows them.
+TEST_F(InteractionTest, ThumbDragBelowZeroKeepsItsSign) {
+    SizePlot(200, 120);
+    std::vector<int> xs;
+    for (int x = -1000; x <= 0; ++x)
+        xs.push_back(x);
+    LoadNumeric(xs, std::vector<float>(xs.size(), 0.0f), -1000.0f, 0.0f, 100);
+    QScrollBar* bar = chart->ScrollBar();
+    EXPECT_EQ(bar->minimum(), -1000);
+    EXPECT_EQ(chart->ViewStart(), -1000);
+    bar->setSliderPosition(-500);
+    bar->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(chart->ViewStart(), -500);
+    EXPECT_EQ(bar->value(), -500);
+    EXPECT_EQ(chart->FirstVisible(), 500);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(chart->ViewStart(), -505);
+    EXPECT_EQ(bar->value(), -505);
+}
+
+// X positions are 32-bit values: a recording stamped around 3e8 keeps its place.
+TEST_F(InteractionTest, XPositionsBeyondPixelRangeScrollInPlace) {
+    SizePlot(300, 120);
+    constexpr int kFirst = 300000000;  // multiples of 32 are exact in single precision
+    constexpr int kWidth = 20000;
+    std::vector<int> xs;
+    for (int i = 0; i < 1000; ++i)
+        xs.push_back(kFirst + 32 * i);
+    const int last = xs.back();
+    LoadNumeric(xs, std::vector<float>(xs.size(), 0.0f), static_cast<float>(kFirst),
+                static_cast<float>(last), kWidth);
+    ASSERT_TRUE(chart->ScrollBarShown());
+    auto visibleFrom = [&](int start) {
+        int first = 0;
+        while (xs[static_cast<std::size_t>(first)] < start)
+            ++first;
+        int end = first;
+        while (end < static_cast<int>(xs.size()) &&
+               xs[static_cast<std::size_t>(end)] <= start + kWidth)
+            ++end;
+        return std::pair{first, end - first};
+    };
+
+    // The thumb starts at the range's first position; the window starts within one scroll unit
+    // below the minimum.
+    const float scale = chart->ScrollScale();
+    EXPECT_LE(chart->ViewStart(), kFirst);
+    EXPECT_GT(static_cast<float>(chart->ViewStart()), static_cast<float>(kFirst) - scale);
+    auto run = visibleFrom(chart->ViewStart());
+    EXPECT_EQ(chart->FirstVisible(), run.first);
+    EXPECT_EQ(chart->VisibleCount(), run.second);
+    EXPECT_GT(chart->VisibleCount(), 0);
+
+    // Right limit: a page to the right puts the window's end on the maximum.
+    chart->OnHScroll(CTrendWave::kPageRight, 0);
+    EXPECT_EQ(chart->ViewStart(), last - kWidth);
+    EXPECT_EQ(chart->ScrollBar()->value(), TruncToXUnits((last - kWidth) / scale));
+    run = visibleFrom(last - kWidth);
+    EXPECT_EQ(chart->FirstVisible(), run.first);
+    EXPECT_EQ(chart->VisibleCount(), run.second);
+    EXPECT_EQ(chart->FirstVisible() + chart->VisibleCount(), 1000);
+
+    EXPECT_FALSE(chart->ScrollBy(1 << 30));
+
+    // Left limit: the minimum itself.
+    chart->OnHScroll(CTrendWave::kPageLeft, 0);
+    chart->OnHScroll(CTrendWave::kPageLeft, 0);
+    EXPECT_EQ(chart->ViewStart(), kFirst);
+    EXPECT_EQ(chart->FirstVisible(), 0);
+    EXPECT_FALSE(chart->ScrollBy(-(1 << 30)));
+
+    // Dragging the thumb to its end lands one scroll unit short of the range's end.
+    chart->OnHScroll(CTrendWave::kThumbTrack, 32766);
+    EXPECT_EQ(chart->ViewStart(), TruncToXUnits(32766.0f * scale));
+    EXPECT_GT(chart->ViewStart(), kFirst);
 }
 
 struct SelectCase {

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <vector>
+
 #include <QScrollBar>
 
 #include "chart/trend_geometry.h"
@@ -246,6 +251,122 @@ TEST_F(RenderTest, LimitLinesKeepTheirDashesInsideTheRange) {
     for (int row = pane.top; row < pane.bottom; ++row) {
         EXPECT_NE(PixelAt(pane.left + 30, row), Rgb(0, 255, 0));
     }
+}
+
+// A limit value that is not a number lies in no range: the image is exactly the one without
+// limit lines (no stray line along row 0 or anywhere else).
+TEST_F(RenderTest, NaNLimitLinesDrawNothing) {
+    SizePlot(200, 100);
+    LoadSeries(
+        10, [](int i) { return 10.0f * static_cast<float>(i); }, 9.0f, 9);
+    chart->SetCurveRange(0, 0, 100);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    chart->SetLimitLines(0, {nan, -nan}, {Rgb(0, 0, 255), Rgb(0, 255, 0)}, {kPenSolid, kPenDash});
+    const QImage without = chart->BackBuffer().copy();
+    chart->EnableLimitLines(0, true, true);
+    EXPECT_EQ(chart->BackBuffer(), without);
+}
+
+struct SameColumnCase {
+    int marked;  // -1: no marked point
+    bool spike;
+};
+
+class SameColumnTest : public ChartFixture, public ::testing::WithParamInterface<SameColumnCase> {};
+
+// Points 1 and 2 share column 50; point 2 jumps to 90. Unmarked, it is skipped and the curve
+// runs flat from point 1 to point 3; marked, it is drawn so its triangle has a place.
+TEST_P(SameColumnTest, OnlyAMarkedPointInItsPredecessorsColumnIsDrawn) {
+    SizePlot(101, 100);
+    LoadNumeric({0, 50, 50, 100}, {0, 0, 90, 0}, 0.0f, 100.0f, 100);
+    chart->SetCurveRange(0, -100, 100);
+    chart->SetCurveColor(0, kRed);
+    chart->SetXTickStep(1000.0f);
+    chart->SetYRange(0.0f, 100.0f);
+    chart->SetYTickStep(100.0f);
+    if (GetParam().marked >= 0)
+        chart->SelectPoint(GetParam().marked);
+    const GdiRect pane = chart->CurveAt(0).pane;
+    const float q = ValueScale(pane, -100.0f, 100.0f);
+    const int zero = ValueToY(0.0f, pane, -100.0f, q);
+    const int ninety = ValueToY(90.0f, pane, -100.0f, q);
+    const int x = chart->PlotRect().left + 50;
+    // Column 50 between the two values, clear of the marked triangle (8 rows above its point)
+    // and of the line's own end point.
+    int red = 0;
+    for (int y = ninety + 1; y < zero - 10; ++y)
+        red += PixelAt(x, y) == kRed ? 1 : 0;
+    if (GetParam().spike) {
+        EXPECT_EQ(red, zero - 10 - ninety - 1);
+    } else {
+        EXPECT_EQ(red, 0);
+        EXPECT_EQ(PixelAt(x + 25, zero), kRed);  // the line to point 3 leaves from point 1
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, SameColumnTest,
+                         ::testing::Values(SameColumnCase{-1, false}, SameColumnCase{1, false},
+                                           SameColumnCase{2, true}));
+
+// Two-line labels: the time (after the last space) on the top line, the date below it.
+TEST_F(RenderTest, TwoLineLabelsPutTheTimeAboveTheDate) {
+    SizePlot(400, 80);
+    LoadNumeric({1718956800, 1718956860}, {0, 0}, 0.0f, 1.0f, 1);
+    chart->SetAutoRefresh(false);
+    chart->SetTimeFormat(1, u"%Y-%m-%d %H:%M");
+    chart->SetXTickStep(10.0f);      // one label, at point 0
+    chart->SetYRange(1.0f, 100.0f);  // no value label next to the X label
+    chart->SetYTickStep(50.0f);
+    chart->m_nXLabelLines = 2;
+    chart->m_nBottomMargin = 32;
+    chart->SetAutoRefresh(true);
+    const auto& labels = chart->DrawnXLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, QStringLiteral("2024-06-21 08:00"));
+    const GdiRect box = labels[0].box;
+    ASSERT_EQ(box.Width(), 10 * 7);  // sized by the longer part
+    // Ink columns of each half of the label: "08:00" has half as many characters as
+    // "2024-06-21".
+    auto inkWidth = [&](int top, int bottom) {
+        int left = INT_MAX;
+        int right = INT_MIN;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = box.left - 10; x < box.right + 10; ++x) {
+                if (PixelAt(x, y) == Rgb(0, 0, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right < left ? 0 : right - left + 1;
+    };
+    const int middle = box.top + box.Height() / 2;
+    const int upper = inkWidth(box.top, middle);
+    const int lower = inkWidth(middle, box.bottom);
+    EXPECT_GT(upper, 0);
+    EXPECT_LT(upper * 10, lower * 7) << upper << " " << lower;
+}
+
+// Under a decimal-comma locale the chart still writes its numbers with a '.'.
+TEST_F(RenderTest, LabelsAndReadoutsKeepTheDecimalPointInAnyLocale) {
+    const DecimalCommaLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no decimal-comma locale is installed";
+    SizePlot(400, 100);
+    LoadNumeric({0, 2, 5}, {12.25f, 56.04f, 3.0f}, 0.0f, 5.0f, 5);
+    chart->SetAxisDecimals(-1, 1);
+    chart->SetXTickStep(2.5f);
+    chart->SetCurveName(0, u"Noise", u"dB");
+    chart->SetReadoutDecimals(0, 1);
+    chart->SetReadoutDecimals(-1, 2);
+    chart->SelectPoint(1);
+    std::vector<QString> texts;
+    for (const auto& label : chart->DrawnXLabels())
+        texts.push_back(label.text);
+    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("2.5"),
+                                           QStringLiteral("5")}));
+    EXPECT_EQ(chart->CurveReadoutText(0), QStringLiteral("56.0 dB"));
+    EXPECT_EQ(chart->XReadoutText(), QStringLiteral("2.00 "));
 }
 
 TEST_F(RenderTest, PaintingCopiesTheBackBufferOnlyForAPlotOf32By32) {

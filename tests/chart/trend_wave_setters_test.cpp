@@ -1,7 +1,9 @@
 #include <array>
+#include <climits>
 
 #include <QScrollBar>
 
+#include "chart/trend_labels.h"
 #include "chart_fixture.h"
 
 namespace tessaro::testing {
@@ -134,6 +136,14 @@ TEST_F(SettersTest, ReadoutWidthsTakeAtMostNine) {
     EXPECT_EQ(chart->ReadoutWidth(0), 18);
     EXPECT_EQ(chart->ReadoutWidth(1), 10);
     EXPECT_EQ(chart->ReadoutWidth(2), 3);
+}
+
+TEST_F(SettersTest, ReadoutWidthsAreCappedToTheBoxLimit) {
+    const std::array<int, 3> widths{INT_MAX, -5, kTrendReadoutMaxChars};
+    chart->SetReadoutWidths(widths);
+    EXPECT_EQ(chart->ReadoutWidth(0), kTrendReadoutMaxChars);
+    EXPECT_EQ(chart->ReadoutWidth(1), 0);
+    EXPECT_EQ(chart->ReadoutWidth(2), kTrendReadoutMaxChars);
 }
 
 TEST_F(SettersTest, CurveIndexesOutsideTheCurveCountAreIgnored) {
