@@ -36,10 +36,26 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// A full recording laid out as a record file: samples every `step` seconds from 2015-03-05,
+// The zones the timings run in: the rule spelled out, and the zone file a desktop really has
+// (slower to read, and the one whose rule after 2037 comes from the file's footer).
+constexpr const char* kPosixBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr const char* kZoneBerlin = "Europe/Berlin";
+
+void UseZone(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+}
+
+const std::uint32_t kMarch2015 =
+    static_cast<std::uint32_t>(DaysFromCivil(2015, 3, 5) * 86400 + 37230);  // 10:20:30
+// Half past midnight on the day the clocks go forward in 2045.
+const std::uint32_t kSpring2045 =
+    static_cast<std::uint32_t>(DaysFromCivil(2045, 3, 26) * 86400 + 1800);
+
+// A full recording laid out as a record file: samples every `step` seconds from `start`,
 // values that wander like a real day's levels.
 std::vector<std::uint8_t> LargestRecording(std::int32_t deviceType, std::uint8_t interval,
-                                           std::uint8_t unit) {
+                                           std::uint8_t unit, std::uint32_t start) {
     const RecordTypeInfo& type = *RecordTypeOf(deviceType);
     std::vector<std::uint8_t> buffer(type.largestFile);
     MeterParam param;
@@ -51,7 +67,7 @@ std::vector<std::uint8_t> LargestRecording(std::int32_t deviceType, std::uint8_t
     param.SetIntervalValue(interval);
     param.SetIntervalUnit(unit);
     param.SetSettingTime(static_cast<std::uint32_t>(DaysFromCivil(2015, 3, 5) * 86400));
-    param.SetStartTime(static_cast<std::uint32_t>(DaysFromCivil(2015, 3, 5) * 86400 + 37230));
+    param.SetStartTime(start);
     RecordHeader header;
     header.SetParam(param);
     std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
@@ -67,12 +83,13 @@ std::vector<std::uint8_t> LargestRecording(std::int32_t deviceType, std::uint8_t
     return buffer;
 }
 
-std::filesystem::path RecordFile(std::int32_t deviceType, std::uint8_t interval,
-                                 std::uint8_t unit) {
-    const auto path = Folder() / ("largest-" + std::to_string(deviceType) + "-" +
-                                  std::to_string(interval) + "-" + std::to_string(unit) + ".TRec");
+std::filesystem::path RecordFile(std::int32_t deviceType, std::uint8_t interval, std::uint8_t unit,
+                                 std::uint32_t start = kMarch2015) {
+    const auto path =
+        Folder() / ("largest-" + std::to_string(deviceType) + "-" + std::to_string(interval) + "-" +
+                    std::to_string(unit) + "-" + std::to_string(start) + ".TRec");
     if (!std::filesystem::exists(path)) {
-        std::vector<std::uint8_t> buffer = LargestRecording(deviceType, interval, unit);
+        std::vector<std::uint8_t> buffer = LargestRecording(deviceType, interval, unit, start);
         if (WriteRecordFile(deviceType, buffer, path) != 1)
             std::abort();
     }
@@ -100,10 +117,10 @@ Loaded Load(const std::filesystem::path& path) {
 enum Format { kText, kCsv, kWorkbook };
 
 void BM_Export(benchmark::State& state, std::int32_t deviceType, std::uint8_t interval,
-               std::uint8_t unit, Format format) {
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-    const auto input = RecordFile(deviceType, interval, unit);
+               std::uint8_t unit, Format format, std::uint32_t start = kMarch2015,
+               const char* zone = kPosixBerlin) {
+    UseZone(zone);
+    const auto input = RecordFile(deviceType, interval, unit, start);
     const char* extension = format == kText ? ".txt" : format == kCsv ? ".csv" : ".xlsx";
     const auto output = Folder() / (input.stem().string() + extension);
     for (auto _ : state) {
@@ -124,10 +141,10 @@ void BM_Export(benchmark::State& state, std::int32_t deviceType, std::uint8_t in
 }
 
 void BM_FillRecords(benchmark::State& state, std::int32_t deviceType, std::uint8_t interval,
-                    std::uint8_t unit) {
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-    const Loaded loaded = Load(RecordFile(deviceType, interval, unit));
+                    std::uint8_t unit, std::uint32_t start = kMarch2015,
+                    const char* zone = kPosixBerlin) {
+    UseZone(zone);
+    const Loaded loaded = Load(RecordFile(deviceType, interval, unit, start));
     for (auto _ : state) {
         benchmark::DoNotOptimize(FillRecords(loaded.record, std::nullopt));
     }
@@ -135,8 +152,7 @@ void BM_FillRecords(benchmark::State& state, std::int32_t deviceType, std::uint8
 
 // The writers alone, in memory: what the export adds to making the rows.
 void BM_TextBytes(benchmark::State& state, std::int32_t deviceType, bool csv) {
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
+    UseZone(kPosixBerlin);
     const Loaded loaded = Load(RecordFile(deviceType, 1, 0));
     for (auto _ : state) {
         if (csv) {
@@ -147,10 +163,11 @@ void BM_TextBytes(benchmark::State& state, std::int32_t deviceType, bool csv) {
     }
 }
 
-void BM_Info(benchmark::State& state, std::int32_t deviceType) {
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-    const auto input = RecordFile(deviceType, 1, 0);
+void BM_Info(benchmark::State& state, std::int32_t deviceType, std::uint8_t interval = 1,
+             std::uint8_t unit = 0, std::uint32_t start = kMarch2015,
+             const char* zone = kPosixBerlin) {
+    UseZone(zone);
+    const auto input = RecordFile(deviceType, interval, unit, start);
     for (auto _ : state) {
         const Loaded loaded = Load(input);
         benchmark::DoNotOptimize(SummaryRows(Summarize(loaded.rows)));
@@ -162,6 +179,14 @@ BENCHMARK_CAPTURE(BM_FillRecords, sound_1s, kDeviceTypeSound, 1, 0)->Unit(benchm
 BENCHMARK_CAPTURE(BM_FillRecords, light_1s, kDeviceTypeLight, 1, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillRecords, sound_1h, kDeviceTypeSound, 1, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillRecords, light_1h, kDeviceTypeLight, 1, 2)->Unit(benchmark::kMillisecond);
+// In the zone file: every 24 hours (89 years, a change every spring and autumn), and every second
+// across the hour skipped in spring 2045.
+BENCHMARK_CAPTURE(BM_FillRecords, sound_24h_zonefile, kDeviceTypeSound, 24, 2, kMarch2015,
+                  kZoneBerlin)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillRecords, sound_1s_2045_change_zonefile, kDeviceTypeSound, 1, 0,
+                  kSpring2045, kZoneBerlin)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_TextBytes, sound_txt, kDeviceTypeSound, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextBytes, sound_csv, kDeviceTypeSound, true)->Unit(benchmark::kMillisecond);
@@ -180,9 +205,17 @@ BENCHMARK_CAPTURE(BM_Export, light_xlsx, kDeviceTypeLight, 1, 0, kWorkbook)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, light_1h_xlsx, kDeviceTypeLight, 1, 2, kWorkbook)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, sound_24h_txt_zonefile, kDeviceTypeSound, 24, 2, kText, kMarch2015,
+                  kZoneBerlin)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, sound_1s_2045_change_txt_zonefile, kDeviceTypeSound, 1, 0, kText,
+                  kSpring2045, kZoneBerlin)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Info, sound, kDeviceTypeSound)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Info, light, kDeviceTypeLight)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Info, sound_24h_zonefile, kDeviceTypeSound, 24, 2, kMarch2015, kZoneBerlin)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,26 +1,37 @@
 #include "report/export_format.h"
 
 #include <string>
+#include <string_view>
 
 #include "report/text_export.h"
 
 namespace tessaro {
 
 ExportFormat ExportFormatOf(const std::filesystem::path& path) {
-    // A leading full stop alone (".txt") names a hidden file, not an extension.
-    const std::string extension = path.filename().extension().string();
-    if (extension.empty())
-        return ExportFormat::None;
+    // The Record view decides on the whole path as chosen (blanks around it already removed),
+    // not on its last component: no full stop, or only one in first place, and there is
+    // nothing to export; a path whose last three characters read "xls" becomes a workbook and
+    // any other a text file. On top of that ".xlsx" is a workbook too (a text file of that name
+    // does not open in Excel) and ".csv" is the comma-separated export of the command-line
+    // tool. The other text exports are told apart, Text for ".txt" and Unknown for the rest,
+    // so that the tool can refuse names it does not document.
+    const std::u8string whole = path.u8string();
     std::string lower;
-    for (const char c : extension) {
+    lower.reserve(whole.size());
+    for (const char8_t unit : whole) {
+        const char c = static_cast<char>(unit);
         lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
-    if (lower == ".txt")
-        return ExportFormat::Text;
-    if (lower == ".xls" || lower == ".xlsx")
+    const std::size_t stop = lower.rfind('.');
+    if (stop == std::string::npos || stop == 0)
+        return ExportFormat::None;
+    const std::string_view name(lower);
+    if (name.ends_with("xls") || name.ends_with(".xlsx"))
         return ExportFormat::Workbook;
-    if (lower == ".csv")
+    if (name.ends_with(".csv"))
         return ExportFormat::Csv;
+    if (name.ends_with(".txt"))
+        return ExportFormat::Text;
     return ExportFormat::Unknown;
 }
 

@@ -9,14 +9,15 @@
 namespace tessaro {
 
 enum class ExportFormat {
-    None,      // no extension: nothing is exported
+    None,      // no full stop after the path's first character: nothing is exported
     Text,      // .txt: the program's UTF-16 text export
-    Workbook,  // .xlsx or .xls: the Excel workbook
+    Workbook,  // ending in xls (.xls) or .xlsx: the Excel workbook
     Csv,       // .csv: UTF-8 comma-separated values
-    Unknown,   // any other extension; the Record view exports it as text
+    Unknown,  // anything else; the Record view exports it as text, the command-line tool refuses it
 };
 
-// The export a file name asks for, by its extension, ignoring case.
+// The export a chosen path asks for, from the whole path (not only its last component), ignoring
+// case. The caller removes blanks around the path first, as the Record view does.
 [[nodiscard]] ExportFormat ExportFormatOf(const std::filesystem::path& path);
 
 // Writes the parameter list and the record list in `format` (Unknown is written as text, as the

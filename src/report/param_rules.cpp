@@ -203,18 +203,22 @@ std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t device
     return std::nullopt;
 }
 
-std::u16string DurationText(std::u16string_view records, std::u16string_view interval,
+std::u16string DurationText(std::u16string_view recordsText, std::u16string_view interval,
                             int intervalUnit) {
     std::int64_t seconds = ReadInt(interval);
     if (intervalUnit == 1)
         seconds *= 60;
     if (intervalUnit == 2)
         seconds *= 3600;
-    // In 64 bits: the largest sound recording at 24 hours (32512 days) overflows 32 bits.
-    const std::int64_t total = ReadInt(records) * seconds;
-    const std::int64_t days = total / 86400;
-    const std::int64_t parts[] = {days, total / 3600 - 24 * days, total / 60 - 60 * (total / 3600),
-                                  total - 60 * (total / 60)};
+    // The product of two 32-bit counts, one of them times 3600, does not always fit 64 bits, so
+    // whole days of the interval and the rest are multiplied apart: both products fit, and
+    // both parts carry the sign of the product, as the plain product's parts would.
+    const std::int64_t records = ReadInt(recordsText);
+    const std::int64_t restProduct = records * (seconds % 86400);
+    const std::int64_t days = records * (seconds / 86400) + restProduct / 86400;
+    const std::int64_t rest = restProduct % 86400;
+    const std::int64_t parts[] = {days, rest / 3600, rest / 60 - 60 * (rest / 3600),
+                                  rest - 60 * (rest / 60)};
     constexpr std::u16string_view kNames[] = {u"Days", u"Hours", u"Minutes", u"Seconds"};
     std::u16string text;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -309,6 +313,11 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
     const auto interval = ScanNumber(form.interval, false);
     if (!interval)
         return ParamError{ParamField::Interval, positive};
+    // The interval count is one byte; a count that does not fit gets the interval message.
+    if (*interval > 0xFF) {
+        return ParamError{ParamField::Interval,
+                          IntervalRangeMessage(MaxIntervalValue(form.intervalUnit))};
+    }
     if (form.testName.size() > MeterParam::kTestNameUnits) {
         return TooLongError(ParamField::TestName, MeterParam::kTestNameUnits);
     }
@@ -352,11 +361,6 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
             return BetweenError(ParamField::NoiseHigh, 0, 150);
         noiseLow = *low;
         noiseHigh = *high;
-    }
-    // The interval count is one byte; a count that does not fit gets the interval message.
-    if (*interval > 0xFF) {
-        return ParamError{ParamField::Interval,
-                          IntervalRangeMessage(MaxIntervalValue(form.intervalUnit))};
     }
 
     block.SetAddress(static_cast<std::uint8_t>(*address));

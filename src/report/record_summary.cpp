@@ -5,16 +5,17 @@
 #include <cstdio>
 
 #include "model/device_type.h"
+#include "model/number_format.h"
 #include "model/text_encoding.h"
 
 namespace tessaro {
 
 namespace {
 
+// The model's formatter, not printf: the windows switch the C locale to the user's, which may
+// write a decimal comma.
 std::u16string Fixed(double v, int decimals) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return n > 0 ? WidenBytes(std::string_view(text, static_cast<std::size_t>(n))) : u"";
+    return WidenBytes(FormatFixed(v, decimals));
 }
 
 // The parameter lists' time format, with the full year.

@@ -30,7 +30,10 @@ public:
         // Rows are written in order, so each sheet can go straight to its part of the file;
         // this keeps memory flat and is several times faster for long recordings.
         options.constant_memory = LXW_TRUE;
-        const std::string name = path.string();
+        // The library takes the file name in UTF-8 on every system; string() would give the
+        // Windows code page there and lose any character outside it.
+        const std::u8string utf8 = path.u8string();
+        const std::string name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
         book_ = workbook_new_opt(name.c_str(), &options);
     }
     ~Workbook() {
@@ -143,6 +146,12 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
     err = book.Close();
     if (err != LXW_NO_ERROR)
         return Fail(error, lxw_strerror(err));
+    // The library can report success without having written to the file it was given (when it
+    // wrote somewhere else); an empty file never replaces the target.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file.TempPath(), ec);
+    if (ec || size == 0)
+        return Fail(error, "the workbook was not written");
     if (!file.Commit())
         return Fail(error, file.Error());
     if (progress)

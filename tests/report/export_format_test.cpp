@@ -7,14 +7,30 @@
 namespace tessaro {
 namespace {
 
-TEST(ExportFormatOf, ByExtensionIgnoringCase) {
+TEST(ExportFormatOf, WholePathDecidesIgnoringCase) {
     const std::pair<const char*, ExportFormat> cases[] = {
-        {"out.txt", ExportFormat::Text},      {"dir.x/OUT.TXT", ExportFormat::Text},
-        {"out.xlsx", ExportFormat::Workbook}, {"out.XLS", ExportFormat::Workbook},
-        {"out.csv", ExportFormat::Csv},       {"out.Csv", ExportFormat::Csv},
-        {"out.dat", ExportFormat::Unknown},   {"out.txt.bak", ExportFormat::Unknown},
-        {"out", ExportFormat::None},          {"dir.txt/out", ExportFormat::None},
-        {".txt", ExportFormat::None},         {"out.", ExportFormat::Unknown},
+        {"out.txt", ExportFormat::Text},
+        {"dir.x/OUT.TXT", ExportFormat::Text},
+        {"dir/.txt", ExportFormat::Text},  // a full stop after the first character
+        {"out.xls", ExportFormat::Workbook},
+        {"out.XLS", ExportFormat::Workbook},
+        {"out.oldxls", ExportFormat::Workbook},  // the last three characters decide
+        {"out.xlsx", ExportFormat::Workbook},
+        {"out.XlSx", ExportFormat::Workbook},
+        {"out.csv", ExportFormat::Csv},
+        {"out.Csv", ExportFormat::Csv},
+        // Anything else is exported as text by the Record view; only ".txt" is Text.
+        {"out.dat", ExportFormat::Unknown},
+        {"out.pdf", ExportFormat::Unknown},
+        {"out.txt.bak", ExportFormat::Unknown},
+        {"out.txt ", ExportFormat::Unknown},
+        {"out.", ExportFormat::Unknown},
+        {"dir.txt/out", ExportFormat::Unknown},
+        {"out", ExportFormat::None},
+        {"dir/out", ExportFormat::None},
+        {".txt", ExportFormat::None},
+        {".xls", ExportFormat::None},
+        {"", ExportFormat::None},
     };
     for (const auto& [path, format] : cases) {
         EXPECT_EQ(ExportFormatOf(path), format) << path;

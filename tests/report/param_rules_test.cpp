@@ -113,6 +113,13 @@ TEST(DurationText, Parts) {
         {u"", u"5", 0, u""},
         {u"abc", u"5", 0, u""},
         {u" 20x", u"3", 0, u"1Minutes "},
+        // Texts too large for 32 bits count as the largest 32-bit values; their product of
+        // seconds does not fit 64 bits and is still spelled out exactly.
+        {u"99999999999", u"99999999999", 2, u"192153583922184192Days 1Hours "},
+        {u"-99999999999", u"99999999999", 2, u"-192153584011662677Days -8Hours "},
+        {u"99999999999", u"-99999999999", 1, u"-3202559733527711Days -6Hours -56Minutes "},
+        {u"-99999999999", u"-99999999999", 2, u"192153584101141162Days 16Hours "},
+        {u"99999999999", u"99999999999", 0, u"53375995533940Days 1Hours 16Minutes 49Seconds "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DurationText(c.records, c.interval, c.unit), c.text)
@@ -307,6 +314,28 @@ TEST(StoreToBlock, FirstFailingFieldStopsAndBlockStaysAsItWas) {
          ParamField::AlarmHigh, range + u"0-18580!"},
         {kDeviceTypeLight, [](ParamForm& f) { f.interval = u"300"; }, ParamField::Interval,
          u"The value range " + kZw + u"should be between 1-60!"},
+        // A count too large for its byte is refused where the interval is read, before the
+        // fields after it.
+        {kDeviceTypeLight,
+         [](ParamForm& f) {
+             f.interval = u"300";
+             f.testName = std::u16string(19, u'n');
+             f.alarmLow = u"x";
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-60!"},
+        {kDeviceTypeSound,
+         [](ParamForm& f) {
+             f.interval = u"256";
+             f.intervalUnit = 2;
+             f.noiseLow = u"200";
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-24!"},
+        {kDeviceTypeSound,
+         [](ParamForm& f) {
+             f.interval = u"256";
+             f.serial = u"12345678901";
+         },
+         ParamField::Serial, u"Enter no more than 10 characters."},
         {kDeviceTypeSound, [](ParamForm& f) { f.noiseLow = u"x"; }, ParamField::NoiseLow, integer},
         {kDeviceTypeSound, [](ParamForm& f) { f.noiseLow = u"-1"; }, ParamField::NoiseLow,
          u"Enter an integer between 0 and 150."},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+
 #include "../support/tz_guard.h"
 #include "model/text_encoding.h"
 #include "report_fixtures.h"
@@ -164,6 +168,91 @@ TEST(SampleTimes, MatchReadingEachSampleBackAcrossZoneChanges) {
             }
             ASSERT_EQ(ListTimeText(got.local), ListTimeText(expected.local)) << k;
         }
+    }
+}
+
+bool ZoneInstalled(const std::string& zone) {
+    const char* dir = std::getenv("TZDIR");
+    return std::filesystem::exists(
+        std::filesystem::path(dir != nullptr ? dir : "/usr/share/zoneinfo") / zone);
+}
+
+std::tuple<int, int, int, int, int, int> Fields(const CivilTime& c) {
+    return {c.year, c.month, c.day, c.hour, c.minute, c.second};
+}
+
+// Every sample against its own exact reading; the first that differs is reported.
+::testing::AssertionResult SameAsReadingEachSample(const std::vector<SampleTime>& times,
+                                                   std::uint32_t start, std::uint32_t step) {
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const std::uint32_t raw = start + static_cast<std::uint32_t>(k) * step;
+        const SampleTime expected = Reference(raw);
+        const SampleTime& got = times[k];
+        bool same = got.instant == expected.instant && Fields(got.local) == Fields(expected.local);
+        if (!same && got.instant != expected.instant) {
+            // A wall-clock time that happens twice may be read as either instant, shown as it is.
+            same = ToDeviceTime(static_cast<std::time_t>(got.instant)) == raw &&
+                   ToDeviceTime(static_cast<std::time_t>(expected.instant)) == raw &&
+                   Fields(got.local) == Fields(SplitDeviceTime(raw));
+        }
+        if (!same) {
+            return ::testing::AssertionFailure()
+                   << "sample " << k << " (" << Utf16ToUtf8(ListTimeText(SplitDeviceTime(raw)))
+                   << "): instant " << got.instant << " shown "
+                   << Utf16ToUtf8(ListTimeText(got.local)) << ", expected " << expected.instant
+                   << " shown " << Utf16ToUtf8(ListTimeText(expected.local));
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SampleTimes, MatchReadingEachSampleBackInZoneFiles) {
+    struct {
+        const char* zone;
+        const char* what;
+        std::uint32_t start;
+        std::uint8_t interval, unit;
+        std::size_t count;
+    } const cases[] = {
+        {"Europe/Berlin", "1 s into the skipped hour", Device(2015, 3, 29, 0, 0, 0), 1, 0, 32512},
+        {"Europe/Berlin", "1 s through the repeated hour after 2037", Device(2045, 10, 29, 0, 0, 0),
+         1, 0, 32512},
+        {"Europe/Berlin", "24 h at a time skipped every spring, to 2104",
+         Device(2015, 3, 1, 2, 30, 0), 24, 2, 32512},
+        {"Europe/Berlin", "255 h", Device(2015, 1, 1, 2, 30, 0), 255, 2, 1000},
+        {"America/New_York", "1 s into the skipped hour after 2037", Device(2040, 3, 11, 0, 0, 0),
+         1, 0, 32512},
+        {"America/New_York", "24 h at a time repeated every autumn", Device(2015, 1, 1, 1, 30, 0),
+         24, 2, 32512},
+        {"America/New_York", "7 min over half a year", Device(2015, 6, 1, 0, 0, 0), 7, 1, 32512},
+        {"Australia/Lord_Howe", "1 s into the skipped half hour", Device(2015, 10, 4, 0, 0, 0), 1,
+         0, 32512},
+        {"Australia/Lord_Howe", "1 s through the repeated half hour after 2037",
+         Device(2046, 4, 1, 0, 0, 0), 1, 0, 32512},
+        {"Australia/Lord_Howe", "24 h at a time skipped every spring", Device(2015, 1, 1, 2, 15, 0),
+         24, 2, 32512},
+        {"Australia/Lord_Howe", "1 h", Device(2030, 1, 1, 0, 0, 0), 1, 2, 32512},
+        {"Asia/Shanghai", "1 s into the skipped hour of 1988", Device(1988, 4, 17, 0, 0, 0), 1, 0,
+         32512},
+        {"Asia/Shanghai", "1 min through the repeated hour of 1990", Device(1990, 9, 1, 0, 0, 0), 1,
+         1, 32512},
+        {"Asia/Shanghai", "24 h from the summers of 1986 on", Device(1986, 1, 1, 2, 30, 0), 24, 2,
+         32512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ", " + c.what);
+        if (!ZoneInstalled(c.zone)) {
+            ADD_FAILURE() << "zone file missing";
+            continue;
+        }
+        TzGuard tz(c.zone);
+        MeterParam param;
+        param.SetStartTime(c.start);
+        param.SetIntervalValue(c.interval);
+        param.SetIntervalUnit(c.unit);
+        const auto times = SampleTimes(param, c.count);
+        ASSERT_EQ(times.size(), c.count);
+        EXPECT_TRUE(SameAsReadingEachSample(times, c.start, SampleStep(param)));
     }
 }
 

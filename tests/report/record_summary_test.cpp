@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "../support/tz_guard.h"
 #include "model/text_encoding.h"
@@ -80,6 +83,53 @@ TEST(Summarize, NothingShown) {
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].second, "") << rows[i].first;
     EXPECT_EQ(rows[4].first, "Maximum(Lux)");
+}
+
+// Switches LC_NUMERIC to an installed locale with a decimal comma, as the windows do with the
+// user's locale; false when the system has none.
+class DecimalComma {
+public:
+    DecimalComma() {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = current != nullptr ? current : "C";
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name) == nullptr)
+                continue;
+            char text[16] = {};
+            std::snprintf(text, sizeof text, "%.1f", 2.5);
+            if (std::string(text) == "2,5") {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, saved_.c_str());
+    }
+    ~DecimalComma() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    DecimalComma(const DecimalComma&) = delete;
+    DecimalComma& operator=(const DecimalComma&) = delete;
+    [[nodiscard]] bool active() const { return active_; }
+
+private:
+    std::string saved_;
+    bool active_ = false;
+};
+
+TEST(SummaryRows, DecimalPointWhateverTheLocale) {
+    RecordRows rows;
+    rows.deviceType = kDeviceTypeSound;
+    rows.valueDecimals = 1;
+    rows.values = {45.3, 50.0};
+    rows.localTimes.resize(2);
+    const RecordSummary summary = Summarize(rows);
+    DecimalComma comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const auto texts = Utf8(SummaryRows(summary));
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[3].second, "45.3");
+    EXPECT_EQ(texts[4].second, "50.0");
+    EXPECT_EQ(texts[5].second, "47.65");
+    EXPECT_EQ(texts[6].second, "48.26");
 }
 
 }  // namespace

@@ -102,6 +102,19 @@ TEST(ExportWorkbook, NoRowsGivesTitlesOnly) {
     EXPECT_EQ(sheet1.find("r=\"A2\""), std::string::npos);
 }
 
+TEST(ExportWorkbook, NameOutsideAsciiIsKeptExactly) {
+    TempFolder folder;
+    const std::filesystem::path name(u8"Messung Gr\u00f6\u00dfe \u6771\u4eac.xlsx");
+    std::string error;
+    ASSERT_TRUE(ExportWorkbook(folder.path() / name, kParams, kParams, &error)) << error;
+    ASSERT_EQ(folder.EntryCount(), 1u);
+    const auto entry = *std::filesystem::directory_iterator(folder.path());
+    EXPECT_TRUE(entry.path().filename() == name) << entry.path().filename().string();
+    const auto bytes = test::ReadBytes(entry.path());
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("PK\x03\x04", 4));
+}
+
 TEST(ExportWorkbook, FailureWritesNothing) {
     TempFolder folder;
     std::string error;
