@@ -219,4 +219,13 @@ BENCHMARK_CAPTURE(BM_Info, sound_24h_zonefile, kDeviceTypeSound, 24, 2, kMarch20
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);  // the exported files are of no further use
+    return 0;
+}
