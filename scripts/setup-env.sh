@@ -1,9 +1,10 @@
 # Shared by run.sh, test.sh and .ci/run: installs the Debian packages the build needs when any is
 # missing, and gives tests a private, display-free environment. Source it; do not run it.
 
+# libxlsxwriter's pkg-config file links zlib, which its -dev package does not pull in.
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
-    qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev
+    qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-wqy-microhei tzdata
 )
