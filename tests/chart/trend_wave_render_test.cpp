@@ -326,13 +326,17 @@ TEST_F(RenderTest, TwoLineLabelsPutTheTimeAboveTheDate) {
     const GdiRect box = labels[0].box;
     ASSERT_EQ(box.Width(), 10 * 7);  // sized by the longer part
     // Ink columns of each half of the label: "08:00" has half as many characters as
-    // "2024-06-21".
+    // "2024-06-21". Ink is whatever differs from the strip's background, so the check holds
+    // for any font fontconfig substitutes, antialiased or not.
+    const QImage& image = chart->BackBuffer();
+    const ColorRef background = PixelAt(box.right + 2, box.top);
     auto inkWidth = [&](int top, int bottom) {
         int left = INT_MAX;
         int right = INT_MIN;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = box.left - 10; x < box.right + 10; ++x) {
-                if (PixelAt(x, y) == Rgb(0, 0, 0)) {
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+            for (int x = std::max(box.left - 10, 0); x < std::min(box.right + 10, image.width());
+                 ++x) {
+                if (PixelAt(x, y) != background) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
