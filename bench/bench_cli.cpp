@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 fs::path Folder() {
     static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("tessaro-bench-cli-" + std::to_string(::getpid()));
+        fs::path f =
+            fs::temp_directory_path() / ("tessaro-bench-cli-" + std::to_string(::getpid()));
         fs::create_directories(f);
         return f;
     }();
@@ -36,7 +37,8 @@ fs::path Folder() {
 fs::path LargestFile(std::int32_t deviceType) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     const fs::path path = Folder() / ("largest-" + std::to_string(deviceType) + ".TRec");
-    if (fs::exists(path)) return path;
+    if (fs::exists(path))
+        return path;
     std::vector<std::uint8_t> buffer(type->largestFile);
     MeterParam param;
     param.SetSerialNumber("BENCH00001");
@@ -60,7 +62,8 @@ fs::path LargestFile(std::int32_t deviceType) {
 int RunTool(std::vector<std::string> args) {
     args.insert(args.begin(), TESSARO_CLI);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,7 +71,8 @@ int RunTool(std::vector<std::string> args) {
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0)
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -77,7 +81,8 @@ int RunTool(std::vector<std::string> args) {
 void BM_CliInfo(benchmark::State& state) {
     const auto file = LargestFile(static_cast<std::int32_t>(state.range(0))).string();
     for (auto _ : state) {
-        if (RunTool({"info", file}) != 0) state.SkipWithError("info failed");
+        if (RunTool({"info", file}) != 0)
+            state.SkipWithError("info failed");
     }
 }
 BENCHMARK(BM_CliInfo)->Arg(kDeviceTypeSound)->Arg(kDeviceTypeLight)->Unit(benchmark::kMillisecond);
