@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/decimal_comma_locale.h"
 #include "model/device_type.h"
 #include "model/meter_status.h"
 #include "model/meter_texts.h"
@@ -26,20 +27,13 @@ TEST(FormatFixed, MatchesPrintfInTheCLocale) {
 }
 
 TEST(FormatFixed, IgnoresTheUsersDecimalComma) {
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            comma = name;
-            break;
-        }
-    }
-    if (comma == nullptr)
+    const test::DecimalCommaLocale comma;
+    if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma installed";
     MeterStatus status;
     status.SetNoiseValue(655);
     MeterDisplay display;
     StatusToDisplay(&status, &display, kDeviceTypeSound);
-    std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(display.soundValue.Utf8(), " 65.5");
 }
 

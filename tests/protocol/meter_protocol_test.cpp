@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 
+#include "../support/tz_guard.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "model/test_ctrl.h"
@@ -281,29 +282,8 @@ TEST_F(ProtocolTest, ReportsTooShortForTheExchangeFailCleanly) {
     }
 }
 
-// Sets TZ for one test and puts the old zone back.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(SetClock, SendsLocalWallClockSecondsBigEndianWithClockAux) {
-    ZoneGuard zone("UTC-8");  // POSIX writes UTC+8 with the sign turned round
+    test::TzGuard zone("UTC-8");  // POSIX writes UTC+8 with the sign turned round
     ScriptedHid hid;
     hid.devices = {{"RXB", "/p"}};
     hid.inputLength = 16;
@@ -328,7 +308,7 @@ TEST(SetClock, SendsLocalWallClockSecondsBigEndianWithClockAux) {
 }
 
 TEST(WriteParams, SendsTwoPacketsWithTheInputLengthAndStampsSettingTime) {
-    ZoneGuard zone("UTC0");
+    test::TzGuard zone("UTC0");
     ScriptedHid hid;
     hid.devices = {{"RXA", "/p"}};
     hid.inputLength = 64;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/decimal_comma_locale.h"
 #include "../support/tz_guard.h"
 #include "model/text_encoding.h"
 #include "report_fixtures.h"
@@ -85,35 +86,6 @@ TEST(Summarize, NothingShown) {
     EXPECT_EQ(rows[4].first, "Maximum(Lux)");
 }
 
-// Switches LC_NUMERIC to an installed locale with a decimal comma, as the windows do with the
-// user's locale; false when the system has none.
-class DecimalComma {
-public:
-    DecimalComma() {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        saved_ = current != nullptr ? current : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_NUMERIC, name) == nullptr)
-                continue;
-            char text[16] = {};
-            std::snprintf(text, sizeof text, "%.1f", 2.5);
-            if (std::string(text) == "2,5") {
-                active_ = true;
-                return;
-            }
-        }
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    ~DecimalComma() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-    DecimalComma(const DecimalComma&) = delete;
-    DecimalComma& operator=(const DecimalComma&) = delete;
-    [[nodiscard]] bool active() const { return active_; }
-
-private:
-    std::string saved_;
-    bool active_ = false;
-};
-
 TEST(SummaryRows, DecimalPointWhateverTheLocale) {
     RecordRows rows;
     rows.deviceType = kDeviceTypeSound;
@@ -121,7 +93,7 @@ TEST(SummaryRows, DecimalPointWhateverTheLocale) {
     rows.values = {45.3, 50.0};
     rows.localTimes.resize(2);
     const RecordSummary summary = Summarize(rows);
-    DecimalComma comma;
+    const test::DecimalCommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma installed";
     const auto texts = Utf8(SummaryRows(summary));
