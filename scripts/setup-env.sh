@@ -5,7 +5,7 @@
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev unzip
+    libgtest-dev libgmock-dev libbenchmark-dev unzip ccache
     fonts-liberation2 fonts-wqy-microhei tzdata
 )
 

@@ -1,0 +1,93 @@
+#include "widgets/prompter.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tessaro {
+
+QString AppTitle() {
+    return QStringLiteral("Tessaro Communication Tool");
+}
+
+bool Prompter::Warning(const QString& text) {
+    return Message(text.left(1023), AppTitle(), Icon::Warning, Buttons::Ok);
+}
+
+bool Prompter::Information(const QString& text) {
+    return Message(text.left(1023), AppTitle(), Icon::Information, Buttons::Ok);
+}
+
+bool Prompter::Question(const QString& text) {
+    return Message(text, AppTitle(), Icon::Question, Buttons::OkCancel);
+}
+
+bool QtPrompter::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::None:
+            break;
+    }
+    QMessageBox::StandardButton yes = QMessageBox::Ok;
+    switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            yes = QMessageBox::Yes;
+            break;
+    }
+    return box.exec() == yes;
+}
+
+namespace {
+
+std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
+                                                  const Prompter::FileRequest& request,
+                                                  QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Prompter::FileAnswer{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+}
+
+}  // namespace
+
+std::optional<Prompter::FileAnswer> QtPrompter::SaveFileName(const FileRequest& request) {
+    return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::optional<Prompter::FileAnswer> QtPrompter::OpenFileName(const FileRequest& request) {
+    return RunFileDialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+}  // namespace tessaro

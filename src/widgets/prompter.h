@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tessaro {
+
+// Every message box, question and file dialog of the windows goes through this seam, so tests can
+// answer them. The windows use QtPrompter; tests use a recorder with scripted answers.
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Question, Error };
+    enum class Buttons { Ok, OkCancel, YesNo };
+
+    virtual ~Prompter() = default;
+
+    // A message box. Returns true for OK or Yes.
+    virtual bool Message(const QString& text, const QString& caption, Icon icon,
+                         Buttons buttons) = 0;
+
+    struct FileRequest {
+        QString title;           // empty: the dialog's own
+        QString folder;          // where the dialog starts
+        QString fileName;        // proposed name (Save As)
+        QStringList filters;     // "Record File(*.TRec)", ...
+        QString selectedFilter;  // the filter shown first; empty: the first
+        QString defaultSuffix;   // added when the user types none, without the dot
+    };
+    struct FileAnswer {
+        QString path;
+        QString selectedFilter;
+    };
+    // Save As and Open dialogs; nothing when the user cancels.
+    virtual std::optional<FileAnswer> SaveFileName(const FileRequest& request) = 0;
+    virtual std::optional<FileAnswer> OpenFileName(const FileRequest& request) = 0;
+
+    // The shapes the program uses, in the application's title.
+    bool Warning(const QString& text);
+    bool Information(const QString& text);
+    bool Question(const QString& text);  // OK/Cancel; true for OK
+};
+
+// The real dialogs: QMessageBox and QFileDialog over `parent`.
+class QtPrompter final : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    bool Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    std::optional<FileAnswer> SaveFileName(const FileRequest& request) override;
+    std::optional<FileAnswer> OpenFileName(const FileRequest& request) override;
+
+private:
+    QWidget* parent_;
+};
+
+// The application title every message box carries.
+[[nodiscard]] QString AppTitle();
+
+}  // namespace tessaro
