@@ -1,1 +1,1 @@
-# Pictures this folder ships: qt_add_resources(tessaro_ui "dialogs" PREFIX "/dialogs" BASE ${PROJECT_SOURCE_DIR}/res FILES ...)
+# Pictures this folder ships, as qt_add_resources(tessaro_ui <name> PREFIX /dialogs BASE <res folder> FILES ...).

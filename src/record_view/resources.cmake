@@ -1,1 +1,1 @@
-# Pictures this folder ships: qt_add_resources(tessaro_ui "record_view" PREFIX "/record_view" BASE ${PROJECT_SOURCE_DIR}/res FILES ...)
+# Pictures this folder ships, as qt_add_resources(tessaro_ui <name> PREFIX /record_view BASE <res folder> FILES ...).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/device_type.h"
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
 #include "widgets/my_list_ctrl.h"
