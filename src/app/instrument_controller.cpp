@@ -1,59 +1,159 @@
 #include "app/instrument_controller.h"
 
+#include <array>
+
+#include <QAction>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
 #include "app/frame_services.h"
+#include "app/frame_workflow_ui.h"
+#include "dialogs/select_device_dlg.h"
 #include "link/clock.h"
+#include "link/device_watcher.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
+#include "link/socket_hid_library.h"
+#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/meter_protocol.h"
-#include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
 #include "widgets/app_state.h"
+#include "widgets/prompter.h"
+#include "widgets/status_lamp.h"
+#include "widgets/view_host.h"
 
 namespace tessaro {
 
+const QString InstrumentController::kNoDevice = QStringLiteral("No device");
+const QString InstrumentController::kConnectedForm = QStringLiteral("%1:Connected<%2>");
+const QString InstrumentController::kDisconnectedForm = QStringLiteral("%1:Disconnected");
+const QString InstrumentController::kConnectedOk = QStringLiteral("Connected to the device: OK");
+const QString InstrumentController::kNotFound = QStringLiteral("Not found a valid device!");
+
 namespace {
 
-// Answers nothing and shows nothing: no command reaches the workflows yet.
-class SilentUi final : public WorkflowUi {
+const QString kMeterName = QStringLiteral("Meter");
+const QString kLinkUp = QStringLiteral("Connected");
+const QString kLinkDown = QStringLiteral("Disconnected");
+
+// Stands in when the meters cannot be reached at all (a bad socket path): no meter is ever
+// found, so every instrument command ends as it does with nothing plugged in.
+class NoMeters final : public HidLibrary {
 public:
-    void Warning(std::string_view) override {}
-    void Information(std::string_view) override {}
-    bool Question(std::string_view) override { return false; }
-    bool EditParams(MeterParam&) override { return false; }
-    void FillParamList(ParamList, const MeterParam*) override {}
-    void ProgressBegin(std::size_t) override {}
-    void ProgressStep(std::string_view, std::size_t) override {}
-    void ProgressEnd() override {}
-    void Wait(int) override {}
-    void DownloadTruncated(std::size_t, std::size_t) override {}
-    bool SaveRecord(std::vector<std::uint8_t>&, std::int32_t) override { return false; }
-    bool ShowRecordView() override { return false; }
-    void LoadRecord(const RecordData&) override {}
+    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t, std::uint16_t) override { return 0; }
+    HidStatus HidDevice_GetHidString(std::uint32_t, std::uint16_t, std::uint16_t, std::uint8_t,
+                                     std::span<char>) override {
+        return kHidFailure;
+    }
+    HidStatus HidDevice_Open(HidHandle*, std::uint32_t, std::uint16_t, std::uint16_t,
+                             std::uint32_t) override {
+        return kHidFailure;
+    }
+    HidStatus HidDevice_GetString(HidHandle, std::uint8_t, std::span<char>) override {
+        return kHidNotOpened;
+    }
+    void HidDevice_SetTimeouts(HidHandle, std::uint32_t, std::uint32_t) override {}
+    bool HidDevice_IsOpened(HidHandle) override { return false; }
+    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle) override { return 0; }
+    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle) override { return 0; }
+    HidStatus HidDevice_GetInputReport_Control(HidHandle, std::span<std::uint8_t>) override {
+        return kHidNotOpened;
+    }
+    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle,
+                                                  std::span<const std::uint8_t>) override {
+        return kHidNotOpened;
+    }
+    HidStatus HidDevice_Close(HidHandle) override { return kHidNotOpened; }
+    void HidDevice_GetHidGuid(HidGuid* guid) override {
+        if (guid != nullptr)
+            *guid = kHidInterfaceGuid;
+    }
 };
+
+// Arrival and removal as each transport can tell them: the simulator announces them, the
+// socket transport is listed and compared, real meters are followed through udev (or listed
+// where udev is missing).
+std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
+    if (auto* simulated = dynamic_cast<sim::SimHidLibrary*>(&library))
+        return simulated->MakeWatcher();
+    if (dynamic_cast<NoMeters*>(&library) != nullptr)
+        return nullptr;
+    if (dynamic_cast<SocketHidLibrary*>(&library) != nullptr)
+        return std::make_unique<PollingDeviceWatcher>(library);
+    if (auto udev = MakeUdevDeviceWatcher())
+        return udev;
+    return std::make_unique<PollingDeviceWatcher>(library);
+}
 
 }  // namespace
 
 struct InstrumentController::Impl {
-    Impl(FrameServices& frame, std::unique_ptr<HidLibrary> lib, Clock& clock)
-        : library(std::move(lib)),
-          link(*library, clock, frame.App().DeviceType),
-          protocol(link, frame.App().TestCtrl),
-          workflows(link, protocol, frame.App().TestCtrl, ui) {}
+    Impl(FrameServices& services, std::unique_ptr<HidLibrary> lib, Clock& ticks)
+        : frame(services),
+          clock(ticks),
+          library(lib ? std::move(lib) : std::make_unique<NoMeters>()),
+          ui(services, ticks),
+          link(*library, ticks, services.App().DeviceType),
+          protocol(link, services.App().TestCtrl),
+          workflows(link, protocol, services.App().TestCtrl, ui),
+          watcher(MakeWatcher(*library)) {}
 
+    FrameServices& frame;
+    Clock& clock;
     std::unique_ptr<HidLibrary> library;
-    SilentUi ui;
+    FrameWorkflowUi ui;
     MeterLink link;
     MeterProtocol protocol;
     CommandWorkflows workflows;
+    std::unique_ptr<DeviceWatcher> watcher;
+
+    QTimer timer1;
+    QTimer timer2;
+    QTimer timer3;
+    QTimer watchTimer;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    std::array<QPixmap, 10> lamps;
+    int statusIcon = -1;
+    // Ticks of the lamp's blinking; -1 when not timing.
+    std::int64_t lampOnSince = -1;
+    std::int64_t lampOffSince = -1;
+    QString statusText;
 };
 
 InstrumentController::InstrumentController(FrameServices& frame,
                                            std::unique_ptr<HidLibrary> library, Clock& clock,
                                            QObject* parent)
-    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(library), clock)) {}
+    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(library), clock)) {
+    Impl& d = *impl_;
+    d.workflows.ClockAux = frame.App().ClockAux;
+    d.protocol.RefreshDisp = [&frame] {
+        if (CVireoView* view = frame.MeterView())
+            view->RefreshDisp();
+    };
+    for (std::size_t p = 0; p < d.lamps.size(); ++p)
+        d.lamps[p] = LampPicture(kFirstLamp + static_cast<int>(p));
 
-InstrumentController::~InstrumentController() = default;
+    d.timer1.setInterval(kPollPeriodMs);
+    d.timer2.setInterval(kLampPeriodMs);
+    d.timer3.setInterval(kDownloadDelayMs);
+    d.timer3.setSingleShot(true);
+    connect(&d.timer1, &QTimer::timeout, this, &InstrumentController::OnTimer1);
+    connect(&d.timer2, &QTimer::timeout, this, &InstrumentController::OnTimer2);
+    connect(&d.timer3, &QTimer::timeout, this, &InstrumentController::OnTimer3);
+    connect(&d.watchTimer, &QTimer::timeout, this, &InstrumentController::OnDeviceEvents);
+}
+
+InstrumentController::~InstrumentController() {
+    Stop();
+}
 
 std::unique_ptr<HidLibrary> InstrumentController::MakeLibrary(const HidSource& source) {
     switch (source.kind) {
@@ -71,24 +171,307 @@ std::unique_ptr<HidLibrary> InstrumentController::MakeLibrary(const HidSource& s
     return nullptr;
 }
 
-void InstrumentController::Start() {}
-
-void InstrumentController::Stop() {}
-
-bool InstrumentController::Handle(CommandId) {
-    return false;
+void InstrumentController::Start() {
+    Impl& d = *impl_;
+    if (d.watcher) {
+        if (const int fd = d.watcher->FileDescriptor(); fd != -1) {
+            d.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            connect(d.notifier.get(), &QSocketNotifier::activated, this,
+                    &InstrumentController::OnDeviceEvents);
+        } else {
+            d.watchTimer.start(d.watcher->PollIntervalMs());
+        }
+        // A listing watcher takes in what is attached now, so it does not count as arrivals.
+        OnDeviceEvents();
+    }
+    d.timer1.start();
+    d.timer2.start();
+    UpdateLinkPane();
 }
 
-bool InstrumentController::IsEnabled(CommandId) const {
-    return false;
+void InstrumentController::Stop() {
+    Impl& d = *impl_;
+    d.timer1.stop();
+    d.timer2.stop();
+    d.timer3.stop();
+    d.watchTimer.stop();
+    d.notifier.reset();
+    d.link.CloseDevice();
 }
 
-void InstrumentController::OnTimer1() {}
+bool InstrumentController::Handle(CommandId id) {
+    Impl& d = *impl_;
+    d.workflows.ClockAux = d.frame.App().ClockAux;
+    // The workflows tell the user what happened; what they return is not needed here, as the
+    // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
+    switch (id) {
+        case CommandId::Connect:
+            OnConnect();
+            break;
+        case CommandId::Disconnect:
+            OnDisconnect();
+            break;
+        case CommandId::ReadParams:
+            (void)d.workflows.OnReadParams();
+            break;
+        case CommandId::SetParams:
+            (void)d.workflows.OnSetParams();
+            break;
+        case CommandId::SetTime:
+            (void)d.workflows.OnSetTime();
+            break;
+        case CommandId::QueryRefresh:
+            (void)d.workflows.OnRefreshQuery();
+            break;
+        case CommandId::StopRecording:
+            (void)d.workflows.OnStopRecording();
+            break;
+        case CommandId::DataDownload:
+            OnDataDownload();
+            break;
+        case CommandId::RecvTestData:
+            OnRecvTestData();
+            break;
+        default:
+            return false;
+    }
+    UpdateLinkPane();
+    return true;
+}
 
-void InstrumentController::OnTimer2() {}
+bool InstrumentController::IsEnabled(CommandId id) const {
+    const Impl& d = *impl_;
+    const bool connected = d.link.Connected != 0;
+    switch (id) {
+        case CommandId::Connect:
+            return !connected;
+        case CommandId::Disconnect:
+        case CommandId::ReadParams:
+        case CommandId::SetTime:
+        case CommandId::QueryRefresh:
+        case CommandId::DataDownload:
+            return connected;
+        case CommandId::SetParams:
+            return connected && d.workflows.StatusOk != 0;
+        case CommandId::StopRecording:
+        case CommandId::RecvTestData:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void InstrumentController::OnConnect() {
+    Impl& d = *impl_;
+    QWidget* owner = d.frame.MainWindow();
+    const int connected = d.link.ConnectDevice([owner](const std::vector<std::u16string>& names) {
+        QStringList list;
+        for (const std::u16string& name : names)
+            list << QString::fromStdU16String(name);
+        return CSelectDialog::Choose(list, owner);
+    });
+    if (connected == 1)
+        (void)d.workflows.OnReadParams();
+    if (CVireoView* view = d.frame.MeterView())
+        view->UpdataControl();
+    UpdateLinkPane();
+    if (connected == 1) {
+        ShowMeterView();
+        d.frame.GetPrompter().Information(kConnectedOk);
+    } else {
+        d.frame.GetPrompter().Warning(kNotFound);
+    }
+}
+
+void InstrumentController::OnDisconnect() {
+    Impl& d = *impl_;
+    d.link.Disconnect();
+    d.workflows.StatusOk = 0;
+    if (CVireoView* view = d.frame.MeterView()) {
+        view->UpdataControl();
+        view->update();
+    }
+}
+
+void InstrumentController::ShowMeterView() {
+    // The frame answers the views' commands; the Meter view's own (32799) brings it forward.
+    if (auto* host = dynamic_cast<ViewHost*>(&impl_->frame))
+        host->SendCommand(CommandId::MeterView);
+}
+
+void InstrumentController::OnDataDownload() {
+    Impl& d = *impl_;
+    (void)d.workflows.OnDownload();
+    // The transfer starts from the event loop, once the question has closed.
+    if (d.workflows.DownloadPending == 1)
+        d.timer3.start();
+}
+
+void InstrumentController::OnRecvTestData() {
+    Impl& d = *impl_;
+    // Whatever happens inside, the window comes back usable and polling resumes.
+    struct WayOut {
+        Impl& d;
+        ~WayOut() {
+            d.ui.EndDownload();
+            d.workflows.PollAllowed = 1;
+        }
+    } wayOut{d};
+    (void)d.workflows.OnRecvTestData();
+}
+
+void InstrumentController::OnTimer1() {
+    Impl& d = *impl_;
+    if (d.link.Connected == 0)
+        return;
+    const AppState& app = d.frame.App();
+    d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
+    UpdateLinkPane();
+}
+
+void InstrumentController::OnTimer2() {
+    UpdateLinkPane();
+    if (impl_->frame.App().EnAutoReadParam != 0)
+        UpdateStatusLamp();
+}
+
+void InstrumentController::OnTimer3() {
+    Impl& d = *impl_;
+    d.timer3.stop();
+    // One shot: a download confirmed and then disconnected is dropped by RecvTestData itself
+    // rather than started whenever a meter is connected again.
+    if (d.workflows.DownloadPending == 1) {
+        QMetaObject::invokeMethod(
+            this, [this] { Handle(CommandId::RecvTestData); }, Qt::QueuedConnection);
+    }
+}
+
+void InstrumentController::OnDeviceEvents() {
+    Impl& d = *impl_;
+    if (!d.watcher)
+        return;
+    for (const DeviceEvent& event : d.watcher->Poll()) {
+        switch (d.link.OnDeviceChange(event)) {
+            case DeviceChangeAction::Reconnect:
+                OnConnect();
+                break;
+            case DeviceChangeAction::Closed:
+            case DeviceChangeAction::None:
+                break;
+        }
+    }
+    UpdateLinkPane();
+}
+
+void InstrumentController::AutoRefreshChanged() {
+    impl_->workflows.LastPollTick = -1;
+    UpdateStatusLamp();
+}
+
+void InstrumentController::UpdateStatusLamp() {
+    Impl& d = *impl_;
+    int picture = kLampIdle;
+    if (d.workflows.StatusOk == 0) {
+        d.lampOnSince = -1;
+        d.lampOffSince = -1;
+        picture = d.link.Connected != 0 ? kLampIdle : kLampNoDevice;
+    } else if (d.frame.App().EnAutoReadParam == 0) {
+        picture = kLampIdle;
+    } else {
+        const std::uint32_t now = d.clock.TickMs();
+        // Unsigned differences survive the tick wrapping.
+        auto since = [now](std::int64_t tick) { return now - static_cast<std::uint32_t>(tick); };
+        if (d.lampOnSince == -1 && d.lampOffSince == -1) {
+            d.lampOnSince = now;
+            picture = kLampBlinkOn;
+        } else if (d.lampOnSince != -1) {
+            picture = kLampBlinkOn;
+            if (since(d.lampOnSince) > kLampOnMs) {
+                d.lampOffSince = now;
+                d.lampOnSince = -1;
+                picture = kLampIdle;
+            }
+        } else {
+            picture = kLampIdle;
+            if (since(d.lampOffSince) > kLampOffMs) {
+                d.lampOnSince = now;
+                d.lampOffSince = -1;
+                picture = kLampBlinkOn;
+            }
+        }
+    }
+    if (picture == d.statusIcon)
+        return;
+    d.statusIcon = picture;
+    d.frame.SetLinkPaneLamp(d.lamps[static_cast<std::size_t>(picture)]);
+}
+
+void InstrumentController::UpdateLinkPane() {
+    Impl& d = *impl_;
+    QString text;
+    if (d.link.Connected != 0)
+        text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk != 0 ? kLinkUp : kLinkDown);
+    else if (d.link.DeviceIndex == -1)
+        text = kNoDevice;
+    else
+        text = kDisconnectedForm.arg(kMeterName);
+    if (!d.statusText.isNull() && text.compare(d.statusText, Qt::CaseInsensitive) == 0)
+        return;
+    d.statusText = text;
+    d.frame.SetLinkPaneText(text);
+}
 
 void InstrumentController::CloseDevice() {
     impl_->link.CloseDevice();
+}
+
+void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
+    sim::SimHidLibrary* meters = Simulator();
+    if (meters == nullptr)
+        return;
+    struct MeterActions {
+        QPointer<QAction> unplug;
+        QPointer<QAction> replug;
+        QPointer<QAction> press;
+    };
+    auto all = std::make_shared<std::vector<MeterActions>>();
+    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
+        const sim::SimMeterConfig& config = meters->Meter(i).Config();
+        const QString name = QStringLiteral("%1 (%2)").arg(
+            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
+        if (i > 0)
+            menu.addSeparator();
+        auto add = [&menu](const QString& text, auto handler) {
+            QAction* action = menu.addAction(text);
+            // A menu item is named by its text for screen readers; these carry no mnemonic.
+            action->setStatusTip(text);
+            QObject::connect(action, &QAction::triggered, action, handler);
+            return action;
+        };
+        MeterActions actions{};
+        actions.unplug =
+            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
+        actions.replug =
+            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
+        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
+                            [meters, i] { meters->Meter(i).PressButton(); });
+        all->push_back(actions);
+    }
+    // Only what can be done to each meter now.
+    auto refresh = [meters, all] {
+        for (std::size_t i = 0; i < all->size(); ++i) {
+            const bool plugged = meters->IsPlugged(i);
+            const MeterActions& actions = (*all)[i];
+            if (actions.unplug)
+                actions.unplug->setEnabled(plugged);
+            if (actions.replug)
+                actions.replug->setEnabled(!plugged);
+            if (actions.press)
+                actions.press->setEnabled(plugged);
+        }
+    };
+    refresh();
+    connect(&menu, &QMenu::aboutToShow, this, refresh);
 }
 
 MeterLink& InstrumentController::Link() {
@@ -101,6 +484,26 @@ CommandWorkflows& InstrumentController::Workflows() {
 
 HidLibrary& InstrumentController::Library() {
     return *impl_->library;
+}
+
+sim::SimHidLibrary* InstrumentController::Simulator() {
+    return dynamic_cast<sim::SimHidLibrary*>(impl_->library.get());
+}
+
+int InstrumentController::StatusIcon() const {
+    return impl_->statusIcon;
+}
+
+const QString& InstrumentController::StatusText() const {
+    return impl_->statusText;
+}
+
+bool InstrumentController::DownloadTimerActive() const {
+    return impl_->timer3.isActive();
+}
+
+bool InstrumentController::TimersRunning() const {
+    return impl_->timer1.isActive() && impl_->timer2.isActive();
 }
 
 }  // namespace tessaro

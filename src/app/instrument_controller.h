@@ -5,8 +5,11 @@
 #include <string>
 
 #include <QObject>
+#include <QString>
 
 #include "widgets/command_ids.h"
+
+class QMenu;
 
 namespace tessaro {
 
@@ -16,6 +19,10 @@ class DeviceWatcher;
 class FrameServices;
 class HidLibrary;
 class MeterLink;
+
+namespace sim {
+class SimHidLibrary;
+}
 
 // Where the meters come from: real ones through hidapi, the in-process simulated meters, or a
 // tessaro-meter-sim process over a Unix socket.
@@ -34,6 +41,24 @@ class InstrumentController : public QObject {
     Q_OBJECT
 
 public:
+    // The link pane's texts.
+    static const QString kNoDevice;          // "No device"
+    static const QString kConnectedForm;     // "%1:Connected<%2>"
+    static const QString kDisconnectedForm;  // "%1:Disconnected"
+    // Connect's messages.
+    static const QString kConnectedOk;  // "Connected to the device: OK"
+    static const QString kNotFound;     // "Not found a valid device!"
+
+    static constexpr int kPollPeriodMs = 500;    // timer 1
+    static constexpr int kLampPeriodMs = 100;    // timer 2
+    static constexpr int kDownloadDelayMs = 50;  // timer 3
+    static constexpr std::uint32_t kLampOnMs = 500;
+    static constexpr std::uint32_t kLampOffMs = 300;
+    static constexpr int kFirstLamp = 316;  // lamp picture p is resource 316 + p
+    static constexpr int kLampBlinkOn = 1;
+    static constexpr int kLampIdle = 7;      // connected, not blinking (or the last poll failed)
+    static constexpr int kLampNoDevice = 8;  // not connected
+
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
     InstrumentController(FrameServices& frame, std::unique_ptr<HidLibrary> library, Clock& clock,
                          QObject* parent = nullptr);
@@ -42,9 +67,9 @@ public:
     // Builds the HID library of a source (null when it cannot be made, e.g. a bad socket path).
     [[nodiscard]] static std::unique_ptr<HidLibrary> MakeLibrary(const HidSource& source);
 
-    // Registers for device notifications and starts timers 1 and 2.
+    // Starts following device arrival and removal and starts timers 1 and 2.
     void Start();
-    // Stops the timers and the notifications and closes the device.
+    // Stops the timers and the device notifications and closes the device.
     void Stop();
 
     // Runs an instrument command (Connect, Disconnect, Read/Set Parameters, Set Time, Query
@@ -52,19 +77,52 @@ public:
     bool Handle(CommandId id);
     [[nodiscard]] bool IsEnabled(CommandId id) const;
 
-    // The timers' handlers, public so tests drive them with the manual clock.
+    // The timers' handlers, public so tests drive them with the manual clock. Timer 1 polls
+    // the status for Auto Refresh, timer 2 keeps the link pane and its lamp current, timer 3
+    // posts RecvTestData once a download has been confirmed.
     void OnTimer1();
     void OnTimer2();
+    void OnTimer3();
+    // Takes the device watcher's arrivals and removals: the connected meter coming back runs
+    // Connect again, its removal closes the device.
+    void OnDeviceEvents();
+    // Auto Refresh was switched or its interval changed: poll at the next tick of timer 1 and
+    // let the lamp follow.
+    void AutoRefreshChanged();
+
+    // Picks the lamp picture from the link state and the blink clock and shows it when it
+    // changes.
+    void UpdateStatusLamp();
+    // Puts the link state's text into the link pane when it differs from the one shown.
+    void UpdateLinkPane();
 
     void CloseDevice();
 
+    // Fills the "Simulator" menu of --simulate: unplug, plug in and press the button of each
+    // simulated meter. Adds nothing when the meters are not simulated.
+    void PopulateSimulatorMenu(QMenu& menu);
+
     [[nodiscard]] MeterLink& Link();
     [[nodiscard]] CommandWorkflows& Workflows();
-    // The simulated meters' library when the source is Kind::Simulated (for the Simulator menu),
-    // else null.
     [[nodiscard]] HidLibrary& Library();
+    // The simulated meters when the library is the in-process simulator, else null.
+    [[nodiscard]] sim::SimHidLibrary* Simulator();
+
+    // The lamp picture now shown (-1 before the first), the link pane's text, and whether a
+    // confirmed download waits for timer 3.
+    [[nodiscard]] int StatusIcon() const;
+    [[nodiscard]] const QString& StatusText() const;
+    [[nodiscard]] bool DownloadTimerActive() const;
+    [[nodiscard]] bool TimersRunning() const;
 
 private:
+    void OnConnect();
+    void OnDisconnect();
+    void OnRecvTestData();
+    void OnDataDownload();
+    // Command 32799 to the main frame: the Meter view comes to the front.
+    void ShowMeterView();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

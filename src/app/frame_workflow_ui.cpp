@@ -1,0 +1,152 @@
+#include "app/frame_workflow_ui.h"
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include "app/frame_services.h"
+#include "dialogs/dlg_wait_info.h"
+#include "dialogs/set_param_dlg.h"
+#include "link/clock.h"
+#include "meter_view/vireo_view.h"
+#include "model/record_data.h"
+#include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+
+namespace tessaro {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The wait cursor for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+FrameWorkflowUi::FrameWorkflowUi(FrameServices& frame, Clock& clock)
+    : frame_(frame), clock_(clock) {}
+
+void FrameWorkflowUi::Warning(std::string_view text) {
+    frame_.GetPrompter().Warning(FromUtf8(text));
+}
+
+void FrameWorkflowUi::Information(std::string_view text) {
+    frame_.GetPrompter().Information(FromUtf8(text));
+}
+
+bool FrameWorkflowUi::Question(std::string_view text) {
+    return frame_.GetPrompter().Question(FromUtf8(text));
+}
+
+bool FrameWorkflowUi::EditParams(MeterParam& block) {
+    AppState& app = frame_.App();
+    CSetParamDlg dialog(app.DeviceType, app.ClockAux, frame_.GetPrompter(), frame_.MainWindow());
+    dialog.block = block;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    block = dialog.block;
+    return true;
+}
+
+void FrameWorkflowUi::FillParamList(ParamList list, const MeterParam* block) {
+    if (CVireoView* view = frame_.MeterView())
+        view->FillParamList(list, block);
+}
+
+void FrameWorkflowUi::UpdateControls() {
+    if (CVireoView* view = frame_.MeterView())
+        view->UpdataControl();
+}
+
+void FrameWorkflowUi::ProgressBegin(std::size_t total) {
+    progressShown_ = true;
+    QWidget* main = frame_.MainWindow();
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
+        wait->CenterOver(main);
+        wait->lineCount = 2;
+        wait->lines[0] = QString::fromUtf8(CommandWorkflows::kDownloading);
+        wait->lines[1].clear();
+        wait->Begin(static_cast<std::int32_t>(total));
+        wait->show();
+        wait->raise();
+        wait->repaint();
+        wait->position = 0;
+        wait->setFocus();
+    }
+    if (main != nullptr)
+        main->setEnabled(false);
+}
+
+void FrameWorkflowUi::ProgressStep(std::string_view text, std::size_t position) {
+    CDlgWaitInfo* wait = frame_.App().WaitDialog;
+    if (wait == nullptr)
+        return;
+    wait->lines[1] = FromUtf8(text);
+    wait->position = static_cast<std::int32_t>(position);
+    // The event loop is not running: paint now.
+    wait->DrawContent(nullptr);
+}
+
+void FrameWorkflowUi::ProgressEnd() {
+    progressShown_ = false;
+    // The window's own timer hides it once the loop has returned to the event loop.
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+        wait->closing = 1;
+    // Enabled before any message box that follows, which would otherwise open over a disabled
+    // owner and take no clicks.
+    if (QWidget* main = frame_.MainWindow())
+        main->setEnabled(true);
+}
+
+void FrameWorkflowUi::EndDownload() {
+    if (progressShown_)
+        ProgressEnd();
+    if (QWidget* main = frame_.MainWindow(); main != nullptr && !main->isEnabled())
+        main->setEnabled(true);
+}
+
+void FrameWorkflowUi::Wait(int milliseconds) {
+    if (milliseconds > 0)
+        clock_.SleepMs(static_cast<std::uint32_t>(milliseconds));
+}
+
+void FrameWorkflowUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
+    frame_.GetPrompter().Information(
+        QStringLiteral("The meter holds %1 samples; a record file keeps at most %2,\n"
+                       "so only the first %2 are downloaded.")
+            .arg(claimed)
+            .arg(kept));
+}
+
+bool FrameWorkflowUi::SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
+    return frame_.SaveRecordAs(buffer, deviceType);
+}
+
+bool FrameWorkflowUi::ShowRecordView() {
+    return frame_.ShowRecordView();
+}
+
+void FrameWorkflowUi::LoadRecord(const RecordData& record) {
+    {
+        const WaitCursor wait;
+        if (CDataView* view = frame_.RecordView())
+            view->LoadRecord(&record);
+    }
+    // Loading may have opened a message box over another tab: bring the Record view forward
+    // again and give its tab the file's name.
+    (void)frame_.ShowRecordView();
+    frame_.UpdateViewTitle();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "protocol/workflow_ui.h"
+
+namespace tessaro {
+
+class Clock;
+class FrameServices;
+
+// The command workflows' way to the user in the windows: message boxes through the Prompter,
+// the Set Parameters dialog, the Meter view's lists and controls, the progress window, the
+// record files' Save As flow and the Record view.
+class FrameWorkflowUi final : public WorkflowUi {
+public:
+    FrameWorkflowUi(FrameServices& frame, Clock& clock);
+
+    void Warning(std::string_view text) override;
+    void Information(std::string_view text) override;
+    [[nodiscard]] bool Question(std::string_view text) override;
+    [[nodiscard]] bool EditParams(MeterParam& block) override;
+    void FillParamList(ParamList list, const MeterParam* block) override;
+    void UpdateControls() override;
+
+    // The progress window (the application's WaitDialog) over a disabled main window.
+    void ProgressBegin(std::size_t total) override;
+    void ProgressStep(std::string_view text, std::size_t position) override;
+    void ProgressEnd() override;
+    // The download blocks the event loop on purpose, as the progress window paints itself.
+    void Wait(int milliseconds) override;
+    void DownloadTruncated(std::size_t claimed, std::size_t kept) override;
+
+    [[nodiscard]] bool SaveRecord(std::vector<std::uint8_t>& buffer,
+                                  std::int32_t deviceType) override;
+    [[nodiscard]] bool ShowRecordView() override;
+    void LoadRecord(const RecordData& record) override;
+
+    // Ends a progress window the workflow left open and enables the main window: the way out
+    // of a download whatever happened inside it.
+    void EndDownload();
+    [[nodiscard]] bool ProgressShown() const { return progressShown_; }
+
+private:
+    FrameServices& frame_;
+    Clock& clock_;
+    bool progressShown_ = false;
+};
+
+}  // namespace tessaro
