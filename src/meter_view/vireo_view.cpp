@@ -1,20 +1,299 @@
 #include "meter_view/vireo_view.h"
 
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "chart/gdi_canvas.h"
+#include "link/meter_link.h"
+#include "meter_view/meter_panel.h"
+#include "meter_view/panel_geometry.h"
+#include "model/meter_param.h"
+#include "protocol/command_workflows.h"
+#include "report/param_rows.h"
+#include "widgets/app_state.h"
+#include "widgets/form_units.h"
+#include "widgets/my_list_ctrl.h"
+#include "widgets/prompter.h"
 #include "widgets/view_host.h"
 
 namespace tessaro {
 
-CVireoView::CVireoView(ViewHost& host, QWidget* parent) : QWidget(parent), host_(host) {
-    setWindowTitle(QStringLiteral("Meter"));
-    setAccessibleName(QStringLiteral("Meter"));
+namespace {
+
+// Font 5 of the test record writes the panel's captions.
+constexpr std::size_t kCaptionFont = 4;
+constexpr int kIntervalChoices = 10;
+
+// Form 310's font: Microsoft Sans Serif 9 pt, or its metric look-alike where it is missing.
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setPointSize(9);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
-CVireoView::~CVireoView() = default;
+// The parameter lists' font: a 14-pixel cell, 6 pixels average width, normal weight.
+QFont ListFont() {
+    return GdiFont(QStringLiteral("Microsoft Sans Serif"), 6, 14, 400, 0).Font();
+}
 
-void CVireoView::UpdataControl() {}
+QStringList Headers(ParamListKind kind) {
+    QStringList headers;
+    for (const ListColumn& column : ParamListColumns(kind, false)) {
+        headers << QString::fromUtf16(column.title.data(),
+                                      static_cast<qsizetype>(column.title.size()));
+    }
+    return headers;
+}
 
-void CVireoView::RefreshDisp() {}
+std::vector<int> Widths(ParamListKind kind) {
+    std::vector<int> widths;
+    for (const ListColumn& column : ParamListColumns(kind, false))
+        widths.push_back(column.width);
+    return widths;
+}
 
-void CVireoView::FillParamList(WorkflowUi::ParamList, const MeterParam*) {}
+}  // namespace
+
+CVireoView::CVireoView(ViewHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), formFont_(FormFont()), listFont_(ListFont()) {
+    setWindowTitle(QStringLiteral("Meter"));
+    setAccessibleName(QStringLiteral("Meter"));
+    host_.App().TestCtrl.CreateFonts();
+    CreateControls();
+    OnInitialUpdate();
+}
+
+CVireoView::~CVireoView() {
+    if (registered_ && host_.App().MeterView == this)
+        host_.App().MeterView = nullptr;
+}
+
+QPushButton* CVireoView::AddButton(int id, const QString& text, QRect rect, CommandId command) {
+    auto* button = new QPushButton(text, form_);
+    button->setObjectName(QStringLiteral("control%1").arg(id));
+    button->setAccessibleName(text);
+    button->setGeometry(rect);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, command] { host_.SendCommand(command); });
+    return button;
+}
+
+void CVireoView::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    layout->addWidget(scroll_);
+
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("form310"));
+    form_->setFont(formFont_);
+    // The strip above the panel shows the button face, as dialogs do.
+    form_->setAutoFillBackground(true);
+    form_->setBackgroundRole(QPalette::Button);
+    const FormUnits units(formFont_);
+
+    autoRefresh_ = new QCheckBox(QStringLiteral("Auto Refresh"), form_);
+    autoRefresh_->setObjectName(QStringLiteral("control%1").arg(kAutoRefresh));
+    autoRefresh_->setAccessibleName(QStringLiteral("Auto Refresh"));
+    autoRefresh_->setGeometry(units.Rect(4, 5, 50, 13));
+
+    intervalLabel_ = new QLabel(QStringLiteral("Interval:"), form_);
+    intervalLabel_->setGeometry(units.Rect(58, 5, 25, 13));
+    intervalLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    interval_ = new QComboBox(form_);
+    interval_->setObjectName(QStringLiteral("control%1").arg(kInterval));
+    interval_->setAccessibleName(QStringLiteral("Interval"));
+    intervalLabel_->setBuddy(interval_);
+    // The table's 109 units are the height with the list dropped; closed it is one row.
+    interval_->setGeometry(units.X(85), units.Y(5) - 2, units.X(23), units.Y(13) + 4);
+    interval_->setMaxVisibleItems(kIntervalChoices);
+
+    refresh_ = AddButton(kRefresh, QStringLiteral("Refresh"), units.Rect(109, 3, 32, 16),
+                         CommandId::QueryRefresh);
+    setTime_ = AddButton(kSetTime, QStringLiteral("Set Time"), units.Rect(149, 3, 46, 16),
+                         CommandId::SetTime);
+    readParam_ = AddButton(kReadParam, QStringLiteral("Read Param"), units.Rect(200, 3, 46, 16),
+                           CommandId::ReadParams);
+    setParam_ = AddButton(kSetParam, QStringLiteral("Set Param"), units.Rect(251, 3, 46, 16),
+                          CommandId::SetParams);
+    dataDownload_ = AddButton(kDataDownload, QStringLiteral("Data Download"),
+                              units.Rect(302, 3, 57, 16), CommandId::DataDownload);
+    stopRecording_ = AddButton(kStopRecording, QStringLiteral("Stop Recording"),
+                               units.Rect(367, 3, 59, 16), CommandId::StopRecording);
+
+    // The panel area must hold the face whatever the font makes of the units, or the meter
+    // would never be drawn: the lists start no further left than the face is wide.
+    const int listLeft = std::max(units.X(248), kFaceWidth);
+    placeholder_ = new QFrame(form_);
+    placeholder_->setObjectName(QStringLiteral("control%1").arg(kPanelPlaceholder));
+    placeholder_->setGeometry(units.Rect(0, 23, 247, 253));
+    placeholder_->hide();
+    panel_ =
+        new CMeterPanel(host_.App().DeviceType, host_.App().TestCtrl.Fonts[kCaptionFont], form_);
+    panel_->setGeometry(placeholder_->geometry());
+
+    setParamList_ = new CMyListCtrl(form_);
+    setParamList_->setObjectName(QStringLiteral("control%1").arg(kSetParamList));
+    setParamList_->setAccessibleName(QStringLiteral("Setting Parameters"));
+    setParamList_->setGeometry(listLeft, units.Y(23), units.X(168), units.Y(141));
+    recordParamList_ = new CMyListCtrl(form_);
+    recordParamList_->setObjectName(QStringLiteral("control%1").arg(kRecordParamList));
+    recordParamList_->setAccessibleName(QStringLiteral("Record Parameters"));
+    recordParamList_->setGeometry(listLeft, units.Y(134), units.X(168), units.Y(141));
+
+    scroll_->setWidget(form_);
+    form_->installEventFilter(this);
+    resize(units.X(442), units.Y(282));
+}
+
+void CVireoView::OnInitialUpdate() {
+    AppState& app = host_.App();
+    if (app.MeterView != nullptr && app.MeterView != this) {
+        const QString model = QString::fromStdString(ModelLabel(app.DeviceType));
+        host_.GetPrompter().Warning(QString::fromUtf8("已有一个%1窗,不能再建!").arg(model));
+        hide();
+        deleteLater();
+        return;
+    }
+    app.MeterView = this;
+    registered_ = true;
+    setWindowTitle(QStringLiteral("Meter"));
+
+    panel_->PrepareDisplayBuffer(app.DeviceType);
+
+    SetupParamList(*setParamList_, Headers(ParamListKind::Setting), Widths(ParamListKind::Setting),
+                   &listFont_);
+    tessaro::FillParamList(nullptr, *setParamList_, 0);
+    SetupParamList(*recordParamList_, Headers(ParamListKind::Record), Widths(ParamListKind::Record),
+                   &listFont_);
+    tessaro::FillParamList(nullptr, *recordParamList_, 0);
+
+    interval_->clear();
+    for (int seconds = 1; seconds <= kIntervalChoices; ++seconds)
+        interval_->addItem(QStringLiteral("%1s").arg(seconds));
+    const int chosen = app.ReadParamInterval;
+    interval_->setCurrentIndex(chosen >= 1 && chosen <= kIntervalChoices ? chosen - 1 : -1);
+    autoRefresh_->setChecked(app.EnAutoReadParam != 0);
+    // Connected after the first values are shown, so only the user's changes count.
+    connect(autoRefresh_, &QCheckBox::clicked, this, &CVireoView::OnAutoRefreshClicked);
+    connect(interval_, &QComboBox::currentIndexChanged, this, &CVireoView::OnIntervalChanged);
+
+    form_->setMinimumSize(kMinScrollWidth, kMinScrollHeight);
+    LayoutControls();
+    UpdataControl();
+    update();
+}
+
+bool CVireoView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_ && event->type() == QEvent::Resize)
+        LayoutControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CVireoView::LayoutControls() {
+    if (setParamList_ == nullptr || recordParamList_ == nullptr)
+        return;
+    const int clientRight = form_->width();
+    const int clientBottom = form_->height();
+    const QRect list = setParamList_->geometry();
+    const int half = (clientBottom - list.top()) / 2;
+    const int mid = list.top() + half;
+    const int listWidth = std::max(0, clientRight - list.left());
+    setParamList_->setGeometry(list.left(), list.top(), listWidth, std::max(0, mid - list.top()));
+    recordParamList_->setGeometry(list.left(), mid, listWidth, std::max(0, clientBottom - mid));
+
+    const QRect placeholder = placeholder_->geometry();
+    placeholder_->setGeometry(0, placeholder.top(), list.left(),
+                              std::max(0, clientBottom - placeholder.top()));
+    panelRect_ = placeholder_->geometry();
+    panel_->setGeometry(panelRect_);
+}
+
+void CVireoView::UpdataControl() {
+    const bool connected = host_.Link().Connected != 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             interval_, refresh_, readParam_, setParam_, setTime_, dataDownload_, stopRecording_}) {
+        control->setEnabled(connected);
+    }
+    panel_->PrepareDisplayBuffer(host_.App().DeviceType);
+    panel_->FollowDeviceType();
+    RefreshDisp();
+}
+
+void CVireoView::RefreshDisp() {
+    AppState& app = host_.App();
+    if (app.TestCtrl.StatusValid == 0)
+        return;
+    StatusToDisplay(&app.TestCtrl.Status, &display_, app.DeviceType);
+    panel_->DrawMeterPanel(display_);
+    if (panel_->HasBuffer() && host_.Workflows().StatusOk == 1)
+        panel_->CopyToWindow();
+}
+
+void CVireoView::FillParamList(WorkflowUi::ParamList list, const MeterParam* block) {
+    const std::int32_t deviceType = host_.App().DeviceType;
+    ParamToText(block, &paramText_, deviceType);
+    tessaro::FillParamList(block != nullptr ? &paramText_ : nullptr, ParamList(list), deviceType);
+}
+
+CMyListCtrl& CVireoView::ParamList(WorkflowUi::ParamList list) const {
+    return list == WorkflowUi::ParamList::SetParam ? *setParamList_ : *recordParamList_;
+}
+
+void CVireoView::OnAutoRefreshClicked(bool checked) {
+    host_.App().EnAutoReadParam = checked ? 1 : 0;
+    host_.Workflows().LastPollTick = -1;
+    host_.AutoRefreshChanged();
+    RefreshDisp();
+}
+
+void CVireoView::OnIntervalChanged(int index) {
+    if (index < 0)
+        return;
+    host_.App().ReadParamInterval = index + 1;
+    host_.Workflows().LastPollTick = -1;
+    host_.AutoRefreshChanged();
+}
+
+QWidget* CVireoView::Control(int id) const {
+    switch (id) {
+        case kAutoRefresh:
+            return autoRefresh_;
+        case kInterval:
+            return interval_;
+        case kRefresh:
+            return refresh_;
+        case kSetTime:
+            return setTime_;
+        case kReadParam:
+            return readParam_;
+        case kSetParam:
+            return setParam_;
+        case kDataDownload:
+            return dataDownload_;
+        case kStopRecording:
+            return stopRecording_;
+        case kPanelPlaceholder:
+            return placeholder_;
+        case kSetParamList:
+            return setParamList_;
+        case kRecordParamList:
+            return recordParamList_;
+        default:
+            return nullptr;
+    }
+}
 
 }  // namespace tessaro

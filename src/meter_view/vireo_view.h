@@ -1,32 +1,109 @@
 #pragma once
 
+#include <QFont>
+#include <QRect>
 #include <QWidget>
 
+#include "model/meter_texts.h"
 #include "protocol/workflow_ui.h"
+#include "widgets/command_ids.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
 
 namespace tessaro {
 
+class CMeterPanel;
+class CMyListCtrl;
 class MeterParam;
 class ViewHost;
 
-// The Meter view: the live meter panel, the Auto Refresh controls, the command buttons and the
-// two parameter lists. (Being built; the main frame uses this interface.)
+// The Meter view (form 310): a row of controls along the top, the live meter panel on the left
+// and the "Setting Parameters" and "Record Parameters" lists on the right. Its buttons send
+// their commands to the main frame; the main frame answers with UpdataControl and RefreshDisp.
+// Only one Meter view exists: a second one warns and removes itself (see Registered()).
 class CVireoView : public QWidget {
     Q_OBJECT
 
 public:
+    // Control identifiers of form 310.
+    enum ControlId : int {
+        kAutoRefresh = 1021,
+        kInterval = 1222,
+        kRefresh = 1121,
+        kSetTime = 1013,
+        kReadParam = 1120,
+        kSetParam = 1012,
+        kDataDownload = 1030,
+        kStopRecording = 1031,
+        kPanelPlaceholder = 1223,
+        kSetParamList = 1048,
+        kRecordParamList = 1003,
+    };
+
+    static constexpr int kMinScrollWidth = 200;
+    static constexpr int kMinScrollHeight = 100;
+
     explicit CVireoView(ViewHost& host, QWidget* parent = nullptr);
     ~CVireoView() override;
 
-    // "UpdataControl": controls and panel follow the link state.
+    // True when this view became the Meter view; false when another one already was, in which
+    // case this one has warned, hidden itself and will be deleted from the event loop.
+    [[nodiscard]] bool Registered() const { return registered_; }
+
+    // "UpdataControl": controls follow the link state, then the panel is redrawn.
     void UpdataControl();
     // "RefreshDisp": the panel from the latest status.
     void RefreshDisp();
     // Refills one of the two parameter lists from `block` (null: labels only).
     void FillParamList(WorkflowUi::ParamList list, const MeterParam* block);
 
+    // The control with a form 310 identifier, or null.
+    [[nodiscard]] QWidget* Control(int id) const;
+    [[nodiscard]] CMeterPanel& Panel() const { return *panel_; }
+    [[nodiscard]] CMyListCtrl& ParamList(WorkflowUi::ParamList list) const;
+    // The panel rectangle after the last layout, in the form's coordinates.
+    [[nodiscard]] QRect PanelRect() const { return panelRect_; }
+    // The form itself (inside the view's scroll area): the coordinates of the layout.
+    [[nodiscard]] QWidget& Form() const { return *form_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void CreateControls();
+    QPushButton* AddButton(int id, const QString& text, QRect rect, CommandId command);
+    void OnInitialUpdate();
+    void LayoutControls();
+    void OnAutoRefreshClicked(bool checked);
+    void OnIntervalChanged(int index);
+
     ViewHost& host_;
+    QFont formFont_;
+    QFont listFont_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* form_ = nullptr;
+    QCheckBox* autoRefresh_ = nullptr;
+    QLabel* intervalLabel_ = nullptr;
+    QComboBox* interval_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    QPushButton* setTime_ = nullptr;
+    QPushButton* readParam_ = nullptr;
+    QPushButton* setParam_ = nullptr;
+    QPushButton* dataDownload_ = nullptr;
+    QPushButton* stopRecording_ = nullptr;
+    QFrame* placeholder_ = nullptr;
+    CMeterPanel* panel_ = nullptr;
+    CMyListCtrl* setParamList_ = nullptr;
+    CMyListCtrl* recordParamList_ = nullptr;
+    QRect panelRect_;
+    MeterDisplay display_;
+    MeterParamText paramText_;
+    bool registered_ = false;
 };
 
 }  // namespace tessaro

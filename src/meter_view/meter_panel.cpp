@@ -1,0 +1,85 @@
+#include "meter_view/meter_panel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QString>
+
+#include "chart/gdi_canvas.h"
+#include "meter_view/panel_drawing.h"
+#include "meter_view/panel_geometry.h"
+#include "model/meter_texts.h"
+#include "model/test_ctrl.h"
+
+namespace tessaro {
+
+CMeterPanel::CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
+                         QWidget* parent)
+    : QWidget(parent),
+      deviceType_(deviceType),
+      captionFont_(std::make_unique<GdiFont>(QString::fromStdString(captionFont.face),
+                                             captionFont.width, captionFont.height,
+                                             captionFont.weight, 0)) {
+    setAccessibleName(QStringLiteral("Meter display"));
+    // Every pixel is painted here: the tiles, the face and the buffer.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMeterPanel::~CMeterPanel() = default;
+
+bool CMeterPanel::PrepareDisplayBuffer(std::int32_t /*deviceType*/) {
+    // Both meters use the same display height.
+    const int height = kDisplayHeight;
+    if (height == bufferHeight_)
+        return false;
+    bufferHeight_ = height;
+    buffer_ = QImage(kDisplayWidth, height, QImage::Format_RGB32);
+    buffer_.fill(QColor(kLcdRed, kLcdGreen, kLcdBlue));
+    return true;
+}
+
+void CMeterPanel::PaintPanelBackground(QPainter& target, int x, int y) {
+    const QImage& tile = pictures_.Tile();
+    for (int column = x; column < width(); column += kTileWidth) {
+        for (int row = y; row < height(); row += kTileHeight)
+            target.drawImage(column, row, tile);
+    }
+    const QImage& face = pictures_.Face(deviceType_);
+    paintedType_ = deviceType_;
+    const int offset = (width() - face.width()) / 2;
+    if (offset < 0)
+        return;  // too narrow: the tiles only, and the buffer stays where it was
+    displayOffset_ = offset + kDisplayLeft;
+    target.drawImage(x + offset, y - 1, face);
+}
+
+void CMeterPanel::DrawMeterPanel(const MeterDisplay& display) {
+    tessaro::DrawMeterPanel(buffer_, display, deviceType_, pictures_, *captionFont_);
+    drawn_ = true;
+}
+
+QRect CMeterPanel::BufferRect() const {
+    return {displayOffset_, kBufferTop, buffer_.width(), buffer_.height()};
+}
+
+void CMeterPanel::CopyToWindow() {
+    if (buffer_.isNull() || !isVisible())
+        return;
+    repaint(BufferRect());
+}
+
+void CMeterPanel::FollowDeviceType() {
+    if (paintedType_ != deviceType_)
+        update();
+}
+
+void CMeterPanel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const bool showBuffer = !buffer_.isNull() && drawn_;
+    // A copy of the buffer alone repaints only what the buffer covers.
+    if (!showBuffer || paintedType_ != deviceType_ || !BufferRect().contains(event->rect()))
+        PaintPanelBackground(painter, 0, 0);
+    if (showBuffer)
+        painter.drawImage(displayOffset_, kBufferTop, buffer_);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include "meter_view/meter_pictures.h"
+
+class QPainter;
+
+namespace tessaro {
+
+class GdiFont;
+struct FontDesc;
+struct MeterDisplay;
+
+// The left part of the Meter view: the tiled background, the meter's face centred on it and the
+// live display drawn into a back buffer the size of the face's display area. The view places it
+// on the panel rectangle and tells it when to draw; the buffer reaches the window in one block.
+class CMeterPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // The buffer sits this far below the panel's top: the face is drawn one pixel above the
+    // top and its display area starts 31 pixels down.
+    static constexpr int kBufferTop = 30;
+    static constexpr int kFirstDisplayOffset = 20;
+
+    // `deviceType` is the application's, read at every paint; `captionFont` the panel's
+    // caption font (font 5 of the test record).
+    CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
+                QWidget* parent = nullptr);
+    ~CMeterPanel() override;
+
+    // Makes sure the buffer exists with the height for `deviceType`; true when it was built now.
+    bool PrepareDisplayBuffer(std::int32_t deviceType);
+    // Paints the tiles and the centred face with the panel's top-left corner at (x, y).
+    void PaintPanelBackground(QPainter& target, int x, int y);
+    // Redraws the buffer from `display` and marks the panel drawn.
+    void DrawMeterPanel(const MeterDisplay& display);
+    // Copies the buffer onto the window at once, touching nothing else.
+    void CopyToWindow();
+    // Repaints the whole panel when the face on the window is not the current DeviceType's.
+    void FollowDeviceType();
+
+    [[nodiscard]] bool HasBuffer() const { return !buffer_.isNull(); }
+    [[nodiscard]] const QImage& Buffer() const { return buffer_; }
+    // False until the first status has been drawn; nothing is copied before.
+    [[nodiscard]] bool Drawn() const { return drawn_; }
+    [[nodiscard]] int DisplayOffset() const { return displayOffset_; }
+    // Where the buffer lands on the panel.
+    [[nodiscard]] QRect BufferRect() const;
+    [[nodiscard]] const MeterPictures& Pictures() const { return pictures_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const std::int32_t& deviceType_;
+    MeterPictures pictures_;
+    std::unique_ptr<GdiFont> captionFont_;
+    QImage buffer_;
+    int bufferHeight_ = 0;  // 0 until the first preparation builds the buffer
+    int displayOffset_ = kFirstDisplayOffset;
+    bool drawn_ = false;
+    std::int32_t paintedType_ = 0;  // the face last painted on the window
+};
+
+}  // namespace tessaro

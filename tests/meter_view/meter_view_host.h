@@ -1,0 +1,124 @@
+#pragma once
+
+// A stand-in for the main frame around one Meter view, shared by the Meter view's tests, its
+// benchmark and its preview tool: the shared state, a prompter that writes messages down, a
+// link to no meter on a clock that only moves when told, and the workflow state.
+
+#include <optional>
+#include <vector>
+
+#include "link/clock.h"
+#include "link/meter_link.h"
+#include "model/device_time.h"
+#include "protocol/command_workflows.h"
+#include "protocol/meter_protocol.h"
+#include "protocol/workflow_ui.h"
+#include "sim/sim_hid_library.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+#include "widgets/view_host.h"
+
+namespace tessaro::meter_test {
+
+class NotingPrompter final : public Prompter {
+public:
+    struct Shown {
+        QString text;
+        Icon icon;
+    };
+
+    bool Message(const QString& text, const QString&, Icon icon, Buttons) override {
+        shown.push_back({text, icon});
+        return true;
+    }
+    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
+    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
+
+    std::vector<Shown> shown;
+};
+
+// The workflows are only there for their shared state.
+class QuietWorkflowUi final : public WorkflowUi {
+public:
+    void Warning(std::string_view) override {}
+    void Information(std::string_view) override {}
+    bool Question(std::string_view) override { return false; }
+    bool EditParams(MeterParam&) override { return false; }
+    void FillParamList(ParamList, const MeterParam*) override {}
+    void ProgressBegin(std::size_t) override {}
+    void ProgressStep(std::string_view, std::size_t) override {}
+    void ProgressEnd() override {}
+    void Wait(int) override {}
+    void DownloadTruncated(std::size_t, std::size_t) override {}
+    bool SaveRecord(std::vector<std::uint8_t>&, std::int32_t) override { return false; }
+    bool ShowRecordView() override { return false; }
+    void LoadRecord(const RecordData&) override {}
+};
+
+class MeterViewHost final : public ViewHost {
+public:
+    AppState& App() override { return app; }
+    Prompter& GetPrompter() override { return prompter; }
+    MeterLink& Link() override { return link; }
+    CommandWorkflows& Workflows() override { return workflows; }
+    std::string RecordFilePath() const override { return {}; }
+    void SendCommand(CommandId id) override { sent.push_back(id); }
+    void PostCommand(CommandId id) override { sent.push_back(id); }
+    void AutoRefreshChanged() override { ++autoRefreshChanges; }
+    void UpdateViewTitle() override {}
+
+    // What the status query leaves behind: the status, StatusValid and StatusOk.
+    void TakeStatus(const MeterStatus& status) {
+        app.TestCtrl.Status = status;
+        app.TestCtrl.StatusValid = 1;
+        workflows.StatusOk = 1;
+    }
+
+    AppState app;
+    NotingPrompter prompter;
+    ManualClock clock;
+    sim::SimHidLibrary library{clock};
+    MeterLink link{library, clock, app.DeviceType};
+    MeterProtocol protocol{link, app.TestCtrl};
+    QuietWorkflowUi ui;
+    CommandWorkflows workflows{link, protocol, app.TestCtrl, ui};
+    std::vector<CommandId> sent;
+    int autoRefreshChanges = 0;
+};
+
+// A status as a meter of `deviceType` reports it.
+struct StatusSpec {
+    std::int32_t deviceType = 7;
+    std::uint32_t deviceTime = 0;  // device time; 0 for none
+    std::uint16_t recordCount = 0;
+    std::uint32_t lux = 0;
+    std::uint32_t luxLow = 0;
+    std::uint32_t luxHigh = 100000;
+    std::uint8_t luxUnit = 0;
+    std::uint16_t noiseTenths = 0;
+    std::uint16_t noiseLowTenths = 0;
+    std::uint16_t noiseHighTenths = 1300;
+    std::uint8_t slow = 0;
+    std::uint8_t cWeighting = 0;
+};
+
+inline MeterStatus MakeStatus(const StatusSpec& spec) {
+    MeterStatus status;
+    status.SetDeviceTime(spec.deviceTime);
+    status.SetRecordCount(spec.recordCount);
+    if (spec.deviceType == 6) {
+        status.SetNoiseValue(spec.noiseTenths);
+        status.SetNoiseAlarmLow(spec.noiseLowTenths);
+        status.SetNoiseAlarmHigh(spec.noiseHighTenths);
+        status.SetSampleLevel(spec.slow);
+        status.SetNoiseLevel(spec.cWeighting);
+    } else {
+        status.SetLuxValue(spec.lux);
+        status.SetLuxAlarmLow(spec.luxLow);
+        status.SetLuxAlarmHigh(spec.luxHigh);
+        status.SetLuxUnit(spec.luxUnit);
+    }
+    return status;
+}
+
+}  // namespace tessaro::meter_test
