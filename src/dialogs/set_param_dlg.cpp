@@ -1,13 +1,473 @@
 #include "dialogs/set_param_dlg.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionFrame>
+
+#include "dialogs/dialog_font.h"
+#include "model/device_type.h"
+#include "widgets/prompter.h"
+
 namespace tessaro {
+
+namespace {
+
+enum class Kind {
+    Frame,
+    Label,
+    RightLabel,
+    CentredText,
+    Edit,
+    ReadOnlyEdit,
+    ComboEdit,
+    ComboList,
+    Radio,
+    Button,
+    DefaultButton
+};
+enum Shown : unsigned { kSound = 1, kLight = 2, kBoth = kSound | kLight };
+
+struct FormRow {
+    Kind kind;
+    int id;  // 0: a control without an identifier
+    const char* text;
+    const char* name;  // accessible name where the text is not one
+    int x, y, cx, cy;
+    unsigned shown;
+};
+
+// Form 312 for the two models, in dialog units, in tab order.
+constexpr FormRow kForm[] = {
+    {Kind::Frame, 0, "", "Meter", 7, 4, 269, 175, kBoth},
+    {Kind::Label, 0, "Address(1-254):", "", 10, 13, 50, 11, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdAddress, "", "Address(1-254)", 62, 11, 29, 13, kBoth},
+    {Kind::Label, 0, "Serial Number:", "", 136, 13, 49, 11, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdSerial, "", "Serial Number", 187, 11, 80, 13, kBoth},
+    {Kind::Label, 0, "Test Name:", "", 11, 30, 41, 10, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdTestName, "", "Test Name", 62, 28, 205, 13, kBoth},
+    {Kind::Frame, 0, "", "Recording", 7, 41, 269, 138, kBoth},
+    {Kind::Label, 0, "Total Records:", "", 11, 52, 49, 11, kBoth},
+    {Kind::ComboEdit, CSetParamDlg::kIdTotalRecords, "", "Total Records", 62, 50, 54, 104, kBoth},
+    {Kind::Label, 0, "Interval:", "", 145, 52, 36, 11, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdInterval, "", "Interval", 187, 49, 42, 13, kBoth},
+    {Kind::ComboList, CSetParamDlg::kIdIntervalUnit, "", "Interval unit", 230, 49, 37, 58, kBoth},
+    {Kind::CentredText, CSetParamDlg::kIdDuration, "", "Recording duration", 144, 65, 124, 12,
+     kBoth},
+    {Kind::Frame, 0, "", "Alarm", 7, 77, 269, 102, kBoth},
+    {Kind::Label, CSetParamDlg::kIdLuxUnitLabel, "Lux Unit:", "", 11, 86, 60, 11, kLight},
+    {Kind::Radio, CSetParamDlg::kIdLuxRadio, "Lux", "", 86, 83, 48, 13, kLight},
+    {Kind::Radio, CSetParamDlg::kIdFcRadio, "FC", "", 157, 83, 60, 13, kLight},
+    {Kind::Label, CSetParamDlg::kIdLuxAlarmLabel, "Lux Alarm:", "", 11, 102, 65, 11, kLight},
+    {Kind::Label, CSetParamDlg::kIdNoiseAlarmLabel, "Noise Alarm:", "", 11, 102, 53, 11, kSound},
+    {Kind::RightLabel, 0, "Low", "", 77, 102, 15, 11, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdLuxAlarmLow, "", "Low", 95, 100, 33, 13, kLight},
+    {Kind::Label, CSetParamDlg::kIdLuxLowUnit, "Lux", "", 130, 102, 16, 11, kLight},
+    {Kind::Edit, CSetParamDlg::kIdNoiseLow, "", "Low", 95, 100, 33, 13, kSound},
+    {Kind::Label, CSetParamDlg::kIdNoiseLowUnit, "dB", "", 130, 102, 10, 11, kSound},
+    {Kind::RightLabel, 0, "High", "", 148, 102, 17, 11, kBoth},
+    {Kind::Edit, CSetParamDlg::kIdLuxAlarmHigh, "", "High", 166, 100, 33, 13, kLight},
+    {Kind::Label, CSetParamDlg::kIdLuxHighUnit, "Lux", "", 202, 102, 16, 11, kLight},
+    {Kind::Edit, CSetParamDlg::kIdNoiseHigh, "", "High", 166, 100, 33, 13, kSound},
+    {Kind::Label, CSetParamDlg::kIdNoiseHighUnit, "dB", "", 202, 102, 10, 11, kSound},
+    {Kind::Frame, 0, "", "Level", 221, 77, 55, 75, kBoth},
+    {Kind::Label, CSetParamDlg::kIdSampleLevelLabel, "SampleLevel:", "", 217, 86, 53, 10, kSound},
+    {Kind::Radio, CSetParamDlg::kIdFast, "Fast", "", 216, 99, 26, 16, kSound},
+    {Kind::Radio, CSetParamDlg::kIdSlow, "Slow", "", 246, 99, 26, 16, kSound},
+    {Kind::Label, CSetParamDlg::kIdNoiseLevelLabel, "NoiseLevel:", "", 217, 119, 53, 9, kSound},
+    {Kind::Radio, CSetParamDlg::kIdWeightA, "A", "", 216, 131, 26, 16, kSound},
+    {Kind::Radio, CSetParamDlg::kIdWeightC, "C", "", 246, 131, 26, 16, kSound},
+    {Kind::Frame, 0, "", "Clock", 7, 147, 269, 32, kBoth},
+    {Kind::Label, 0, "Current Time:", "", 11, 160, 60, 11, kBoth},
+    {Kind::ReadOnlyEdit, CSetParamDlg::kIdCurrentTime, "", "Current Time", 76, 158, 82, 13, kBoth},
+    {Kind::Frame, 0, "", "Start Mode", 165, 147, 110, 32, kBoth},
+    {Kind::Radio, CSetParamDlg::kIdManual, "Manual", "", 174, 157, 44, 14, kBoth},
+    {Kind::Radio, CSetParamDlg::kIdImmediately, "Immediately", "", 224, 157, 50, 14, kBoth},
+    {Kind::Button, CSetParamDlg::kIdDefault, "Default", "", 7, 197, 40, 18, kBoth},
+    {Kind::DefaultButton, CSetParamDlg::kIdOk, "&OK", "", 149, 197, 56, 18, kBoth},
+    {Kind::Button, CSetParamDlg::kIdCancel, "&Cancel", "", 220, 197, 56, 18, kBoth},
+};
+
+constexpr int kFormWidth = 283;
+constexpr int kFormHeight = 222;
+constexpr int kEditHeight = 13;  // a drop-down's closed height; its table height is the list's
+
+// A group box without a caption: the etched frame starts half a text line below its top, as the
+// box would draw it with a caption.
+class GroupFrame final : public QWidget {
+public:
+    explicit GroupFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(0, fontMetrics().height() / 2, 0, 0);
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.features = QStyleOptionFrame::Flat;
+        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, this);
+    }
+};
+
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::u16string U(const QString& text) {
+    return text.toStdU16String();
+}
+
+QString StripMnemonic(const char* text) {
+    return QString::fromUtf8(text).remove(QLatin1Char('&'));
+}
+
+}  // namespace
 
 CSetParamDlg::CSetParamDlg(std::int32_t deviceType, std::uint16_t clockAux, Prompter& prompter,
                            QWidget* parent)
-    : QDialog(parent), deviceType_(deviceType), clockAux_(clockAux), prompter_(prompter) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      deviceType_(deviceType),
+      clockAux_(clockAux),
+      prompter_(prompter),
+      units_(SansSerifFormFont()),
+      clock_([] { return std::time(nullptr); }) {
     setWindowTitle(QStringLiteral("Set Parameters"));
+    setAccessibleName(windowTitle());
+    setFont(SansSerifFormFont());
+    units_ = FormUnits(font());
+    setFixedSize(units_.X(kFormWidth), units_.Y(kFormHeight));
+    CreateControls();
+    clockTimer_.setInterval(1000);
+    connect(&clockTimer_, &QTimer::timeout, this, &CSetParamDlg::TickClock);
 }
 
 CSetParamDlg::~CSetParamDlg() = default;
+
+void CSetParamDlg::CreateControls() {
+    const unsigned model = deviceType_ == kDeviceTypeSound   ? kSound
+                           : deviceType_ == kDeviceTypeLight ? kLight
+                                                             : 0u;
+    QButtonGroup* group = nullptr;
+    int previousKind = -1;
+    for (const FormRow& row : kForm) {
+        if ((row.shown & model) == 0)
+            continue;
+        QWidget* control = nullptr;
+        const QString text = QString::fromUtf8(row.text);
+        QRect geometry = units_.Rect(row.x, row.y, row.cx, row.cy);
+        switch (row.kind) {
+            case Kind::Frame:
+                control = new GroupFrame(this);
+                break;
+            case Kind::Label:
+            case Kind::RightLabel:
+            case Kind::CentredText: {
+                auto* label = new QLabel(text, this);
+                const Qt::Alignment across = row.kind == Kind::Label        ? Qt::AlignLeft
+                                             : row.kind == Kind::RightLabel ? Qt::AlignRight
+                                                                            : Qt::AlignHCenter;
+                label->setAlignment(across | Qt::AlignTop);
+                // Static texts paint their own background over the frames they cross.
+                label->setAutoFillBackground(true);
+                control = label;
+                break;
+            }
+            case Kind::Edit:
+            case Kind::ReadOnlyEdit: {
+                auto* edit = new QLineEdit(this);
+                if (row.kind == Kind::ReadOnlyEdit) {
+                    edit->setReadOnly(true);
+                    QPalette palette = edit->palette();
+                    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+                    edit->setPalette(palette);
+                }
+                control = edit;
+                break;
+            }
+            case Kind::ComboEdit:
+            case Kind::ComboList: {
+                auto* combo = new QComboBox(this);
+                combo->setEditable(row.kind == Kind::ComboEdit);
+                geometry.setHeight(units_.Y(kEditHeight));
+                control = combo;
+                break;
+            }
+            case Kind::Radio: {
+                auto* radio = new QRadioButton(text, this);
+                // Radios side by side form one group; a new group starts after anything else.
+                if (previousKind != static_cast<int>(Kind::Radio))
+                    group = new QButtonGroup(this);
+                group->addButton(radio);
+                control = radio;
+                break;
+            }
+            case Kind::Button:
+            case Kind::DefaultButton: {
+                auto* button = new QPushButton(text, this);
+                button->setAutoDefault(false);
+                button->setDefault(row.kind == Kind::DefaultButton);
+                control = button;
+                break;
+            }
+        }
+        previousKind = static_cast<int>(row.kind);
+        control->setGeometry(geometry);
+        control->setAccessibleName(*row.name != '\0' ? QString::fromUtf8(row.name)
+                                                     : StripMnemonic(row.text));
+        if (row.id != 0)
+            controls_[row.id] = control;
+    }
+
+    totalRecords_ = static_cast<QComboBox*>(Control(kIdTotalRecords));
+    intervalUnit_ = static_cast<QComboBox*>(Control(kIdIntervalUnit));
+    totalRecords_->setMaxVisibleItems(11);
+    for (std::u16string_view unit : IntervalUnitChoices())
+        intervalUnit_->addItem(Q(unit));
+    Edit(kIdSerial)->setMaxLength(static_cast<int>(MeterParam::kSerialNumberSize));
+    Edit(kIdTestName)->setMaxLength(static_cast<int>(MeterParam::kTestNameUnits));
+
+    connect(Edit(kIdInterval), &QLineEdit::textChanged, this, [this] { CheckInterval(); });
+    // Typing into the Total Records box; a choice from its list only recomputes the duration.
+    connect(totalRecords_->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { CheckTotalRecords(); });
+    connect(totalRecords_, &QComboBox::activated, this, [this] { UpdateDuration(true); });
+    connect(intervalUnit_, &QComboBox::activated, this, [this] { UpdateDuration(false); });
+    if (deviceType_ == kDeviceTypeLight) {
+        connect(Edit(kIdLuxAlarmLow), &QLineEdit::textChanged, this,
+                [this] { CheckAlarmRange(kIdLuxAlarmLow); });
+        connect(Edit(kIdLuxAlarmHigh), &QLineEdit::textChanged, this,
+                [this] { CheckAlarmRange(kIdLuxAlarmHigh); });
+        connect(Radio(kIdLuxRadio), &QRadioButton::clicked, this, &CSetParamDlg::UnitClicked);
+        connect(Radio(kIdFcRadio), &QRadioButton::clicked, this, &CSetParamDlg::UnitClicked);
+    }
+    connect(static_cast<QPushButton*>(Control(kIdDefault)), &QPushButton::clicked, this,
+            &CSetParamDlg::ApplyDefaultsClicked);
+    connect(static_cast<QPushButton*>(Control(kIdOk)), &QPushButton::clicked, this,
+            &CSetParamDlg::accept);
+    connect(static_cast<QPushButton*>(Control(kIdCancel)), &QPushButton::clicked, this,
+            &CSetParamDlg::reject);
+}
+
+QWidget* CSetParamDlg::Control(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QLineEdit* CSetParamDlg::Edit(int id) const {
+    return qobject_cast<QLineEdit*>(Control(id));
+}
+
+QRadioButton* CSetParamDlg::Radio(int id) const {
+    return qobject_cast<QRadioButton*>(Control(id));
+}
+
+QLabel* CSetParamDlg::Label(int id) const {
+    return qobject_cast<QLabel*>(Control(id));
+}
+
+void CSetParamDlg::setVisible(bool visible) {
+    if (visible)
+        InitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CSetParamDlg::InitDialog() {
+    if (initialised_)
+        return;
+    initialised_ = true;
+    totalRecords_->clear();
+    for (int choice : TotalRecordsChoices(deviceType_))
+        totalRecords_->addItem(QString::number(choice));
+    WriteForm(InitialForm(block, deviceType_));
+    clockTimer_.start();
+}
+
+ParamForm CSetParamDlg::Form() const {
+    ParamForm form;
+    form.address = U(Edit(kIdAddress)->text());
+    form.serial = U(Edit(kIdSerial)->text());
+    form.testName = U(Edit(kIdTestName)->text());
+    form.totalRecords = U(totalRecords_->currentText());
+    form.interval = U(Edit(kIdInterval)->text());
+    form.intervalUnit = intervalUnit_->currentIndex();
+    form.workLed = workLed_;
+    if (deviceType_ == kDeviceTypeLight) {
+        form.luxUnit = Radio(kIdFcRadio)->isChecked() ? 1 : 0;
+        form.alarmLow = U(Edit(kIdLuxAlarmLow)->text());
+        form.alarmHigh = U(Edit(kIdLuxAlarmHigh)->text());
+    } else if (deviceType_ == kDeviceTypeSound) {
+        form.noiseLow = U(Edit(kIdNoiseLow)->text());
+        form.noiseHigh = U(Edit(kIdNoiseHigh)->text());
+        form.sampleLevel = Radio(kIdSlow)->isChecked() ? 1 : 0;
+        form.noiseLevel = Radio(kIdWeightC)->isChecked() ? 1 : 0;
+    }
+    form.startMode = Radio(kIdImmediately)->isChecked() ? 1 : 0;
+    return form;
+}
+
+// Fills every control from the form, then runs the checks the filled edits raise, in the order
+// the form fills them (the interval, then the light limits), and shows the duration.
+void CSetParamDlg::WriteForm(const ParamForm& form) {
+    {
+        const QSignalBlocker blockInterval(Edit(kIdInterval));
+        const QSignalBlocker blockLow(Control(kIdLuxAlarmLow));
+        const QSignalBlocker blockHigh(Control(kIdLuxAlarmHigh));
+        Edit(kIdAddress)->setText(Q(form.address));
+        Edit(kIdSerial)->setText(Q(form.serial));
+        Edit(kIdTestName)->setText(Q(form.testName));
+        totalRecords_->setCurrentIndex(-1);
+        totalRecords_->setEditText(Q(form.totalRecords));
+        Edit(kIdInterval)->setText(Q(form.interval));
+        intervalUnit_->setCurrentIndex(form.intervalUnit);
+        workLed_ = form.workLed;
+        if (deviceType_ == kDeviceTypeLight) {
+            luxUnit_ = form.luxUnit;
+            Radio(form.luxUnit == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
+            Edit(kIdLuxAlarmLow)->setText(Q(form.alarmLow));
+            Edit(kIdLuxAlarmHigh)->setText(Q(form.alarmHigh));
+            Label(kIdLuxLowUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+            Label(kIdLuxHighUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+        } else if (deviceType_ == kDeviceTypeSound) {
+            Edit(kIdNoiseLow)->setText(Q(form.noiseLow));
+            Edit(kIdNoiseHigh)->setText(Q(form.noiseHigh));
+            Radio(form.sampleLevel == 0 ? kIdFast : kIdSlow)->setChecked(true);
+            Radio(form.noiseLevel == 0 ? kIdWeightA : kIdWeightC)->setChecked(true);
+        }
+        Radio(form.startMode == 0 ? kIdManual : kIdImmediately)->setChecked(true);
+    }
+    CheckInterval();
+    if (deviceType_ == kDeviceTypeLight) {
+        CheckAlarmRange(kIdLuxAlarmLow);
+        CheckAlarmRange(kIdLuxAlarmHigh);
+    }
+    UpdateDuration(false);
+}
+
+void CSetParamDlg::ApplyDefaultsClicked() {
+    WriteForm(ApplyDefaults(block, deviceType_));
+}
+
+// A unit radio first takes every value as OK would; a value OK refuses keeps the unit as it was.
+void CSetParamDlg::UnitClicked() {
+    const ParamForm form = Form();
+    MeterParam scratch = block;
+    if (const auto error = StoreToBlock(form, deviceType_, scratch, clockAux_)) {
+        prompter_.Warning(Q(error->message));
+        Radio(luxUnit_ == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
+        FocusField(error->field);
+        return;
+    }
+    luxUnit_ = form.luxUnit;
+    UpdateUnitLabels();
+}
+
+// The limits keep their numbers; only their unit and allowed range change.
+void CSetParamDlg::UpdateUnitLabels() {
+    Label(kIdLuxLowUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+    Label(kIdLuxHighUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+    CheckAlarmRange(kIdLuxAlarmLow);
+    CheckAlarmRange(kIdLuxAlarmHigh);
+}
+
+void CSetParamDlg::CheckAlarmRange(int id) {
+    if (auto message = tessaro::CheckAlarmRange(U(Edit(id)->text()), luxUnit_))
+        ShowRangeMessage(*message, id);
+}
+
+void CSetParamDlg::CheckInterval() {
+    if (auto message =
+            tessaro::CheckInterval(U(Edit(kIdInterval)->text()), intervalUnit_->currentIndex())) {
+        ShowRangeMessage(*message, kIdInterval);
+        return;
+    }
+    UpdateDuration(false);
+}
+
+void CSetParamDlg::CheckTotalRecords() {
+    if (auto message = tessaro::CheckTotalRecords(U(totalRecords_->currentText()), deviceType_)) {
+        ShowRangeMessage(*message, kIdTotalRecords);
+        return;
+    }
+    UpdateDuration(false);
+}
+
+// The message leaves the text as typed; only the focus goes back to the box.
+void CSetParamDlg::ShowRangeMessage(const std::u16string& message, int id) {
+    prompter_.Information(Q(message));
+    Control(id)->setFocus();
+}
+
+void CSetParamDlg::UpdateDuration(bool fromSelection) {
+    const QString records = fromSelection ? totalRecords_->itemText(totalRecords_->currentIndex())
+                                          : totalRecords_->currentText();
+    Label(kIdDuration)
+        ->setText(Q(
+            DurationText(U(records), U(Edit(kIdInterval)->text()), intervalUnit_->currentIndex())));
+}
+
+void CSetParamDlg::TickClock() {
+    Edit(kIdCurrentTime)->setText(Q(CurrentTimeText(clock_())));
+}
+
+void CSetParamDlg::FocusField(ParamField field) {
+    int id = 0;
+    switch (field) {
+        case ParamField::Address:
+            id = kIdAddress;
+            break;
+        case ParamField::Serial:
+            id = kIdSerial;
+            break;
+        case ParamField::TestName:
+            id = kIdTestName;
+            break;
+        case ParamField::TotalRecords:
+            id = kIdTotalRecords;
+            break;
+        case ParamField::Interval:
+            id = kIdInterval;
+            break;
+        case ParamField::AlarmLow:
+            id = kIdLuxAlarmLow;
+            break;
+        case ParamField::AlarmHigh:
+            id = kIdLuxAlarmHigh;
+            break;
+        case ParamField::NoiseLow:
+            id = kIdNoiseLow;
+            break;
+        case ParamField::NoiseHigh:
+            id = kIdNoiseHigh;
+            break;
+    }
+    QWidget* control = Control(id);
+    if (control == nullptr)
+        return;
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+}
+
+void CSetParamDlg::accept() {
+    if (const auto error = StoreToBlock(Form(), deviceType_, block, clockAux_)) {
+        prompter_.Warning(Q(error->message));
+        FocusField(error->field);
+        return;
+    }
+    QDialog::accept();
+}
+
+void CSetParamDlg::done(int result) {
+    clockTimer_.stop();
+    QDialog::done(result);
+}
 
 }  // namespace tessaro

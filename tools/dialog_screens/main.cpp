@@ -1,0 +1,129 @@
+// Shows the Set Parameters dialog of both meters and the download progress window part-way
+// through a download, and saves each as a PNG into the folder given:
+//
+//   xvfb-run -a -s '-screen 0 1280x900x24' dialog_screens docs/screenshots
+//
+// set_params_sound.png, set_params_light.png, download_progress.png.
+
+#include <cstdio>
+#include <ctime>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QThread>
+
+#include "dialogs/dlg_wait_info.h"
+#include "dialogs/set_param_dlg.h"
+#include "model/device_type.h"
+#include "model/meter_param.h"
+#include "widgets/prompter.h"
+
+namespace {
+
+using namespace tessaro;
+
+// Prints what the windows would show in a message box instead of stopping for an answer.
+class PrintingPrompter final : public Prompter {
+public:
+    bool Message(const QString& text, const QString&, Icon, Buttons) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return true;
+    }
+    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
+    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
+};
+
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool Save(QWidget& window, const QDir& folder, const char* name) {
+    Settle();
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "dialog_screens: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// A parameter set as a meter in use holds it.
+MeterParam WrittenBlock(std::int32_t deviceType) {
+    MeterParam block;
+    block.SetAddress(3);
+    block.SetSerialNumber("TS21A04417");
+    block.SetTestName(u"Warehouse aisle 4");
+    block.SetTotalRecords(2000);
+    block.SetIntervalValue(30);
+    block.SetIntervalUnit(0);
+    block.SetWorkLed(5);
+    if (deviceType == kDeviceTypeSound) {
+        block.SetNoiseAlarmLow(450);
+        block.SetNoiseAlarmHigh(850);
+        block.SetSampleLevel(1);
+    } else {
+        block.SetLuxAlarmLow(300);
+        block.SetLuxAlarmHigh(1500);
+    }
+    block.SetSettingTime(1700000000);
+    block.SetStartMode(1);
+    return block;
+}
+
+bool ShowSetParams(std::int32_t deviceType, const QDir& folder, const char* name) {
+    PrintingPrompter prompter;
+    CSetParamDlg dialog(deviceType, 0, prompter);
+    dialog.block = WrittenBlock(deviceType);
+    dialog.SetClock([] { return std::time_t{1717243865}; });
+    dialog.show();
+    dialog.TickClock();
+    return Save(dialog, folder, name);
+}
+
+bool ShowProgress(const QDir& folder) {
+    QLabel owner(QStringLiteral("Tessaro Communication Tool"));
+    owner.setAlignment(Qt::AlignCenter);
+    owner.resize(640, 420);
+    owner.move(80, 60);
+    owner.show();
+    Settle();
+    CDlgWaitInfo progress(&owner);
+    progress.CenterOver(&owner);
+    progress.lineCount = 2;
+    progress.lines[0] = QStringLiteral("Downloading, please wait...");
+    progress.lines[1].clear();
+    progress.Begin(2000);
+    progress.show();
+    // A download part-way, painted the way the transfer loop paints it.
+    for (int done = 20; done <= 1240; done += 20)
+        progress.Step(QStringLiteral("%1%(%2/%3)").arg(done * 100 / 2000).arg(done).arg(2000),
+                      done + 20);
+    const bool saved = Save(progress, folder, "download_progress.png");
+    progress.closing = 1;
+    progress.OnTimer();
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dialog_screens <output folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "dialog_screens: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    bool ok = ShowSetParams(kDeviceTypeSound, folder, "set_params_sound.png");
+    ok = ShowSetParams(kDeviceTypeLight, folder, "set_params_light.png") && ok;
+    ok = ShowProgress(folder) && ok;
+    return ok ? 0 : 1;
+}
