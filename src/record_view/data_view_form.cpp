@@ -1,0 +1,180 @@
+#include "record_view/data_view_form.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "chart/trend_wave.h"
+#include "record_view/spin_buttons.h"
+#include "widgets/my_list_ctrl.h"
+
+namespace tessaro {
+
+namespace {
+
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(9);
+    return font;
+}
+
+// Places a control at its table row and names it for screen readers and automation.
+template <class W>
+W* Place(W* widget, const FormUnits& units, int x, int y, int cx, int cy, const QString& name) {
+    widget->setGeometry(units.Rect(x, y, cx, cy));
+    widget->setAccessibleName(name);
+    return widget;
+}
+
+QGroupBox* Group(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+                 int cx, int cy) {
+    auto* group = new QGroupBox(caption, view);
+    QString name = caption;
+    name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return Place(group, units, x, y, cx, cy, name);
+}
+
+QRadioButton* Radio(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+                    int cx, int cy, const QString& name) {
+    return Place(new QRadioButton(caption, view), units, x, y, cx, cy, name);
+}
+
+QCheckBox* Check(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+                 int cx, int cy, const QString& name) {
+    return Place(new QCheckBox(caption, view), units, x, y, cx, cy, name);
+}
+
+QLabel* Label(QWidget* view, const FormUnits& units, const QString& text, int x, int y, int cx,
+              int cy) {
+    auto* label = Place(new QLabel(text, view), units, x, y, cx, cy, text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* NumberEdit(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
+    auto* edit = Place(new QLineEdit(view), units, x, y, 18, 12, name);
+    edit->setAlignment(Qt::AlignLeft);
+    return edit;
+}
+
+QDateEdit* DatePicker(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
+    auto* picker = Place(new QDateEdit(view), units, x, y, 54, 12, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return picker;
+}
+
+// A drop-down list: the table's height is that of the open list; closed, it is as high as its
+// font needs.
+QComboBox* DropDown(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
+    auto* combo = Place(new QComboBox(view), units, x, y, 56, 12, name);
+    combo->setMaxVisibleItems(7);
+    const int height = std::clamp(combo->sizeHint().height(), units.Y(12), units.Y(15));
+    combo->resize(combo->width(), height);
+    return combo;
+}
+
+}  // namespace
+
+DataViewForm::DataViewForm(QWidget* view) : font(FormFont()), units(font) {
+    view->setFont(font);
+    const FormUnits& u = units;
+
+    browseGroup = Group(view, u, QStringLiteral("Browse"), 3, 4, 93, 293);
+    listTrendGroup = Group(view, u, QStringLiteral("List && Trend"), 3, 121, 93, 176);
+    trendGroup = Group(view, u, QStringLiteral("Trend"), 3, 164, 93, 133);
+
+    allRadio = Radio(view, u, QStringLiteral("All"), 7, 17, 33, 10, QStringLiteral("All"));
+    daysRadio =
+        Radio(view, u, QStringLiteral("Forward"), 7, 33, 36, 10, QStringLiteral("Forward Days"));
+    daysEdit = NumberEdit(view, u, 44, 32, QStringLiteral("Days"));
+    daysSpin = Place(new SpinButtons(QStringLiteral("Days"), view), u, 60, 32, 10, 12,
+                     QStringLiteral("Days"));
+    Label(view, u, QStringLiteral("Days"), 70, 34, 16, 9);
+    monthsRadio =
+        Radio(view, u, QStringLiteral("Forward"), 7, 50, 36, 10, QStringLiteral("Forward Months"));
+    monthsEdit = NumberEdit(view, u, 44, 49, QStringLiteral("Months"));
+    monthsSpin = Place(new SpinButtons(QStringLiteral("Months"), view), u, 60, 49, 10, 12,
+                       QStringLiteral("Months"));
+    Label(view, u, QStringLiteral("Months"), 71, 51, 24, 9);
+    rangeRadio = Radio(view, u, QStringLiteral("From"), 7, 67, 28, 10, QStringLiteral("From"));
+    fromDate = DatePicker(view, u, 36, 66, QStringLiteral("From"));
+    Label(view, u, QStringLiteral("To"), 16, 82, 9, 10);
+    toDate = DatePicker(view, u, 36, 81, QStringLiteral("To"));
+    browseButton = Place(new QPushButton(QStringLiteral("Browse"), view), u, 16, 99, 67, 17,
+                         QStringLiteral("Browse"));
+    browseChoice = new QButtonGroup(view);
+    browseChoice->addButton(allRadio);
+    browseChoice->addButton(daysRadio);
+    browseChoice->addButton(monthsRadio);
+    browseChoice->addButton(rangeRadio);
+
+    horizontalRadio =
+        Radio(view, u, QStringLiteral("Horizontal"), 7, 134, 45, 10, QStringLiteral("Horizontal"));
+    verticalRadio =
+        Radio(view, u, QStringLiteral("Vertical"), 7, 151, 45, 10, QStringLiteral("Vertical"));
+    arrangementGroup = new QButtonGroup(view);
+    arrangementGroup->addButton(horizontalRadio, 0);
+    arrangementGroup->addButton(verticalRadio, 1);
+    auto* line = Place(new QFrame(view), u, 53, 131, 1, 30, QStringLiteral("Separator"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(line->x(), line->y(), 2, line->height());
+    listCheck = Check(view, u, QStringLiteral("List"), 58, 134, 33, 10, QStringLiteral("List"));
+    trendCheck = Check(view, u, QStringLiteral("Trend"), 58, 151, 33, 10, QStringLiteral("Trend"));
+
+    Label(view, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
+    xZoomCombo = DropDown(view, u, 36, 177, QStringLiteral("X-Axis:"));
+    Label(view, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
+    yZoomCombo = DropDown(view, u, 36, 194, QStringLiteral("Y-Axis:"));
+    nodeTagCheck =
+        Check(view, u, QStringLiteral("Node Tag"), 8, 210, 54, 12, QStringLiteral("Node Tag"));
+    legendFrame = Place(new QFrame(view), u, 4, 224, 91, 48, QStringLiteral("Legend"));
+    legendFrame->setFrameShape(QFrame::Box);
+    legendFrame->setFrameShadow(QFrame::Plain);
+    legendFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (int k = 0; k < kCurveChecks; ++k) {
+        const int height = k == 3 ? 9 : 10;
+        curveChecks[static_cast<std::size_t>(k)] = Check(
+            view, u, QString(), 6, 225 + 10 * k, 8, height, QStringLiteral("Curve %1").arg(k + 1));
+    }
+
+    placeholder = u.Rect(96, 7, 199, 165);
+
+    recordList = Place(new QTableView(view), u, 97, 121, 190, 55, QStringLiteral("Record List"));
+    recordList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordList->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordList->setShowGrid(true);
+    recordList->setWordWrap(false);
+    recordList->setSortingEnabled(false);
+    recordList->setTabKeyNavigation(false);
+    recordList->setFrameShape(QFrame::StyledPanel);
+    recordList->setFrameShadow(QFrame::Sunken);
+    recordList->verticalHeader()->hide();
+    recordList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    recordList->horizontalHeader()->setSectionsClickable(false);
+    recordList->horizontalHeader()->setHighlightSections(false);
+    recordList->horizontalHeader()->setSortIndicatorShown(false);
+    recordList->horizontalHeader()->setStretchLastSection(false);
+    recordList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    paramList =
+        Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));
+    chart = Place(new CTrendWave(view), u, 285, 7, 111, 316, QStringLiteral("TrendWave"));
+}
+
+}  // namespace tessaro

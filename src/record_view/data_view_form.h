@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+
+#include <QFont>
+#include <QRect>
+
+#include "widgets/form_units.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QWidget;
+
+namespace tessaro {
+
+class CMyListCtrl;
+class CTrendWave;
+class SpinButtons;
+
+inline constexpr int kCurveChecks = 8;
+
+// The Record view's form: every control of its dialog-unit table, created as children of the
+// view at the table's positions. The three panes start where the table puts them; the view
+// moves them afterwards.
+struct DataViewForm {
+    static constexpr int kWidthUnits = 415;
+    static constexpr int kHeightUnits = 330;
+
+    // Creates the controls on `view`, in the table's order (later ones stack above earlier
+    // ones, so the group boxes stay underneath).
+    explicit DataViewForm(QWidget* view);
+
+    QFont font;  // the form's font
+    FormUnits units;
+
+    // Browse group.
+    QGroupBox* browseGroup = nullptr;
+    QRadioButton* allRadio = nullptr;     // 1038
+    QRadioButton* daysRadio = nullptr;    // 1235
+    QLineEdit* daysEdit = nullptr;        // 1041
+    SpinButtons* daysSpin = nullptr;      // 1040
+    QRadioButton* monthsRadio = nullptr;  // 1236
+    QLineEdit* monthsEdit = nullptr;      // 1042
+    SpinButtons* monthsSpin = nullptr;    // 1043
+    QRadioButton* rangeRadio = nullptr;   // 1034
+    QDateEdit* fromDate = nullptr;        // 1213
+    QDateEdit* toDate = nullptr;          // 1015
+    QPushButton* browseButton = nullptr;  // 1011
+    QButtonGroup* browseChoice = nullptr;
+
+    // List & Trend group.
+    QGroupBox* listTrendGroup = nullptr;
+    QRadioButton* horizontalRadio = nullptr;  // 1044
+    QRadioButton* verticalRadio = nullptr;    // 1045
+    QCheckBox* listCheck = nullptr;           // 1049
+    QCheckBox* trendCheck = nullptr;          // 1050
+    QButtonGroup* arrangementGroup = nullptr;
+
+    // Trend group.
+    QGroupBox* trendGroup = nullptr;
+    QComboBox* xZoomCombo = nullptr;                     // 1027
+    QComboBox* yZoomCombo = nullptr;                     // 1028
+    QCheckBox* nodeTagCheck = nullptr;                   // 1029
+    QFrame* legendFrame = nullptr;                       // 1051
+    std::array<QCheckBox*, kCurveChecks> curveChecks{};  // 1071 ... 1078
+
+    // Where the panes begin: the hidden placeholder 1220, in view coordinates.
+    QRect placeholder;
+
+    // The panes.
+    QTableView* recordList = nullptr;  // 1000
+    CMyListCtrl* paramList = nullptr;  // 1002
+    CTrendWave* chart = nullptr;       // 1001
+};
+
+}  // namespace tessaro

@@ -1,0 +1,177 @@
+// The Record view's panes and trend controls: arranging the three panes, the legend, the zoom
+// lists, the point markers and the link between the record list and the trend.
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QTableView>
+
+#include "chart/trend_wave.h"
+#include "record_view/data_view.h"
+#include "record_view/pane_layout.h"
+#include "record_view/record_list_model.h"
+#include "record_view/trend_legend.h"
+#include "record_view/trend_scale.h"
+#include "widgets/app_state.h"
+#include "widgets/my_list_ctrl.h"
+#include "widgets/view_host.h"
+
+namespace tessaro {
+
+namespace {
+
+// Moves a pane to its place and shows it; a box turned inside out by a tiny view becomes empty.
+void Place(QWidget* pane, const std::optional<PaneBox>& box) {
+    if (!box)
+        return;
+    pane->setGeometry(box->left, box->top, std::max(box->Width(), 0), std::max(box->Height(), 0));
+    pane->show();
+}
+
+}  // namespace
+
+void CDataView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RelayoutPanes();
+}
+
+void CDataView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!RecordLoaded())
+        return;
+    RenderLegendBuffer();
+    QPainter painter(this);
+    painter.drawImage(legendOrigin_, legendBuffer_);
+}
+
+void CDataView::RelayoutPanes() {
+    const PaneLayout layout =
+        LayoutPanes(PaneBox::FromQRect(rect()), PaneBox::FromQRect(form_.placeholder),
+                    showList != 0, showTrend != 0, arrangement);
+    Place(form_.recordList, layout.recordList);
+    Place(form_.paramList, layout.paramList);
+    Place(form_.chart, layout.chart);
+    if (layout.hideLists) {
+        form_.recordList->hide();
+        form_.paramList->hide();
+    }
+    if (layout.hideChart)
+        form_.chart->hide();
+
+    {
+        // Alone, the trend gives each curve a pane of its own (and names the curve on a double
+        // click); beside the lists the curves share one plot.
+        ChartBatch batch(*this);
+        Chart().SetSeparatePanes(showTrend != 0 && showList == 0);
+        if (RecordLoaded())
+            FitYAxis(showList != 0 ? 5 : 10);
+    }
+
+    legendSet = LegendSetOf(deviceType);
+    legendChecked = 1;
+    legendItems = kLegendRows;
+    QRect frame = form_.legendFrame->geometry();
+    frame.setHeight(
+        LegendFrameHeight(LegendPitch(PaneBox::FromQRect(form_.curveChecks[0]->geometry()),
+                                      PaneBox::FromQRect(form_.curveChecks[2]->geometry()))));
+    form_.legendFrame->setGeometry(frame);
+}
+
+void CDataView::RenderLegendBuffer() {
+    const PaneBox first = PaneBox::FromQRect(form_.curveChecks[0]->geometry());
+    const PaneBox third = PaneBox::FromQRect(form_.curveChecks[2]->geometry());
+    const PaneBox frame = PaneBox::FromQRect(form_.legendFrame->geometry());
+    const LegendGeometry geometry{
+        PaneBox{frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1}, first,
+        LegendPitch(first, third)};
+    legendSet = LegendSetOf(deviceType);
+    legendOrigin_ = QPoint(geometry.area.left, geometry.area.top);
+    if (legendBuffer_.size() != QSize(geometry.area.Width(), geometry.area.Height()))
+        legendBuffer_ = QImage(geometry.area.Width(), geometry.area.Height(), QImage::Format_RGB32);
+    legendBuffer_.fill(palette().color(QPalette::Window));
+    RenderLegend(legendBuffer_, legendOrigin_, geometry, legendSet, viewFont);
+}
+
+void CDataView::PaintLegend() {
+    if (!RecordLoaded())
+        return;
+    RenderLegendBuffer();
+    update(QRect(legendOrigin_, legendBuffer_.size()));
+}
+
+void CDataView::ZoomX() {
+    const int choice = form_.xZoomCombo->currentIndex();
+    const auto choices = XZoomChoices();
+    if (rowsShown == 0 || choice < 0 || choice >= static_cast<int>(choices.size()))
+        return;
+    const XZoomPlan plan = PlanZoomX(xSpan, choices[static_cast<std::size_t>(choice)].factor);
+    ChartBatch batch(*this);
+    Chart().SetViewWidth(plan.viewWidth);
+    Chart().SetXTickStep(static_cast<float>(plan.tickStep));
+}
+
+void CDataView::ZoomY() {
+    const int choice = form_.yZoomCombo->currentIndex();
+    const auto choices = YZoomChoices();
+    if (rowsShown == 0 || choice < 0 || choice >= static_cast<int>(choices.size()))
+        return;
+    // Every choice applies to the range the last fill fitted, not to the previous zoom.
+    const YZoomPlan plan = PlanZoomY(yMin, yMax, choices[static_cast<std::size_t>(choice)].factor);
+    CTrendWave& c = Chart();
+    ChartBatch batch(*this);
+    for (int i = 0; i < curveCount; ++i) {
+        c.SetCurrentCurve(i);
+        c.SetCurveRange(i, yMin, plan.top);
+        c.SetCurveTickStep(i, plan.tickStep);
+    }
+    // With one curve the value labels come from the shared axis; they follow the zoom so they
+    // keep matching the curve.
+    if (curveCount == 1) {
+        c.SetYRange(yMin, plan.top);
+        c.SetYTickStep(plan.tickStep);
+    }
+}
+
+void CDataView::OnArrangementClicked() {
+    if (!TakeControlValues())
+        return;
+    RelayoutPanes();
+    host_.App().TrendPos = arrangement;
+}
+
+void CDataView::OnPanesClicked() {
+    if (!TakeControlValues())
+        return;
+    RelayoutPanes();
+}
+
+void CDataView::OnNodeTag() {
+    if (!TakeControlValues())
+        return;
+    ChartBatch batch(*this);
+    Chart().SetMarkerRadius(nodeTag != 0 ? 3 : 0);
+}
+
+void CDataView::OnRecordListDoubleClick(const QModelIndex& index) {
+    if (rowsShown == 0 || !index.isValid())
+        return;
+    Chart().SelectPoint(index.row());
+}
+
+void CDataView::FollowChartPoint(const NMTRENDWAVE& notify) {
+    // The chart names a curve only while it shows its curves in panes of their own, which it
+    // does only while the lists are hidden.
+    if (notify.hdr.code != TWN_POINTSELECTED || notify.nCurve == -1 || notify.nIndex < 0 ||
+        notify.nIndex >= recordModel_->rowCount()) {
+        return;
+    }
+    const QModelIndex row = recordModel_->index(notify.nIndex, 0);
+    form_.recordList->scrollTo(row, QAbstractItemView::EnsureVisible);
+    form_.recordList->selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace tessaro

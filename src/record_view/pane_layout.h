@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+#include <QRect>
+
+namespace tessaro {
+
+// Where the Record view puts its three panes, as pure rules over rectangles so every arrangement
+// can be checked without widgets.
+
+// A rectangle as the layout rules speak of it: right and bottom lie just outside, so
+// width = right - left.
+struct PaneBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    [[nodiscard]] int Width() const { return right - left; }
+    [[nodiscard]] int Height() const { return bottom - top; }
+    [[nodiscard]] QRect ToQRect() const { return {left, top, right - left, bottom - top}; }
+    [[nodiscard]] static PaneBox FromQRect(const QRect& r) {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    friend bool operator==(const PaneBox&, const PaneBox&) = default;
+};
+
+// The two arrangements of the List & Trend group (the value kept in TrendPos).
+inline constexpr int kArrangementHorizontal = 0;
+inline constexpr int kArrangementVertical = 1;
+
+// Panes to place (and show), or to hide. A pane neither placed nor hidden stays as it is.
+struct PaneLayout {
+    std::optional<PaneBox> recordList;
+    std::optional<PaneBox> paramList;
+    std::optional<PaneBox> chart;
+    bool hideLists = false;
+    bool hideChart = false;
+};
+
+// The panes for the view's client area `client`, the placeholder `placeholder` (where the panes
+// begin, beside the side panel), the List and Trend check boxes and the arrangement:
+//  - both, Horizontal: the two lists in the placeholder's column, the record list taking the top
+//    three fifths, the chart right of them; the height is taken as at least 120;
+//  - both, Vertical: the lists side by side above the placeholder's bottom, the record list
+//    taking the left three fifths, the chart below; the width is taken as reaching at least
+//    120 past the placeholder's left edge;
+//  - Trend only: the chart fills everything right of the side panel;
+//  - List only: the lists as in Vertical, over the full height;
+//  - neither: nothing moves.
+[[nodiscard]] PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder,
+                                     bool showList, bool showTrend, int arrangement);
+
+// Row pitch of the legend from the first and third curve check boxes: for boxes of the same
+// height, half the distance between their tops.
+[[nodiscard]] int LegendPitch(const PaneBox& first, const PaneBox& third);
+// Height of the legend frame for its three rows.
+[[nodiscard]] constexpr int LegendFrameHeight(int pitch) {
+    return 3 * pitch + 4;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,191 @@
+// Export and Copy Trend To Clipboard from the Record view.
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "record_view/data_view_fixture.h"
+#include "record_view/export_name.h"
+
+namespace tessaro::test {
+namespace {
+
+// The lines of a UTF-16 text export, after its byte-order mark.
+QStringList TextExportLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE) {
+        return {QStringLiteral("<no byte-order mark>")};
+    }
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+class DataViewExportTest : public DataViewTest {
+protected:
+    void SetUp() override {
+        DataViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        host.app.RecFolder = folder.path().toStdString();
+        host.recordFilePath = "/somewhere/site.north.TRec";
+        Load(TwentySoundSamples());
+    }
+
+    void BrowseNothing() {
+        Form().daysRadio->click();
+        Form().daysEdit->setText("1");
+        Form().browseButton->click();
+        ASSERT_EQ(view->RowsShown(), 0);
+    }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(DataViewExportTest, ProposesTheRecordsNameInTheRecordFolder) {
+    host.prompter.CancelSave();
+    view->OnExport();
+    ASSERT_EQ(host.prompter.saveRequests.size(), 1u);
+    const auto& request = host.prompter.saveRequests[0];
+    EXPECT_EQ(request.fileName, QDir(folder.path()).filePath("site.north.xlsx"));
+    EXPECT_EQ(request.filters,
+              (QStringList{"Excel File(*.xlsx)", "Text File(*.txt)", "CSV File(*.csv)"}));
+    EXPECT_EQ(request.defaultSuffix, "xlsx");
+    EXPECT_TRUE(TakeShown().empty());  // cancelled: nothing happens
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(DataViewExportTest, FileTitles) {
+    EXPECT_EQ(FileTitle("/a/b/site.north.TRec"), "site.north");
+    EXPECT_EQ(FileTitle("C:\\rec\\day one.TRec"), "day one");
+    EXPECT_EQ(FileTitle("/a/b/noext"), "noext");
+    EXPECT_EQ(FileTitle(""), "");
+    EXPECT_EQ(ProposedExportName("/rec", "x.TRec"), "/rec/x.xlsx");
+}
+
+TEST_F(DataViewExportTest, AnEmptyBrowseExportsTheParametersAndTheHeader) {
+    BrowseNothing();
+    const QString path = Path("empty.txt");
+    host.prompter.AnswerSave(path);
+    view->OnExport();
+    const auto shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "File:" + path + "\nSuccessfully Exported.");
+    EXPECT_EQ(shown[0].icon, Prompter::Icon::Information);
+    const QStringList lines = TextExportLines(path);
+    ASSERT_EQ(lines.size(), 14);  // thirteen parameter rows and the header
+    EXPECT_EQ(lines[0], "Address,0");
+    EXPECT_EQ(lines[1], "Serial Number,SN42");
+    EXPECT_EQ(lines[13], "\"Record\",\"Time\",\"Noise(dB)\"");
+
+    const QString workbook = Path("empty.xlsx");
+    host.prompter.AnswerSave(workbook);
+    view->OnExport();
+    ASSERT_EQ(TakeShown().size(), 1u);
+    EXPECT_TRUE(QFile::exists(workbook));
+}
+
+TEST_F(DataViewExportTest, ExportingAgainReplacesTheFile) {
+    const QString path = Path("again.txt");
+    host.prompter.AnswerSave(path);
+    view->OnExport();
+    ASSERT_EQ(TextExportLines(path).size(), 14 + 20);
+    EXPECT_EQ(TextExportLines(path).back(), "20,01/03/15 08:00:19,44.0");
+
+    BrowseNothing();
+    host.prompter.AnswerSave(path);
+    view->OnExport();
+    // The dialog proposed the last export's name.
+    EXPECT_EQ(host.prompter.saveRequests.back().fileName, path);
+    EXPECT_EQ(TextExportLines(path).size(), 14);
+}
+
+TEST_F(DataViewExportTest, CsvAndWorkbookByExtension) {
+    const QString csv = Path("rows.csv");
+    host.prompter.AnswerSave("  " + csv + " ");  // blanks around the name are dropped
+    view->OnExport();
+    EXPECT_EQ(view->ExportPath(), csv);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("Record,Time,Noise(dB)\r\n1,01/03/15 08:00:00,40.0\r\n"));
+
+    const QString workbook = Path("rows.xlsx");
+    host.prompter.AnswerSave(workbook);
+    view->OnExport();
+    QFile book(workbook);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.read(2) == "PK");  // a zip container, not text
+}
+
+TEST_F(DataViewExportTest, ANameWithoutExtensionIsNotExported) {
+    TakeShown();
+    host.prompter.AnswerSave(Path("noext"));
+    view->OnExport();
+    EXPECT_TRUE(TakeShown().empty());
+    EXPECT_FALSE(QFile::exists(Path("noext")));
+    EXPECT_EQ(view->ExportPath(), Path("noext"));
+}
+
+TEST_F(DataViewExportTest, AFailedExportSaysSo) {
+    const QString path = Path("missing/folder/out.txt");
+    host.prompter.AnswerSave(path);
+    view->OnExport();
+    const auto shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "File:" + path + "\nExport Failed!");
+    EXPECT_EQ(shown[0].icon, Prompter::Icon::Warning);
+
+    const QString workbook = Path("missing/out.xlsx");
+    host.prompter.AnswerSave(workbook);
+    view->OnExport();
+    const auto again = TakeShown();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back().text, "File:" + workbook + "\nExport Failed!");
+}
+
+TEST_F(DataViewExportTest, ANewRecordingProposesAFreshName) {
+    const QString path = Path("first.txt");
+    host.prompter.AnswerSave(path);
+    view->OnExport();
+    Load(TwentySoundSamples());
+    EXPECT_TRUE(view->ExportPath().isEmpty());
+    host.prompter.CancelSave();
+    view->OnExport();
+    EXPECT_EQ(host.prompter.saveRequests.back().fileName,
+              QDir(folder.path()).filePath("site.north.xlsx"));
+}
+
+TEST_F(DataViewExportTest, NothingWithoutARecording) {
+    host.workflows.RecordLoaded = 0;
+    EXPECT_FALSE(view->CanExport());
+    view->OnExport();
+    EXPECT_TRUE(host.prompter.saveRequests.empty());
+}
+
+TEST_F(DataViewExportTest, CopyTrendPutsTheChartOnTheClipboard) {
+    QGuiApplication::clipboard()->clear();
+    view->OnCopyTrend();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), Chart().size());
+    // The chart's black plot is in the picture.
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).lightness() < 128 ||
+                  image.pixelColor(image.width() / 2, image.height() / 3).lightness() < 128,
+              true);
+}
+
+}  // namespace
+}  // namespace tessaro::test
