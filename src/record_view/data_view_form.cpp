@@ -24,8 +24,11 @@ namespace tessaro {
 namespace {
 
 QFont FormFont() {
+    // Where the form's face is missing, its metric twin of Arial keeps the texts inside their
+    // controls; fontconfig alone would pick a much wider face.
     QFont font;
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif")});
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(9);
     return font;

@@ -1,0 +1,73 @@
+// record_view_shots: shows the Record view on a stand-in main frame with a recording from a
+// simulated meter and saves what it looks like, for the README and for looking at the layout.
+//
+//   record_view_shots [--light] [--horizontal] [--size WxH] [--select N] [output.png]
+//
+// Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
+// one it falls back to the offscreen platform.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <QApplication>
+#include <QString>
+#include <QTableView>
+
+#include "chart/trend_wave.h"
+#include "model/device_type.h"
+#include "record_view/data_view.h"
+#include "record_view/fake_view_host.h"
+#include "record_view/record_list_model.h"
+#include "record_view/sim_recording.h"
+#include "widgets/app_state.h"
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+
+    bool light = false;
+    bool horizontal = false;
+    int width = 1200;
+    int height = 720;
+    int select = -1;
+    QString output = QStringLiteral("record_view.png");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--light")) {
+            light = true;
+        } else if (arg == QLatin1String("--horizontal")) {
+            horizontal = true;
+        } else if (arg == QLatin1String("--size") && i + 1 < argc) {
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else if (arg == QLatin1String("--select") && i + 1 < argc) {
+            select = std::atoi(argv[++i]);
+        } else {
+            output = arg;
+        }
+    }
+
+    const std::time_t now = std::time(nullptr);
+    tessaro::test::FakeViewHost host(now);
+    host.app.TrendPos = horizontal ? 0 : 1;
+    host.recordFilePath = light ? "Office light.TRec" : "Workshop noise.TRec";
+    tessaro::CDataView view(host);
+    view.resize(width, height);
+    view.show();
+    QApplication::processEvents();
+
+    // A day of light at one sample a minute; an afternoon of workshop noise.
+    host.Show(view,
+              light ? tessaro::test::SimulatedRecording(tessaro::kDeviceTypeLight, 1440, 60, now)
+                    : tessaro::test::SimulatedRecording(tessaro::kDeviceTypeSound, 600, 30, now));
+    if (select >= 0)
+        view.OnRecordListDoubleClick(view.RecordModel().index(select, 0));
+    QApplication::processEvents();
+
+    if (!view.grab().save(output)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(output));
+    return 0;
+}
