@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionFrame>
 
 #include "dialogs/dialog_font.h"
 #include "model/device_type.h"
@@ -107,13 +106,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QStyleOptionFrame option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(0, fontMetrics().height() / 2, 0, 0);
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.features = QStyleOptionFrame::Flat;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, this);
+        const QRect r = rect().adjusted(0, fontMetrics().height() / 2, 0, 0);
+        // An etched line: shadow, with a highlight one pixel further in.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(r.left(), r.top(), r.width() - 2, r.height() - 2);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(r.left() + 1, r.top() + 1, r.width() - 2, r.height() - 2);
     }
 };
 
@@ -175,7 +173,7 @@ void CSetParamDlg::CreateControls() {
                                              : row.kind == Kind::RightLabel ? Qt::AlignRight
                                                                             : Qt::AlignHCenter;
                 label->setAlignment(across | Qt::AlignTop);
-                // Static texts paint their own background over the frames they cross.
+                // Texts and radios paint their own background over the frames they cross.
                 label->setAutoFillBackground(true);
                 control = label;
                 break;
@@ -202,6 +200,7 @@ void CSetParamDlg::CreateControls() {
             }
             case Kind::Radio: {
                 auto* radio = new QRadioButton(text, this);
+                radio->setAutoFillBackground(true);
                 // Radios side by side form one group; a new group starts after anything else.
                 if (previousKind != static_cast<int>(Kind::Radio))
                     group = new QButtonGroup(this);

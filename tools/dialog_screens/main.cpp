@@ -3,7 +3,8 @@
 //
 //   xvfb-run -a -s '-screen 0 1280x900x24' dialog_screens docs/screenshots
 //
-// set_params_sound.png, set_params_light.png, download_progress.png.
+// set_params_sound.png, set_params_light.png, download_progress.png and desktop.png (the whole
+// screen with the progress window over its owner).
 
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QThread>
 
 #include "dialogs/dlg_wait_info.h"
@@ -103,7 +105,12 @@ bool ShowProgress(const QDir& folder) {
     for (int done = 20; done <= 1240; done += 20)
         progress.Step(QStringLiteral("%1%(%2/%3)").arg(done * 100 / 2000).arg(done).arg(2000),
                       done + 20);
-    const bool saved = Save(progress, folder, "download_progress.png");
+    bool saved = Save(progress, folder, "download_progress.png");
+    // The whole screen too, to see the window over its owner as a user does.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        saved = screen->grabWindow(0).save(folder.filePath(QStringLiteral("desktop.png")), "PNG") &&
+                saved;
+    }
     progress.closing = 1;
     progress.OnTimer();
     return saved;
