@@ -107,7 +107,12 @@ void CVireoView::CreateControls() {
     autoRefresh_ = new QCheckBox(QStringLiteral("Auto Refresh"), form_);
     autoRefresh_->setObjectName(QStringLiteral("control%1").arg(kAutoRefresh));
     autoRefresh_->setAccessibleName(QStringLiteral("Auto Refresh"));
-    autoRefresh_->setGeometry(units.Rect(4, 5, 50, 13));
+    // Qt's check mark takes more room than the 50 units allow for; the caption may use the gap
+    // before the interval label rather than be clipped.
+    QRect autoRect = units.Rect(4, 5, 50, 13);
+    autoRect.setWidth(std::clamp(autoRefresh_->sizeHint().width(), autoRect.width(),
+                                 units.X(58) - autoRect.left() - 2));
+    autoRefresh_->setGeometry(autoRect);
 
     intervalLabel_ = new QLabel(QStringLiteral("Interval:"), form_);
     intervalLabel_->setGeometry(units.Rect(58, 5, 25, 13));

@@ -134,15 +134,32 @@ QImage Strip(int width, int height, const QColor& background) {
     return NewPicture(width, height, background);
 }
 
+// Square-cut segments for the small clock digits: pointed ends turn to noise at this size.
+// Each vertical stops a pixel short of the bars above and below it.
+void DrawBlockDigit(QPainter& p, int x0, int y0, int w, int h, int t, int digit) {
+    const int gTop = y0 + (h - t) / 2;
+    const QRect segments[7] = {
+        QRect(x0 + 1, y0, w - 2, t),                                    // a
+        QRect(x0 + w - t, y0 + t + 1, t, gTop - y0 - t - 2),            // b
+        QRect(x0 + w - t, gTop + t + 1, t, y0 + h - gTop - 2 * t - 2),  // c
+        QRect(x0 + 1, y0 + h - t, w - 2, t),                            // d
+        QRect(x0, gTop + t + 1, t, y0 + h - gTop - 2 * t - 2),          // e
+        QRect(x0, y0 + t + 1, t, gTop - y0 - t - 2),                    // f
+        QRect(x0 + 1, gTop, w - 2, t),                                  // g
+    };
+    for (int s = 0; s < 7; ++s) {
+        if (kDigitSegments[digit] & (1 << s))
+            p.fillRect(segments[s], kInk);
+    }
+}
+
 // Clock digits: opaque on the LCD colour, so a copied cell blends with the glass.
 QImage ClockDigits() {
     QImage image = Strip(kSmallStripWidth, kSmallDigitHeight, kLcd);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (int d = 0; d < 10; ++d) {
-        const DigitBox box{kSmallDigitWidth * d + 2.0, 3.0, 14.0, 31.0, 3.0, 0.5, 0.0};
-        DrawDigit(p, box, d, kInk);
-    }
+    for (int d = 0; d < 10; ++d)
+        DrawBlockDigit(p, kSmallDigitWidth * d + 3, 3, 13, 31, 3, d);
     p.fillRect(QRect(kSmallColonLeft + 5, 11, 3, 3), kInk);
     p.fillRect(QRect(kSmallColonLeft + 5, 23, 3, 3), kInk);
     return image;
@@ -155,7 +172,7 @@ QImage ReadingDigits() {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int d = 0; d < 10; ++d) {
-        const DigitBox box{kLargeDigitWidth * d + 4.0, 2.0, 46.0, 116.0, 11.0, 1.0, 0.05};
+        const DigitBox box{kLargeDigitWidth * d + 4.0, 2.0, 46.0, 116.0, 12.0, 0.8, 0.05};
         DrawDigit(p, box, d, kInk);
     }
     // The point lands on the glass where the light meter's point mark is printed.

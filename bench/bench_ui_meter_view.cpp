@@ -1,0 +1,106 @@
+// The Meter view's costs: one RefreshDisp (status to texts, the panel redrawn into its buffer
+// and copied to the window) should stay under 1 ms, a resize of the view under 5 ms.
+#include <cstdlib>
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include "../tests/meter_view/meter_view_host.h"
+#include "chart/gdi_canvas.h"
+#include "meter_view/meter_panel.h"
+#include "meter_view/meter_pictures.h"
+#include "meter_view/panel_drawing.h"
+#include "meter_view/panel_geometry.h"
+#include "meter_view/vireo_view.h"
+#include "model/device_time.h"
+#include "model/device_type.h"
+#include "model/meter_texts.h"
+
+namespace {
+
+using namespace tessaro;
+
+constexpr std::uint32_t kNoon = 1718971200;  // a device time at midday
+
+struct ShownView {
+    explicit ShownView(std::int32_t deviceType) {
+        host.app.DeviceType = deviceType;
+        host.link.Connected = 1;
+        view = std::make_unique<CVireoView>(host);
+        view->resize(1000, 600);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    meter_test::MeterViewHost host;
+    std::unique_ptr<CVireoView> view;
+};
+
+// A poll's display work: a new status each time, so nothing is drawn from a cache.
+void BM_RefreshDisp(benchmark::State& state) {
+    const std::int32_t type = static_cast<std::int32_t>(state.range(0));
+    ShownView shown(type);
+    std::uint32_t tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        shown.host.TakeStatus(
+            meter_test::MakeStatus({.deviceType = type,
+                                    .deviceTime = kNoon + tick,
+                                    .recordCount = static_cast<std::uint16_t>(tick),
+                                    .lux = 100 + tick % 1900,
+                                    .noiseTenths = static_cast<std::uint16_t>(300 + tick % 1000)}));
+        shown.view->RefreshDisp();
+    }
+}
+BENCHMARK(BM_RefreshDisp)
+    ->Arg(kDeviceTypeSound)
+    ->Arg(kDeviceTypeLight)
+    ->Unit(benchmark::kMicrosecond);
+
+// The drawing alone, without the window.
+void BM_DrawMeterPanel(benchmark::State& state) {
+    const CTestCtrl ctrl;
+    const MeterPictures pictures;
+    const FontDesc& f = ctrl.Fonts[4];
+    const GdiFont font(QString::fromStdString(f.face), f.width, f.height, f.weight, 0);
+    QImage buffer(kDisplayWidth, kDisplayHeight, QImage::Format_RGB32);
+    MeterDisplay display;
+    const MeterStatus status = meter_test::MakeStatus({.deviceType = kDeviceTypeSound,
+                                                       .deviceTime = kNoon,
+                                                       .recordCount = 999,
+                                                       .noiseTenths = 1045});
+    StatusToDisplay(&status, &display, kDeviceTypeSound);
+    for (auto _ : state) {
+        DrawMeterPanel(buffer, display, kDeviceTypeSound, pictures, font);
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+}
+BENCHMARK(BM_DrawMeterPanel)->Unit(benchmark::kMicrosecond);
+
+// A resize as the user drags the frame: the layout runs and the view is painted again.
+void BM_ResizeView(benchmark::State& state) {
+    ShownView shown(kDeviceTypeLight);
+    shown.host.TakeStatus(meter_test::MakeStatus({.deviceType = kDeviceTypeLight, .lux = 456}));
+    shown.view->UpdataControl();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        shown.view->resize(900 + (step % 2) * 240, 560 + (step % 3) * 90);
+        QCoreApplication::sendPostedEvents();
+        shown.view->repaint();
+    }
+}
+BENCHMARK(BM_ResizeView)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
