@@ -66,6 +66,8 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
     setAccessibleName(QStringLiteral("Record"));
     form_.recordList->setModel(recordModel_);
     resize(form_.units.X(DataViewForm::kWidthUnits), form_.units.Y(DataViewForm::kHeightUnits));
+    // The form scrolls only below this size; here the frame keeps the view at least this big.
+    setMinimumSize(300, 100);
     ConnectControls();
     OnInitialUpdate();
 }
