@@ -1,7 +1,8 @@
 // record_view_shots: shows the Record view on a stand-in main frame with a recording from a
 // simulated meter and saves what it looks like, for the README and for looking at the layout.
 //
-//   record_view_shots [--light] [--horizontal] [--size WxH] [--select N] [output.png]
+//   record_view_shots [--light] [--horizontal] [--only list|trend] [--size WxH] [--select N]
+//                     [output.png]
 //
 // Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
 // one it falls back to the offscreen platform.
@@ -10,6 +11,7 @@
 #include <ctime>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QString>
 #include <QTableView>
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     int width = 1200;
     int height = 720;
     int select = -1;
+    QString only;
     QString output = QStringLiteral("record_view.png");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
             horizontal = true;
         } else if (arg == QLatin1String("--size") && i + 1 < argc) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
+        } else if (arg == QLatin1String("--only") && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == QLatin1String("--select") && i + 1 < argc) {
             select = std::atoi(argv[++i]);
         } else {
@@ -60,6 +65,11 @@ int main(int argc, char** argv) {
     host.Show(view,
               light ? tessaro::test::SimulatedRecording(tessaro::kDeviceTypeLight, 1440, 60, now)
                     : tessaro::test::SimulatedRecording(tessaro::kDeviceTypeSound, 600, 30, now));
+    // Unchecking the other pane's box, as the user would.
+    if (only == QLatin1String("list"))
+        view.Form().trendCheck->click();
+    if (only == QLatin1String("trend"))
+        view.Form().listCheck->click();
     if (select >= 0)
         view.OnRecordListDoubleClick(view.RecordModel().index(select, 0));
     QApplication::processEvents();
