@@ -228,6 +228,10 @@ void CSetParamDlg::CreateControls() {
     totalRecords_ = static_cast<QComboBox*>(Control(kIdTotalRecords));
     intervalUnit_ = static_cast<QComboBox*>(Control(kIdIntervalUnit));
     totalRecords_->setMaxVisibleItems(11);
+    // A typed number stays a text: it is not added to the choices (the last one is the most).
+    // A typed number is not completed to a choice either: "21" must not become "21000".
+    totalRecords_->setInsertPolicy(QComboBox::NoInsert);
+    totalRecords_->setCompleter(nullptr);
     for (std::u16string_view unit : IntervalUnitChoices())
         intervalUnit_->addItem(Q(unit));
     Edit(kIdSerial)->setMaxLength(static_cast<int>(MeterParam::kSerialNumberSize));

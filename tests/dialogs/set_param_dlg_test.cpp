@@ -152,6 +152,7 @@ TEST_F(SetParamFixture, DurationFollowsTypingAndChoices) {
         {kDeviceTypeSound, "32512", "60", 1, "1354Days 16Hours "},
         {kDeviceTypeSound, "7", "1", 2, "7Hours "},
         {kDeviceTypeLight, "1", "1", 0, "1Seconds "},
+        {kDeviceTypeLight, "21", "1", 0, "21Seconds "},  // not completed to a choice
     };
     for (const Case& c : cases) {
         auto d = Open(c.type, WrittenBlock(c.type));
@@ -492,6 +493,23 @@ TEST_F(SetParamFixture, FormGeometryFollowsTheDialogUnitTable) {
             EXPECT_FALSE(control->accessibleName().isEmpty()) << row.id;
         }
     }
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+TEST_F(SetParamFixture, EnterInTheTotalRecordsBoxIsOkAndAddsNoChoice) {
+    auto d = Open(kDeviceTypeSound, WrittenBlock(kDeviceTypeSound));
+    TypeTotal(*d, QStringLiteral("333"));
+    EXPECT_EQ(Text(*d, Id::kIdDuration), "2Days 7Hours 30Minutes ");
+    QTest::keyClick(Combo(*d, Id::kIdTotalRecords)->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Combo(*d, Id::kIdTotalRecords)->count(), 11);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->block.TotalRecords(), 333);
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 }  // namespace
