@@ -98,7 +98,9 @@ void CDlgWaitInfo::CenterOver(QWidget* window) {
     const int right = over.left() + over.width();
     const int bottom = over.top() + over.height();
     move((over.left() + right) / 2 - width() / 2, (over.top() + bottom) / 2 - height() / 2);
-    raise();
+    // Above the window it is centred over; a hidden window comes up on top when it is shown.
+    if (isVisible())
+        raise();
 }
 
 void CDlgWaitInfo::Begin(std::int32_t newRange) {
