@@ -271,6 +271,26 @@ TEST_F(MeterView, RefreshCopiesTheBufferOnlyAfterAGoodStatus) {
     EXPECT_NE(view->Panel().Buffer(), before);
 }
 
+TEST_F(MeterView, ConnectingTheOtherMeterRepaintsItsFace) {
+    auto view = MakeView();
+    view->resize(1000, 700);
+    view->show();
+    Settle();
+    PaintSpy spy(view->Panel());
+
+    host_.app.DeviceType = kDeviceTypeSound;  // what Connect leaves behind for a sound meter
+    host_.link.Connected = 1;
+    view->UpdataControl();
+    Settle();
+    ASSERT_FALSE(spy.rects.empty());
+    EXPECT_EQ(spy.rects.back(), view->Panel().rect()) << "the whole face, not just the glass";
+
+    spy.rects.clear();
+    view->UpdataControl();
+    Settle();
+    EXPECT_TRUE(spy.rects.empty()) << "the same meter again repaints nothing";
+}
+
 TEST_F(MeterView, SoundStatusLightsTheBarToItsReading) {
     host_.app.DeviceType = kDeviceTypeSound;
     auto view = MakeView();
