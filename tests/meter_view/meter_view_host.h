@@ -87,7 +87,7 @@ public:
 };
 
 // A status as a meter of `deviceType` reports it.
-struct StatusSpec {
+struct StatusValues {
     std::int32_t deviceType = 7;
     std::uint32_t deviceTime = 0;  // device time; 0 for none
     std::uint16_t recordCount = 0;
@@ -102,21 +102,21 @@ struct StatusSpec {
     std::uint8_t cWeighting = 0;
 };
 
-inline MeterStatus MakeStatus(const StatusSpec& spec) {
+inline MeterStatus MakeStatus(const StatusValues& values) {
     MeterStatus status;
-    status.SetDeviceTime(spec.deviceTime);
-    status.SetRecordCount(spec.recordCount);
-    if (spec.deviceType == 6) {
-        status.SetNoiseValue(spec.noiseTenths);
-        status.SetNoiseAlarmLow(spec.noiseLowTenths);
-        status.SetNoiseAlarmHigh(spec.noiseHighTenths);
-        status.SetSampleLevel(spec.slow);
-        status.SetNoiseLevel(spec.cWeighting);
+    status.SetDeviceTime(values.deviceTime);
+    status.SetRecordCount(values.recordCount);
+    if (values.deviceType == 6) {
+        status.SetNoiseValue(values.noiseTenths);
+        status.SetNoiseAlarmLow(values.noiseLowTenths);
+        status.SetNoiseAlarmHigh(values.noiseHighTenths);
+        status.SetSampleLevel(values.slow);
+        status.SetNoiseLevel(values.cWeighting);
     } else {
-        status.SetLuxValue(spec.lux);
-        status.SetLuxAlarmLow(spec.luxLow);
-        status.SetLuxAlarmHigh(spec.luxHigh);
-        status.SetLuxUnit(spec.luxUnit);
+        status.SetLuxValue(values.lux);
+        status.SetLuxAlarmLow(values.luxLow);
+        status.SetLuxAlarmHigh(values.luxHigh);
+        status.SetLuxUnit(values.luxUnit);
     }
     return status;
 }

@@ -24,7 +24,7 @@ namespace {
 
 using meter_test::MakeStatus;
 using meter_test::MeterViewHost;
-using meter_test::StatusSpec;
+using meter_test::StatusValues;
 
 // Notes the paint events a widget receives.
 class PaintSpy : public QObject {

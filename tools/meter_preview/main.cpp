@@ -92,23 +92,23 @@ bool Parse(int argc, char** argv, Options& o) {
 // The status a meter would report for the options; the alarm limits bracket the reading so
 // that --under and --over light their captions.
 MeterStatus StatusFor(const Options& o, std::uint32_t deviceTime) {
-    meter_test::StatusSpec spec;
-    spec.deviceType = o.sound ? kDeviceTypeSound : kDeviceTypeLight;
-    spec.deviceTime = deviceTime;
-    spec.recordCount = static_cast<std::uint16_t>(o.count);
+    meter_test::StatusValues values;
+    values.deviceType = o.sound ? kDeviceTypeSound : kDeviceTypeLight;
+    values.deviceTime = deviceTime;
+    values.recordCount = static_cast<std::uint16_t>(o.count);
     if (o.sound) {
-        spec.noiseTenths = static_cast<std::uint16_t>(std::lround(o.value * 10));
-        spec.noiseLowTenths = o.under ? static_cast<std::uint16_t>(spec.noiseTenths + 20) : 300;
-        spec.noiseHighTenths = o.over ? 300 : 1300;
-        spec.slow = o.slow ? 1 : 0;
-        spec.cWeighting = o.cWeighting ? 1 : 0;
+        values.noiseTenths = static_cast<std::uint16_t>(std::lround(o.value * 10));
+        values.noiseLowTenths = o.under ? static_cast<std::uint16_t>(values.noiseTenths + 20) : 300;
+        values.noiseHighTenths = o.over ? 300 : 1300;
+        values.slow = o.slow ? 1 : 0;
+        values.cWeighting = o.cWeighting ? 1 : 0;
     } else {
-        spec.lux = static_cast<std::uint32_t>(std::lround(o.value));
-        spec.luxLow = o.under ? spec.lux + 10 : 0;
-        spec.luxHigh = o.over ? 1 : 200000;
-        spec.luxUnit = o.footCandles ? 1 : 0;
+        values.lux = static_cast<std::uint32_t>(std::lround(o.value));
+        values.luxLow = o.under ? values.lux + 10 : 0;
+        values.luxHigh = o.over ? 1 : 200000;
+        values.luxUnit = o.footCandles ? 1 : 0;
     }
-    return meter_test::MakeStatus(spec);
+    return meter_test::MakeStatus(values);
 }
 
 MeterParam SampleParams(const Options& o, std::uint32_t deviceTime) {
