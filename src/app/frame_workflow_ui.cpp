@@ -79,7 +79,6 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
         wait->lines[1].clear();
         wait->Begin(static_cast<std::int32_t>(total));
         wait->show();
-        wait->raise();
         wait->repaint();
         wait->position = 0;
         wait->setFocus();

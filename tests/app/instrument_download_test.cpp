@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include <QTemporaryDir>
+
+#include "instrument_fixture.h"
+#include "model/byte_order.h"
+#include "model/record_data.h"
+
+namespace tessaro::test::instrument {
+namespace {
+
+constexpr std::uint8_t kRequestDataReport = 4;
+
+// The simulated meters behind a tap that sees each data packet being requested, so a test can
+// pull the meter out (or make it fail) at exactly that packet.
+class PacketTap final : public HidLibrary {
+public:
+    explicit PacketTap(sim::SimHidLibrary& meters) : meters_(meters) {}
+
+    // Called with the packet's 0-based position before its request reaches the meter.
+    std::function<void(int packet)> onRequest;
+    int requests = 0;  // data packets requested since the last reset
+
+    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t v, std::uint16_t p) override {
+        return meters_.HidDevice_GetNumHidDevices(v, p);
+    }
+    HidStatus HidDevice_GetHidString(std::uint32_t i, std::uint16_t v, std::uint16_t p,
+                                     std::uint8_t type, std::span<char> buffer) override {
+        return meters_.HidDevice_GetHidString(i, v, p, type, buffer);
+    }
+    HidStatus HidDevice_Open(HidHandle* device, std::uint32_t i, std::uint16_t v, std::uint16_t p,
+                             std::uint32_t buffers) override {
+        return meters_.HidDevice_Open(device, i, v, p, buffers);
+    }
+    HidStatus HidDevice_GetString(HidHandle device, std::uint8_t type,
+                                  std::span<char> buffer) override {
+        return meters_.HidDevice_GetString(device, type, buffer);
+    }
+    void HidDevice_SetTimeouts(HidHandle device, std::uint32_t get, std::uint32_t set) override {
+        meters_.HidDevice_SetTimeouts(device, get, set);
+    }
+    bool HidDevice_IsOpened(HidHandle device) override {
+        return meters_.HidDevice_IsOpened(device);
+    }
+    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle device) override {
+        return meters_.HidDevice_GetInputReportBufferLength(device);
+    }
+    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle device) override {
+        return meters_.HidDevice_GetOutputReportBufferLength(device);
+    }
+    HidStatus HidDevice_GetInputReport_Control(HidHandle device,
+                                               std::span<std::uint8_t> buffer) override {
+        return meters_.HidDevice_GetInputReport_Control(device, buffer);
+    }
+    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle device,
+                                                  std::span<const std::uint8_t> buffer) override {
+        if (!buffer.empty() && buffer[0] == kRequestDataReport && onRequest)
+            onRequest(requests);
+        if (!buffer.empty() && buffer[0] == kRequestDataReport)
+            ++requests;
+        return meters_.HidDevice_SetOutputReport_Interrupt(device, buffer);
+    }
+    HidStatus HidDevice_Close(HidHandle device) override { return meters_.HidDevice_Close(device); }
+    void HidDevice_GetHidGuid(HidGuid* guid) override { meters_.HidDevice_GetHidGuid(guid); }
+
+private:
+    sim::SimHidLibrary& meters_;
+};
+
+// Downloads through the whole command: question, timer 3, the posted transfer, the save.
+class DownloadTest : public ::testing::Test {
+protected:
+    DownloadTest() {
+        auto tap = std::make_unique<PacketTap>(meters);
+        tap_ = tap.get();
+        controller = std::make_unique<InstrumentController>(frame, std::move(tap), clock);
+        frame.controller = controller.get();
+        frame.CreateMeterView();
+        frame.saveTo = std::filesystem::path(folder.path().toStdString()) / "download.TRec";
+    }
+    ~DownloadTest() override {
+        frame.DestroyViews();
+        controller.reset();
+    }
+
+    sim::SimMeter& Connect(std::int32_t type, std::uint16_t stored) {
+        sim::SimMeterConfig config = sim::DefaultMeterConfig(type, 0);
+        config.storedSamples = stored;
+        config.intervalSeconds = 1;
+        sim::SimMeter& meter = meters.AddMeter(config);
+        EXPECT_TRUE(controller->Handle(CommandId::Connect));
+        EXPECT_EQ(controller->Link().Connected, 1);
+        frame.prompter.messages.clear();
+        return meter;
+    }
+
+    void Download() {
+        tap_->requests = 0;
+        ASSERT_TRUE(controller->Handle(CommandId::DataDownload));
+        ASSERT_TRUE(controller->DownloadTimerActive());
+        controller->OnTimer3();
+        QCoreApplication::processEvents();
+    }
+
+    // The window is usable again: enabled, progress window ending, polling allowed.
+    void ExpectUsable() {
+        EXPECT_TRUE(frame.window.isEnabled());
+        EXPECT_EQ(frame.app.WaitDialog->closing, 1);
+        EXPECT_EQ(controller->Workflows().PollAllowed, 1);
+        EXPECT_EQ(controller->Workflows().DownloadPending, 0);
+    }
+
+    ManualClock clock;
+    sim::SimHidLibrary meters{clock};
+    QTemporaryDir folder;
+    FakeFrame frame;
+    std::unique_ptr<InstrumentController> controller;
+    PacketTap* tap_ = nullptr;
+};
+
+struct LargestCase {
+    const char* name;
+    std::int32_t type;
+    std::size_t samples;
+    std::size_t sampleBytes;
+};
+
+class LargestDownloadTest : public DownloadTest,
+                            public ::testing::WithParamInterface<LargestCase> {};
+
+// The largest recording a record file keeps, through to the saved file and the Record view.
+TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
+    const LargestCase& c = GetParam();
+    sim::SimMeter& meter = Connect(c.type, static_cast<std::uint16_t>(c.samples));
+    const std::vector<std::uint8_t> expected = meter.SampleBytes();
+    ASSERT_EQ(expected.size(), c.samples * c.sampleBytes);
+    bool disabledDuring = false;
+    tap_->onRequest = [&](int) { disabledDuring = disabledDuring || !frame.window.isEnabled(); };
+
+    Download();
+    EXPECT_EQ(frame.prompter.Texts(),
+              QStringList{QStringLiteral("Are you sure to download data?")});
+    EXPECT_TRUE(disabledDuring);
+    ExpectUsable();
+
+    const CDlgWaitInfo& wait = *frame.app.WaitDialog;
+    EXPECT_EQ(wait.lineCount, 2);
+    EXPECT_EQ(wait.lines[0], QStringLiteral("Downloading, please wait..."));
+    EXPECT_EQ(wait.lines[1], QStringLiteral("100%(%1/%1)").arg(c.samples));
+
+    ASSERT_EQ(frame.saveCalls, 1);
+    std::vector<std::uint8_t> file;
+    ASSERT_EQ(ReadRecordFile(file, *frame.saveTo), c.type);
+    ASSERT_EQ(file.size(), 96 + c.samples * c.sampleBytes);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 96));
+    EXPECT_EQ(LoadLE16(&file[RecordHeader::kParam + MeterParam::kTestRecords]), c.samples);
+
+    const CommandWorkflows& workflows = controller->Workflows();
+    EXPECT_EQ(workflows.RecordLoaded, 1);
+    EXPECT_EQ(workflows.Record.SampleCount(), c.samples);
+    EXPECT_EQ(workflows.Record.deviceType, c.type);
+    EXPECT_NE(frame.recordView, nullptr);
+    EXPECT_GE(frame.showRecordCalls, 1);
+    EXPECT_EQ(frame.app.TestCtrl.RecordParam.TestRecords(), c.samples);
+    EXPECT_EQ(frame.recordFilePath, frame.saveTo->string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LargestDownloadTest,
+                         ::testing::Values(LargestCase{"Sound", kDeviceTypeSound, 32512, 2},
+                                           LargestCase{"Light", kDeviceTypeLight, 21336, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
+    Connect(kDeviceTypeLight, 45);
+    Download();
+    ASSERT_EQ(controller->Workflows().RecordLoaded, 1);
+    const std::vector<float> before = controller->Workflows().Record.samples;
+    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    const int shows = frame.showRecordCalls;
+
+    frame.saveTo.reset();
+    Download();
+    EXPECT_EQ(frame.saveCalls, 2);
+    EXPECT_EQ(controller->Workflows().Record.samples, before);
+    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
+    EXPECT_EQ(frame.showRecordCalls, shows);
+    ExpectUsable();
+}
+
+struct FaultCase {
+    const char* name;
+    int packet;   // 0-based packet at which the meter goes; -1: the last
+    bool unplug;  // else the meter stops answering
+};
+
+class DownloadFaultTest : public DownloadTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Whenever the meter goes during the transfer: "Download Error!", no file, the previous
+// recording stays, and the window is usable again; the next command finds the meter again.
+TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
+    constexpr std::uint16_t kSamples = 3000;  // 100 packets of 30 sound samples
+    sim::SimMeter& meter = Connect(kDeviceTypeSound, kSamples);
+
+    // A first, complete download is what the Record view shows.
+    const auto firstFile = *frame.saveTo;
+    Download();
+    ASSERT_EQ(frame.saveCalls, 1);
+    const std::vector<float> shown = controller->Workflows().Record.samples;
+    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    const int shows = frame.showRecordCalls;
+    frame.prompter.messages.clear();
+
+    frame.saveTo = std::filesystem::path(folder.path().toStdString()) / "second.TRec";
+    const int at = GetParam().packet < 0 ? kSamples / 30 - 1 : GetParam().packet;
+    tap_->onRequest = [&](int packet) {
+        if (packet != at)
+            return;
+        if (GetParam().unplug)
+            meters.Unplug(0);
+        else
+            meter.Faults.failNextCalls = 1000;
+    };
+    Download();
+
+    EXPECT_EQ(frame.prompter.Texts(), (QStringList{QStringLiteral("Are you sure to download data?"),
+                                                   QStringLiteral("Download Error!")}));
+    EXPECT_EQ(frame.prompter.messages.back().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(frame.saveCalls, 1);
+    EXPECT_FALSE(std::filesystem::exists(*frame.saveTo));
+    EXPECT_TRUE(std::filesystem::exists(firstFile));
+    EXPECT_EQ(controller->Workflows().Record.samples, shown);
+    EXPECT_EQ(controller->Workflows().RecordLoaded, 1);
+    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
+    EXPECT_EQ(frame.showRecordCalls, shows);
+    ExpectUsable();
+    EXPECT_EQ(controller->Link().Connected, 1);
+    EXPECT_EQ(controller->Link().DeviceOpen, 0);
+    EXPECT_EQ(meters.OpenHandles(), 0u);
+
+    // Back in place, the meter answers the next command.
+    tap_->onRequest = nullptr;
+    meter.Faults.failNextCalls = 0;
+    meters.Replug(0);
+    frame.prompter.messages.clear();
+    ASSERT_TRUE(controller->Handle(CommandId::ReadParams));
+    EXPECT_TRUE(frame.prompter.Texts().isEmpty());
+    EXPECT_EQ(controller->Workflows().StatusOk, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, DownloadFaultTest,
+    ::testing::Values(FaultCase{"UnplugAtFirst", 0, true}, FaultCase{"UnplugAtSecond", 1, true},
+                      FaultCase{"UnplugHalfway", 50, true}, FaultCase{"UnplugAtLast", -1, true},
+                      FaultCase{"SilentAtThird", 2, false}, FaultCase{"SilentAtLast", -1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessaro::test::instrument
