@@ -1,12 +1,58 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
 
-// Placeholder until the main frame lands.
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "app/command_line.h"
+#include "app/instrument_controller.h"
+#include "app/main_frame.h"
+#include "app/vireo_app.h"
+#include "link/clock.h"
+#include "link/hid_library.h"
+#include "widgets/prompter.h"
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessaro Communication Tool"));
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    using tessaro::CommandLine;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(tessaro::AppTitle());
+    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tessaro"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const CommandLine commandLine =
+        tessaro::ParseCommandLine(arguments, tessaro::HidTransportFromEnvironment());
+    switch (commandLine.outcome) {
+        case CommandLine::Outcome::Help:
+            std::fputs(qPrintable(tessaro::CommandLineUsage()), stdout);
+            return 0;
+        case CommandLine::Outcome::Version:
+            std::printf("tessaro %s\n", TESSARO_VERSION);
+            return 0;
+        case CommandLine::Outcome::Error:
+            std::fprintf(stderr, "tessaro: %s\n%s", qPrintable(commandLine.error),
+                         qPrintable(tessaro::CommandLineUsage()));
+            return 2;
+        case CommandLine::Outcome::Run:
+            break;
+    }
+
+    std::unique_ptr<tessaro::HidLibrary> library =
+        tessaro::InstrumentController::MakeLibrary(commandLine.source);
+    if (!library) {
+        std::fprintf(stderr, "tessaro: the meters named on the command line cannot be reached\n");
+        return 2;
+    }
+
+    tessaro::SystemClock clock;
+    tessaro::QtPrompter prompter;
+    tessaro::CVireoApp app(QApplication::applicationDirPath(),
+                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!app.InitInstance(commandLine, std::move(library), clock, prompter))
+        return 1;
+    prompter.SetParent(app.MainFrame());
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
 }

@@ -1,6 +1,6 @@
 #include "widgets/prompter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -22,8 +22,13 @@ bool Prompter::Question(const QString& text) {
     return Message(text, AppTitle(), Icon::Question, Buttons::OkCancel);
 }
 
+QWidget* QtPrompter::Parent() const {
+    // Before the main window exists, the window the user is looking at.
+    return parent_ != nullptr ? parent_ : QApplication::activeWindow();
+}
+
 bool QtPrompter::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
-    QMessageBox box(parent_);
+    QMessageBox box(Parent());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -83,11 +88,11 @@ std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
 }  // namespace
 
 std::optional<Prompter::FileAnswer> QtPrompter::SaveFileName(const FileRequest& request) {
-    return RunFileDialog(parent_, request, QFileDialog::AcceptSave);
+    return RunFileDialog(Parent(), request, QFileDialog::AcceptSave);
 }
 
 std::optional<Prompter::FileAnswer> QtPrompter::OpenFileName(const FileRequest& request) {
-    return RunFileDialog(parent_, request, QFileDialog::AcceptOpen);
+    return RunFileDialog(Parent(), request, QFileDialog::AcceptOpen);
 }
 
 }  // namespace tessaro

@@ -55,6 +55,8 @@ public:
     std::optional<FileAnswer> OpenFileName(const FileRequest& request) override;
 
 private:
+    [[nodiscard]] QWidget* Parent() const;
+
     QWidget* parent_;
 };
 

@@ -1,0 +1,78 @@
+// The main window's start: constructing the main frame with its menus, tool bar, status bar and
+// both views, and showing it (offscreen). The target is under 150 ms.
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "link/clock.h"
+#include "sim/sim_hid_library.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+
+namespace {
+
+using namespace tessaro;
+
+// Answers every question with OK and cancels every file dialog; the bench shows none.
+class QuietPrompter final : public Prompter {
+public:
+    bool Message(const QString&, const QString&, Icon, Buttons) override { return true; }
+    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return {}; }
+    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return {}; }
+};
+
+void StartAndShow(benchmark::State& state) {
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    ManualClock clock;
+    QuietPrompter prompter;
+    for (auto _ : state) {
+        AppState app;
+        app.AppFolder = settings.path().toStdString();
+        app.RecFolder = app.AppFolder;
+        RecentFileList recent;
+        auto frame = std::make_unique<CMainFrame>(
+            app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Both, {}, &clock),
+            clock, CMainFrame::Options{true});
+        frame->show();
+        frame->SendCommand(CommandId::MeterView);
+        frame->SendCommand(CommandId::RecordView);
+        frame->SendCommand(CommandId::MeterView);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(frame->TabTitles());
+        state.PauseTiming();
+        frame.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// The very first start in a process: fonts, styles and pictures are loaded on the way.
+void BM_MainFrameFirstStart(benchmark::State& state) {
+    StartAndShow(state);
+}
+BENCHMARK(BM_MainFrameFirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MainFrameStart(benchmark::State& state) {
+    StartAndShow(state);
+}
+BENCHMARK(BM_MainFrameStart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class QSettings;
+
+namespace tessaro {
+
+struct AppState;
+
+// The per-user settings store: the registry key on Windows, an INI file under the XDG config
+// folder on Linux, for organisation "Calbrin/RXB_ENU" and application "Tessaro Communication Tool".
+[[nodiscard]] std::unique_ptr<QSettings> OpenAppSettings();
+
+// Reads Cx, Cy, ReadParamInterval, EnAutoReadParam, TrendPos, MaxN and DatRecFile, in that
+// order; a missing or unreadable value keeps its default, and MaxN is at least 14400.
+// DevType is never read: every run starts with DeviceType 7.
+void LoadSettings(QSettings& settings, AppState& app);
+// Writes every value, in the order Cx, Cy, DevType, ReadParamInterval, EnAutoReadParam, Comm,
+// MaxN, DatRecFile, TrendPos.
+void SaveSettings(QSettings& settings, const AppState& app);
+// The value the main frame writes each time a look is applied; never read back.
+void WriteApplicationLook(QSettings& settings, int look);
+
+inline constexpr int kMinMaxN = 14400;
+
+// The default folder of record files: "REC" in `appFolder` when it exists or can be created and
+// written; otherwise "Tessaro/REC" in `documentsFolder` (created when missing). An installed
+// program usually lives in a folder its user cannot write.
+[[nodiscard]] QString ChooseRecFolder(const QString& appFolder, const QString& documentsFolder);
+
+}  // namespace tessaro

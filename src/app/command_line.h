@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+#include <QStringList>
+
+#include "app/instrument_controller.h"
+
+namespace tessaro {
+
+// What `tessaro [--simulate[=sound|light|both]] [--hid unix:PATH] [FILE]` asks for.
+struct CommandLine {
+    enum class Outcome { Run, Help, Version, Error };
+    Outcome outcome = Outcome::Run;
+    HidSource source;
+    QString file;   // the record file to open at start, as given; empty for none
+    QString error;  // for Outcome::Error, one line for standard error
+};
+
+// Parses the arguments after the program name (Qt's own options already removed).
+// `hidEnvironment` is TESSARO_HID; an explicit --hid or --simulate wins over it.
+[[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments,
+                                           const std::string& hidEnvironment);
+
+// The usage text of --help.
+[[nodiscard]] QString CommandLineUsage();
+
+}  // namespace tessaro

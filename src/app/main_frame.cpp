@@ -1,0 +1,296 @@
+#include "app/main_frame.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/app_icon.h"
+#include "app/app_look.h"
+#include "app/child_frame.h"
+#include "app/frame_actions.h"
+#include "app/instrument_controller.h"
+#include "app/recent_file_list.h"
+#include "app/status_panes.h"
+#include "dialogs/dlg_wait_info.h"
+#include "link/hid_library.h"
+#include "meter_view/vireo_view.h"
+#include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+
+namespace tessaro {
+
+const QString CMainFrame::kAskExit = QStringLiteral("Are you sure to exit?");
+const QString CMainFrame::kCannotOpen = QStringLiteral("File:%1\nCan not be opened!");
+const QString CMainFrame::kCannotSave = QStringLiteral("File:%1\nCan not be saved!");
+const QString CMainFrame::kRecordFilter = QStringLiteral("Record File (*.TRec)");
+
+namespace {
+
+constexpr int kIdleMs = 200;
+
+// The bars' font: "Microsoft Sans Serif" of 16 pixels' cell height, or its nearest twin.
+QFont BarFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
+    font.setPixelSize(13);
+    return font;
+}
+
+// Where the help document is looked for: beside the program, then in the installed data folder.
+QStringList HelpFolders(const AppState& app) {
+    const QString appFolder = QString::fromStdString(app.AppFolder);
+    return {appFolder, QDir(appFolder).filePath(QStringLiteral("../share/tessaro"))};
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter,
+                       std::unique_ptr<HidLibrary> library, Clock& clock, Options options,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      app_(app),
+      recent_(recent),
+      prompter_(prompter),
+      help_(HelpFolders(app)) {
+    setWindowTitle(AppTitle());
+    setAccessibleName(AppTitle());
+    setWindowIcon(AppIcon());
+    setAcceptDrops(true);
+    resize(std::max(app_.Cx, 200), std::max(app_.Cy, 150));
+    recordFilePath_ = app_.DatRecFile;
+
+    controller_ = std::make_unique<InstrumentController>(*this, std::move(library), clock);
+
+    OnAppLook(215);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setViewMode(QMdiArea::TabbedView);
+    mdi_->setTabsClosable(true);
+    mdi_->setDocumentMode(true);
+    mdi_->setAccessibleName(QStringLiteral("Views"));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActiveChildChanged(); });
+
+    actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });
+    menuBar()->setFont(BarFont());
+    actions_->ToolBar()->setFont(BarFont());
+    statusBar()->setFont(BarFont());
+    panes_ = new StatusPanes(*statusBar());
+    // The Simulator menu exists only with simulated meters, and only when it has items.
+    if (options.simulatorMenu)
+        controller_->PopulateSimulatorMenu(*actions_->SimulatorMenu());
+    actions_->SimulatorMenu()->menuAction()->setVisible(options.simulatorMenu &&
+                                                        !actions_->SimulatorMenu()->isEmpty());
+    RefreshRecentMenu();
+
+    // The one progress window, hidden until a download runs.
+    auto* wait = new CDlgWaitInfo(this);
+    wait->hide();
+    app_.WaitDialog = wait;
+
+    controller_->Start();
+
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(kIdleMs);
+    connect(idleTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    idleTimer_->start();
+    UpdateCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+    destroying_ = true;
+    idleTimer_->stop();
+    if (app_.WaitDialog != nullptr) {
+        delete app_.WaitDialog;
+        app_.WaitDialog = nullptr;
+    }
+    controller_->Stop();
+    controller_->CloseDevice();
+    // The views go first, while everything they may ask of the frame still exists. A hidden
+    // Record frame is out of the tab row and has no parent.
+    for (CChildFrame* child : {recordChild_, meterChild_}) {
+        if (child != nullptr)
+            delete child;
+    }
+    meterChild_ = recordChild_ = nullptr;
+    meterView_ = nullptr;
+    recordView_ = nullptr;
+    app_.MeterView = nullptr;
+    app_.RecordView = nullptr;
+    controller_.reset();
+}
+
+MeterLink& CMainFrame::Link() {
+    return controller_->Link();
+}
+
+CommandWorkflows& CMainFrame::Workflows() {
+    return controller_->Workflows();
+}
+
+void CMainFrame::SetLinkPaneText(const QString& text) {
+    panes_->SetLinkText(text);
+}
+
+void CMainFrame::SetLinkPaneLamp(const QPixmap& lamp) {
+    panes_->SetLinkLamp(lamp);
+}
+
+void CMainFrame::OnMeterView() {
+    ShowView(0);
+}
+
+void CMainFrame::OnRecordView() {
+    ShowView(1);
+}
+
+bool CMainFrame::ShowRecordView() {
+    OnRecordView();
+    return recordView_ != nullptr;
+}
+
+void CMainFrame::ShowView(int which) {
+    CurrentView = which;
+    CChildFrame* child = which == 0 ? meterChild_ : recordChild_;
+    if (child == nullptr) {
+        CreateView(which);
+        return;
+    }
+    if (child->mdiArea() == nullptr)
+        mdi_->addSubWindow(child);
+    child->show();
+    mdi_->setActiveSubWindow(child);
+    ActiveChildChanged();
+}
+
+void CMainFrame::CreateView(int which) {
+    CChildFrame* child = nullptr;
+    if (which == 0) {
+        meterView_ = new CVireoView(*this);
+        meterView_->setWindowTitle(QStringLiteral("Meter"));
+        child = new CChildFrame(CChildFrame::Kind::Meter, meterView_, prompter_, {});
+        meterChild_ = child;
+    } else {
+        recordView_ = new CDataView(*this);
+        recordView_->setWindowTitle(QStringLiteral("Record"));
+        child = new CChildFrame(CChildFrame::Kind::Record, recordView_, prompter_,
+                                [this] { HideRecordChild(); });
+        recordChild_ = child;
+    }
+    mdi_->addSubWindow(child);
+    child->show();
+    mdi_->setActiveSubWindow(child);
+    ActiveChildChanged();
+}
+
+void CMainFrame::HideRecordChild() {
+    if (recordChild_ == nullptr || recordChild_->mdiArea() == nullptr)
+        return;
+    // Out of the tab row; the frame and its view live on without a parent until shown again.
+    mdi_->removeSubWindow(recordChild_);
+    recordChild_->hide();
+    if (meterChild_ != nullptr && meterChild_->mdiArea() != nullptr)
+        mdi_->setActiveSubWindow(meterChild_);
+    ActiveChildChanged();
+}
+
+bool CMainFrame::IsTabShown(const CChildFrame* child) const {
+    return child != nullptr && child->mdiArea() == mdi_ && mdi_->subWindowList().contains(child);
+}
+
+QStringList CMainFrame::TabTitles() const {
+    QStringList titles;
+    for (QMdiSubWindow* child : mdi_->subWindowList())
+        titles << child->windowTitle();
+    return titles;
+}
+
+void CMainFrame::ActiveChildChanged() {
+    if (destroying_)
+        return;
+    // currentSubWindow stays set while another window (a message box) has the focus.
+    const QMdiSubWindow* current = mdi_->currentSubWindow();
+    int menu = FrameActions::kMenuNoView;
+    if (current != nullptr && current == meterChild_)
+        menu = FrameActions::kMenuMeter;
+    else if (current != nullptr && current == recordChild_)
+        menu = FrameActions::kMenuRecord;
+    if (menu != actions_->MenuId())
+        actions_->ShowMenu(menu);
+    UpdateWindowTitle();
+}
+
+void CMainFrame::UpdateViewTitle() {
+    if (CurrentView != 0 && CurrentView != 1)
+        return;
+    CChildFrame* child = CurrentView == 0 ? meterChild_ : recordChild_;
+    if (child == nullptr)
+        return;
+    QString title = CurrentView == 0 ? QStringLiteral("Meter") : QStringLiteral("Record");
+    if (CurrentView == 1 && Workflows().RecordLoaded != 0) {
+        // The file's name without folder and without what follows its last dot.
+        const QString path = QString::fromStdString(recordFilePath_);
+        QString name = path.mid(
+            std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+        title = QStringLiteral("%1[%2]").arg(title, name.left(255));
+    }
+    child->setWindowTitle(title);
+    child->setAccessibleName(title);
+    UpdateWindowTitle();
+}
+
+void CMainFrame::UpdateWindowTitle() {
+    const QMdiSubWindow* current = mdi_->currentSubWindow();
+    const QString title = current == nullptr
+                              ? AppTitle()
+                              : QStringLiteral("%1 - %2").arg(AppTitle(), current->windowTitle());
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!prompter_.Message(kAskExit, windowTitle(), Prompter::Icon::Question,
+                           Prompter::Buttons::OkCancel)) {
+        event->ignore();
+        return;
+    }
+    app_.Cx = frameGeometry().width();
+    app_.Cy = frameGeometry().height();
+    controller_->CloseDevice();
+    event->accept();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!sizeApplied_) {
+        sizeApplied_ = true;
+        // The stored size is the outer one. Some platforms know the frame at once, a window
+        // manager only once the window is mapped.
+        ApplyStoredSize();
+        QTimer::singleShot(0, this, [this] { ApplyStoredSize(); });
+    }
+}
+
+void CMainFrame::ApplyStoredSize() {
+    const int dw = frameGeometry().width() - width();
+    const int dh = frameGeometry().height() - height();
+    if (dw > 0 || dh > 0)
+        resize(std::max(app_.Cx - dw, 200), std::max(app_.Cy - dh, 150));
+}
+
+}  // namespace tessaro

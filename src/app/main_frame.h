@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "app/frame_services.h"
+#include "app/help_opener.h"
+#include "widgets/view_host.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+namespace tessaro {
+
+class CChildFrame;
+class Clock;
+class FrameActions;
+class HidLibrary;
+class InstrumentController;
+class RecentFileList;
+class StatusPanes;
+
+// The main window: menus, the "Standard" tool bar and the status bar around the two views,
+// shown as tabs. It routes every command, keeps the menus and buttons in step with the state,
+// opens and saves record files, and owns the instrument side (InstrumentController).
+class CMainFrame : public QMainWindow, public FrameServices, public ViewHost {
+    Q_OBJECT
+
+public:
+    static const QString kAskExit;
+    static const QString kCannotOpen;  // "File:%1\nCan not be opened!"
+    static const QString kCannotSave;  // "File:%1\nCan not be saved!"
+    static const QString kRecordFilter;
+
+    struct Options {
+        bool simulatorMenu = false;  // --simulate: show the Simulator menu
+    };
+
+    // Builds the bars, both views' frames on demand, the hidden progress window and the
+    // instrument side, applies look 215 and starts the instrument's timers.
+    CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter,
+               std::unique_ptr<HidLibrary> library, Clock& clock, Options options,
+               QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // FrameServices and ViewHost.
+    QWidget* MainWindow() override { return this; }
+    AppState& App() override { return app_; }
+    Prompter& GetPrompter() override { return prompter_; }
+    CVireoView* MeterView() override { return meterView_; }
+    CDataView* RecordView() override { return recordView_; }
+    bool ShowRecordView() override;
+    bool SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override;
+    void SetLinkPaneText(const QString& text) override;
+    void SetLinkPaneLamp(const QPixmap& lamp) override;
+    void UpdateViewTitle() override;
+    MeterLink& Link() override;
+    CommandWorkflows& Workflows() override;
+    std::string RecordFilePath() const override { return recordFilePath_; }
+    void SendCommand(CommandId id) override;
+    void PostCommand(CommandId id) override;
+    void AutoRefreshChanged() override;
+
+    // Command handlers.
+    void OnMeterView();
+    void OnRecordView();
+    void OnHelp();
+    void OnAppLook(int id);
+    void OnAppAbout();
+    void OnFileOpen();
+    void OnOpenRecentFile(int id);
+    // Files dropped on the window: only the first counts, and only a .TRec file.
+    void OnDropFiles(const QStringList& paths);
+    // Reads, decodes and shows a record file; warns and returns false when it cannot.
+    bool OpenRecordFile(const QString& path);
+    // The record file named on the command line: switches to the Record view and opens the
+    // file when its name ends in ".TRec" (any case); true when it was opened.
+    bool OpenCommandLineFile(const QString& path);
+
+    // Enables and checks every action from the state (also run on a short idle timer).
+    void UpdateCommandStates();
+
+    [[nodiscard]] InstrumentController& Controller() { return *controller_; }
+    [[nodiscard]] FrameActions& Actions() { return *actions_; }
+    [[nodiscard]] StatusPanes& Panes() { return *panes_; }
+    [[nodiscard]] QMdiArea& MdiArea() { return *mdi_; }
+    [[nodiscard]] HelpOpener& Help() { return help_; }
+    [[nodiscard]] CChildFrame* MeterChild() const { return meterChild_; }
+    [[nodiscard]] CChildFrame* RecordChild() const { return recordChild_; }
+    // Whether a view's tab is in the tab row.
+    [[nodiscard]] bool IsTabShown(const CChildFrame* child) const;
+    // The title of the active tab's view ("" without one) and the tab titles in order.
+    [[nodiscard]] QStringList TabTitles() const;
+
+    // 0 when the Meter view was last chosen, 1 for the Record view.
+    std::int32_t CurrentView = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool RunCommand(CommandId id);
+    void ShowView(int which);
+    void CreateView(int which);
+    void HideRecordChild();
+    void ActiveChildChanged();
+    void RefreshRecentMenu();
+    void UpdateWindowTitle();
+    void ApplyStoredSize();
+
+    AppState& app_;
+    RecentFileList& recent_;
+    Prompter& prompter_;
+    std::unique_ptr<InstrumentController> controller_;
+    FrameActions* actions_ = nullptr;
+    StatusPanes* panes_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QTimer* idleTimer_ = nullptr;
+    CVireoView* meterView_ = nullptr;
+    CDataView* recordView_ = nullptr;
+    CChildFrame* meterChild_ = nullptr;
+    CChildFrame* recordChild_ = nullptr;
+    std::string recordFilePath_;
+    HelpOpener help_;
+    QStringList shownRecent_;
+    bool recentShown_ = false;
+    int office2007_ = 215;
+    bool sizeApplied_ = false;
+    bool destroying_ = false;
+};
+
+}  // namespace tessaro

@@ -1,0 +1,155 @@
+// CMainFrame: command routing, command states, looks, help and About.
+#include <QAction>
+#include <QApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "app/about_dlg.h"
+#include "app/app_look.h"
+#include "app/app_settings.h"
+#include "app/frame_actions.h"
+#include "app/instrument_controller.h"
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "meter_view/vireo_view.h"
+#include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
+#include "widgets/app_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr CommandId kInstrumentCommands[] = {
+    CommandId::Connect, CommandId::Disconnect,   CommandId::ReadParams,   CommandId::SetParams,
+    CommandId::SetTime, CommandId::DataDownload, CommandId::QueryRefresh, CommandId::StopRecording,
+};
+
+bool InRange(CommandId id, CommandId first, CommandId last) {
+    return ToInt(id) >= ToInt(first) && ToInt(id) <= ToInt(last);
+}
+
+}  // namespace
+
+void CMainFrame::SendCommand(CommandId id) {
+    if (destroying_)
+        return;
+    RunCommand(id);
+    if (!destroying_)
+        UpdateCommandStates();
+}
+
+void CMainFrame::PostCommand(CommandId id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
+}
+
+bool CMainFrame::RunCommand(CommandId id) {
+    if (InRange(id, CommandId::RecentFileFirst, CommandId::RecentFileLast)) {
+        OnOpenRecentFile(ToInt(id));
+        return true;
+    }
+    if (InRange(id, CommandId::LookWin2000, CommandId::LookOffice2007Aqua)) {
+        OnAppLook(ToInt(id));
+        return true;
+    }
+    switch (id) {
+        case CommandId::FileOpen:
+            OnFileOpen();
+            return true;
+        case CommandId::Export:
+            if (recordView_ != nullptr)
+                recordView_->OnExport();
+            return true;
+        case CommandId::CopyTrend:
+            if (recordView_ != nullptr)
+                recordView_->OnCopyTrend();
+            return true;
+        case CommandId::MeterView:
+            OnMeterView();
+            return true;
+        case CommandId::RecordView:
+            OnRecordView();
+            return true;
+        case CommandId::Help:
+            OnHelp();
+            return true;
+        case CommandId::AppAbout:
+            OnAppAbout();
+            return true;
+        case CommandId::AppExit:
+            close();
+            return true;
+        case CommandId::ViewToolBar:
+            actions_->ToolBar()->setVisible(actions_->ToolBar()->isHidden());
+            return true;
+        case CommandId::ViewStatusBar:
+            statusBar()->setVisible(statusBar()->isHidden());
+            return true;
+        case CommandId::UpdataControl:
+            if (meterView_ != nullptr)
+                meterView_->UpdataControl();
+            return true;
+        case CommandId::RefreshDisp:
+            if (meterView_ != nullptr)
+                meterView_->RefreshDisp();
+            return true;
+        default:
+            return controller_->Handle(id);
+    }
+}
+
+void CMainFrame::UpdateCommandStates() {
+    if (destroying_)
+        return;
+    for (CommandId id : kInstrumentCommands) {
+        if (QAction* action = actions_->Action(id))
+            action->setEnabled(controller_->IsEnabled(id));
+    }
+    const bool canExport = recordView_ != nullptr && recordView_->CanExport();
+    actions_->Action(CommandId::Export)->setEnabled(canExport);
+    actions_->Action(CommandId::CopyTrend)->setEnabled(canExport);
+    actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());
+    actions_->Action(CommandId::ViewStatusBar)->setChecked(!statusBar()->isHidden());
+    for (QAction* look : actions_->LookActions())
+        look->setChecked(look->data().toInt() == app_.ApplicationLook);
+    RefreshRecentMenu();
+    ActiveChildChanged();
+}
+
+void CMainFrame::RefreshRecentMenu() {
+    if (recentShown_ && recent_.Entries() == shownRecent_)
+        return;
+    recentShown_ = true;
+    shownRecent_ = recent_.Entries();
+    actions_->SetRecentFiles(shownRecent_);
+}
+
+void CMainFrame::AutoRefreshChanged() {
+    controller_->AutoRefreshChanged();
+}
+
+void CMainFrame::OnAppLook(int id) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    app_.ApplicationLook = id;
+    if (id >= 215 && id <= kLastLook)
+        office2007_ = id;
+    ApplyLook(LookOf(id, office2007_));
+    update();
+    QApplication::restoreOverrideCursor();
+    WriteApplicationLook(*OpenAppSettings(), id);
+}
+
+void CMainFrame::OnHelp() {
+    help_.Open();  // a missing help file gives no message
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+}  // namespace tessaro

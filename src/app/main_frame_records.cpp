@@ -1,0 +1,190 @@
+// CMainFrame: record files in the windows (Save As, Open, recent files, dropped files and the
+// command-line file) over the core's reader, writer and decoder.
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/instrument_controller.h"
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
+#include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+
+namespace tessaro {
+
+namespace {
+
+const QString kExtension = QStringLiteral(".TRec");
+
+std::filesystem::path ToFsPath(const QString& path) {
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
+    // The bytes the file system uses for this name.
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool HasRecordExtension(const QString& name) {
+    return name.size() >= kExtension.size() && name.endsWith(kExtension, Qt::CaseInsensitive);
+}
+
+Prompter::FileRequest RecordFileRequest(const QString& title) {
+    Prompter::FileRequest request;
+    request.title = title;
+    request.filters = {CMainFrame::kRecordFilter};
+    request.selectedFilter = CMainFrame::kRecordFilter;
+    request.defaultSuffix = QStringLiteral("TRec");
+    return request;
+}
+
+// A wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+bool CMainFrame::SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
+    const QString recFolder = QString::fromStdString(app_.RecFolder);
+    const QString initial = recordFilePath_.empty()
+                                ? QDir(recFolder).filePath(QStringLiteral("Untitled"))
+                                : QString::fromStdString(recordFilePath_);
+    Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Save Record File"));
+    request.folder = QFileInfo(initial).absolutePath();
+    request.fileName = initial;
+    const auto answer = prompter_.SaveFileName(request);
+    if (!answer || answer->path.isEmpty())
+        return false;
+    QString path = answer->path;
+    // The dialog adds the default extension to a name typed without one.
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += kExtension;
+    if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
+        prompter_.Warning(kCannotSave.arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    recordFilePath_ = path.toStdString();
+    app_.DatRecFile = recordFilePath_;
+    recent_.Add(path);
+    RefreshRecentMenu();
+    return true;
+}
+
+void CMainFrame::OnFileOpen() {
+    if (!ShowRecordView())
+        return;
+    Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Open Record File"));
+    if (!recordFilePath_.empty()) {
+        const QString last = QString::fromStdString(recordFilePath_);
+        request.folder = QFileInfo(last).absolutePath();
+        request.fileName = last;
+    } else {
+        request.folder = QString::fromStdString(app_.RecFolder);
+    }
+    const auto answer = prompter_.OpenFileName(request);
+    if (!answer || answer->path.isEmpty())
+        return;
+    if (OpenRecordFile(answer->path)) {
+        recent_.Add(answer->path);
+        RefreshRecentMenu();
+    }
+}
+
+bool CMainFrame::OpenRecordFile(const QString& path) {
+    CommandWorkflows& workflows = Workflows();
+    const int deviceType = ReadRecordFile(workflows.FileBuffer, ToFsPath(path));
+    if (deviceType == 0) {
+        prompter_.Warning(kCannotOpen.arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // The file's own DeviceType, whatever meter is connected.
+    DecodeRecord(workflows.Record, deviceType, workflows.FileBuffer);
+    recordFilePath_ = path.toStdString();
+    app_.DatRecFile = recordFilePath_;
+    workflows.RecordLoaded = 1;
+    {
+        const WaitCursor wait;
+        if (recordView_ != nullptr)
+            recordView_->LoadRecord(&workflows.Record);
+        if (CurrentView != 1)
+            OnRecordView();
+    }
+    UpdateViewTitle();
+    return true;
+}
+
+void CMainFrame::OnOpenRecentFile(int id) {
+    SendCommand(CommandId::RecordView);
+    if (recordView_ == nullptr)
+        return;
+    const int index = id - ToInt(CommandId::RecentFileFirst);
+    const QString path = recent_.At(index);
+    if (path.isEmpty())
+        return;
+    if (!OpenRecordFile(path)) {
+        recent_.Remove(index);
+        RefreshRecentMenu();
+    }
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    const QString& name = paths.front();
+    if (!HasRecordExtension(name))
+        return;
+    SendCommand(CommandId::RecordView);
+    if (recordView_ != nullptr && OpenRecordFile(name)) {
+        recent_.Add(name);
+        RefreshRecentMenu();
+    }
+}
+
+bool CMainFrame::OpenCommandLineFile(const QString& path) {
+    SendCommand(CommandId::RecordView);
+    if (recordView_ == nullptr || path.size() <= kExtension.size() ||
+        !path.endsWith(kExtension, Qt::CaseInsensitive))
+        return false;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!OpenRecordFile(full))
+        return false;
+    recent_.Add(full);
+    RefreshRecentMenu();
+    return true;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    // The drop ends first, so a message about the file never holds up the program it came from.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+}
+
+}  // namespace tessaro

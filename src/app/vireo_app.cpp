@@ -1,0 +1,52 @@
+#include "app/vireo_app.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include "app/app_settings.h"
+#include "app/main_frame.h"
+#include "link/hid_library.h"
+
+namespace tessaro {
+
+CVireoApp::CVireoApp(QString appFolder, QString documentsFolder)
+    : appFolder_(std::move(appFolder)), documentsFolder_(std::move(documentsFolder)) {}
+
+CVireoApp::~CVireoApp() = default;
+
+void CVireoApp::LoadSettings() {
+    const auto settings = OpenAppSettings();
+    tessaro::LoadSettings(*settings, state_);
+    recent_.ReadList(*settings);
+}
+
+void CVireoApp::SaveSettings() {
+    const auto settings = OpenAppSettings();
+    tessaro::SaveSettings(*settings, state_);
+    recent_.WriteList(*settings);
+}
+
+bool CVireoApp::InitInstance(const CommandLine& commandLine, std::unique_ptr<HidLibrary> library,
+                             Clock& clock, Prompter& prompter) {
+    LoadSettings();
+    // Paths keep their whole length: a shortened path would name another file.
+    state_.AppFolder = QDir::toNativeSeparators(appFolder_).toStdString();
+    state_.RecFolder = ChooseRecFolder(appFolder_, documentsFolder_).toStdString();
+
+    CMainFrame::Options options;
+    options.simulatorMenu = commandLine.source.kind == HidSource::Kind::Simulated;
+    frame_ =
+        std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(library), clock, options);
+    frame_->show();
+    frame_->SendCommand(CommandId::MeterView);
+    if (!commandLine.file.isEmpty())
+        frame_->OpenCommandLineFile(commandLine.file);
+    return true;
+}
+
+void CVireoApp::ExitInstance() {
+    frame_.reset();
+    SaveSettings();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,204 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/app_settings.h"
+#include "app/recent_file_list.h"
+#include "app/vireo_app.h"
+#include "frame_fixture.h"
+#include "widgets/app_state.h"
+
+namespace tessaro {
+namespace {
+
+using test::PrivateSettings;
+
+std::unique_ptr<QSettings> Ini(const PrivateSettings& where) {
+    return std::make_unique<QSettings>(where.FilePath(), QSettings::IniFormat);
+}
+
+TEST(AppSettings, FirstRunGivesTheDefaultsAndExitWritesEveryValue) {
+    PrivateSettings where;
+    AppState app;
+    {
+        const auto settings = OpenAppSettings();
+        LoadSettings(*settings, app);
+    }
+    EXPECT_EQ(app.Cx, 1000);
+    EXPECT_EQ(app.Cy, 700);
+    EXPECT_EQ(app.ReadParamInterval, 1);
+    EXPECT_EQ(app.EnAutoReadParam, 1);
+    EXPECT_EQ(app.TrendPos, 1);
+    EXPECT_EQ(app.MaxN, 432000);
+    EXPECT_EQ(app.DatRecFile, "");
+    EXPECT_EQ(app.DeviceType, 7);
+
+    {
+        const auto settings = OpenAppSettings();
+        SaveSettings(*settings, app);
+    }
+    // The native store on Linux is the INI file under the organisation's folder.
+    ASSERT_TRUE(QFileInfo::exists(where.FilePath()));
+    const auto ini = Ini(where);
+    EXPECT_EQ(ini->value("WINSIZE/Cx").toInt(), 1000);
+    EXPECT_EQ(ini->value("WINSIZE/Cy").toInt(), 700);
+    EXPECT_EQ(ini->value("READPARAM/DevType").toInt(), 7);
+    EXPECT_EQ(ini->value("READPARAM/ReadParamInterval").toInt(), 1);
+    EXPECT_EQ(ini->value("READPARAM/EnAutoReadParam").toInt(), 1);
+    EXPECT_EQ(ini->value("SELCOMM/Comm").toInt(), 0);
+    EXPECT_EQ(ini->value("RECORD/MaxN").toInt(), 432000);
+    EXPECT_TRUE(ini->contains("RECORD/DatRecFile"));
+    EXPECT_EQ(ini->value("TREND/TrendPos").toInt(), 1);
+}
+
+TEST(AppSettings, StoredValuesAreReadBackAndBadOnesFallBackToDefaults) {
+    PrivateSettings where;
+    {
+        const auto ini = Ini(where);
+        ini->setValue("WINSIZE/Cx", 1200);
+        ini->setValue("WINSIZE/Cy", "tall");  // not a number: default
+        ini->setValue("READPARAM/ReadParamInterval", 5);
+        ini->setValue("READPARAM/EnAutoReadParam", 0);
+        ini->setValue("READPARAM/DevType", 6);  // never read back
+        ini->setValue("TREND/TrendPos", 0);
+        ini->setValue("RECORD/DatRecFile", QString::fromUtf8("/data/Büro – März.TRec"));
+    }
+    AppState app;
+    LoadSettings(*OpenAppSettings(), app);
+    EXPECT_EQ(app.Cx, 1200);
+    EXPECT_EQ(app.Cy, 700);
+    EXPECT_EQ(app.ReadParamInterval, 5);
+    EXPECT_EQ(app.EnAutoReadParam, 0);
+    EXPECT_EQ(app.TrendPos, 0);
+    EXPECT_EQ(app.DeviceType, 7);
+    EXPECT_EQ(QString::fromStdString(app.DatRecFile), QString::fromUtf8("/data/Büro – März.TRec"));
+}
+
+TEST(AppSettings, MaxNIsRaisedTo14400AndWrittenBackRaised) {
+    struct Case {
+        QVariant stored;
+        int read;
+    };
+    const Case cases[] = {{100, 14400},   {14399, 14400}, {14400, 14400},
+                          {20000, 20000}, {-5, 14400},    {QVariant(), 432000}};
+    for (const Case& c : cases) {
+        PrivateSettings where;
+        if (c.stored.isValid())
+            Ini(where)->setValue("RECORD/MaxN", c.stored);
+        AppState app;
+        LoadSettings(*OpenAppSettings(), app);
+        EXPECT_EQ(app.MaxN, c.read) << c.stored.toString().toStdString();
+        SaveSettings(*OpenAppSettings(), app);
+        EXPECT_EQ(Ini(where)->value("RECORD/MaxN").toInt(), c.read);
+    }
+}
+
+TEST(AppSettings, ApplicationLookIsWrittenUnderTheApplicationKey) {
+    PrivateSettings where;
+    WriteApplicationLook(*OpenAppSettings(), 213);
+    EXPECT_EQ(Ini(where)->value("ApplicationLook").toInt(), 213);
+}
+
+TEST(RecentFiles, KeepsEightNewestFirstWithoutDuplicatesAndSurvivesARestart) {
+    PrivateSettings where;
+    QTemporaryDir dir;
+    RecentFileList list;
+    for (int i = 1; i <= 10; ++i)
+        list.Add(dir.filePath(QStringLiteral("r%1.TRec").arg(i)));
+    list.Add(dir.filePath("r5.TRec"));  // moves up instead of appearing twice
+    ASSERT_EQ(list.Size(), 8);
+    EXPECT_EQ(QFileInfo(list.At(0)).fileName(), "r5.TRec");
+    EXPECT_EQ(QFileInfo(list.At(1)).fileName(), "r10.TRec");
+    EXPECT_EQ(QFileInfo(list.At(6)).fileName(), "r4.TRec");
+    EXPECT_EQ(QFileInfo(list.At(7)).fileName(), "r3.TRec");
+    EXPECT_TRUE(QFileInfo(list.At(0)).isAbsolute());
+    list.Remove(1);
+    list.Remove(42);  // out of range: nothing
+    EXPECT_EQ(list.Size(), 7);
+    EXPECT_EQ(list.At(42), "");
+
+    list.WriteList(*OpenAppSettings());
+    RecentFileList again;
+    again.ReadList(*OpenAppSettings());
+    EXPECT_EQ(again.Entries(), list.Entries());
+    // The same application key, in the framework's own section.
+    EXPECT_EQ(Ini(where)->value("Recent File List/File1").toString(), list.At(0));
+    EXPECT_FALSE(Ini(where)->contains("Recent File List/File8"));
+}
+
+TEST(RecFolder, BesideTheProgramWhenItCanBeWrittenElseInTheDocuments) {
+    QTemporaryDir program;
+    QTemporaryDir documents;
+    const QString beside = ChooseRecFolder(program.path(), documents.path());
+    EXPECT_EQ(beside, QDir::toNativeSeparators(program.filePath("REC")));
+    EXPECT_TRUE(QFileInfo(beside).isDir());
+    // An existing folder is kept as it is.
+    EXPECT_EQ(ChooseRecFolder(program.path(), documents.path()), beside);
+
+    // A program folder where REC cannot be made (a file of that name is in the way).
+    QTemporaryDir blocked;
+    QFile in_the_way(blocked.filePath("REC"));
+    ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.close();
+    const QString fallback = ChooseRecFolder(blocked.path(), documents.path());
+    EXPECT_EQ(fallback, QDir::toNativeSeparators(documents.filePath("Tessaro/REC")));
+    EXPECT_TRUE(QFileInfo(fallback).isDir());
+
+    // A program folder that does not exist at all.
+    EXPECT_EQ(ChooseRecFolder(program.filePath("gone/deeper"), documents.path()), fallback);
+}
+
+TEST(VireoApp, StartsWithStoredSizeAndWritesTheClosedWindowsSizeAtExit) {
+    PrivateSettings where;
+    {
+        const auto ini = Ini(where);
+        ini->setValue("WINSIZE/Cx", 900);
+        ini->setValue("WINSIZE/Cy", 640);
+        ini->setValue("READPARAM/DevType", 6);
+    }
+    QTemporaryDir program;
+    QTemporaryDir documents;
+    test::ScriptedPrompter prompter;
+    ManualClock clock;
+    QSize outer;
+    {
+        CVireoApp app(program.path(), documents.path());
+        CommandLine line;
+        ASSERT_TRUE(app.InitInstance(
+            line, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock, prompter));
+        CMainFrame* frame = app.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        QCoreApplication::processEvents();
+        // The stored size is the window's outer size, frame included.
+        EXPECT_EQ(frame->frameGeometry().size(), QSize(900, 640));
+        EXPECT_EQ(app.State().DeviceType, 7);
+        EXPECT_EQ(QString::fromStdString(app.State().RecFolder),
+                  QDir::toNativeSeparators(program.filePath("REC")));
+        EXPECT_NE(frame->MeterView(), nullptr);  // the Meter view opens at start
+        EXPECT_EQ(frame->RecordView(), nullptr);
+
+        frame->resize(1111, 777);
+        outer = frame->frameGeometry().size();
+        prompter.answers = {true};
+        EXPECT_TRUE(frame->close());
+        app.ExitInstance();
+    }
+    EXPECT_EQ(Ini(where)->value("WINSIZE/Cx").toInt(), outer.width());
+    EXPECT_EQ(Ini(where)->value("WINSIZE/Cy").toInt(), outer.height());
+
+    // The next run starts with that size.
+    CVireoApp next(program.path(), documents.path());
+    ASSERT_TRUE(next.InitInstance(CommandLine{},
+                                  sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock),
+                                  clock, prompter));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(next.MainFrame()->frameGeometry().size(), outer);
+}
+
+}  // namespace
+}  // namespace tessaro

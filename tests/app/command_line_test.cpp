@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace tessaro {
+namespace {
+
+using Kind = HidSource::Kind;
+using Outcome = CommandLine::Outcome;
+
+TEST(CommandLineParse, SourcesFilesAndMistakes) {
+    struct Case {
+        QStringList args;
+        std::string env;
+        Outcome outcome;
+        Kind kind;
+        std::string simulate;
+        std::string socket;
+        QString file;
+    };
+    const Case cases[] = {
+        {{}, "", Outcome::Run, Kind::Hardware, "", "", ""},
+        {{"office.TRec"}, "", Outcome::Run, Kind::Hardware, "", "", "office.TRec"},
+        {{"--simulate"}, "", Outcome::Run, Kind::Simulated, "both", "", ""},
+        {{"--simulate=sound", "a.trec"}, "", Outcome::Run, Kind::Simulated, "sound", "", "a.trec"},
+        {{"--simulate=light"}, "", Outcome::Run, Kind::Simulated, "light", "", ""},
+        {{"--simulate=both"}, "", Outcome::Run, Kind::Simulated, "both", "", ""},
+        {{"--hid", "unix:/tmp/m.sock"}, "", Outcome::Run, Kind::Socket, "", "/tmp/m.sock", ""},
+        {{"--hid=unix:/tmp/m.sock", "x"}, "", Outcome::Run, Kind::Socket, "", "/tmp/m.sock", "x"},
+        // TESSARO_HID when nothing on the command line says otherwise.
+        {{}, "unix:/run/e.sock", Outcome::Run, Kind::Socket, "", "/run/e.sock", ""},
+        {{"--hid", "hidapi"}, "unix:/run/e.sock", Outcome::Run, Kind::Hardware, "", "", ""},
+        {{"--simulate"}, "unix:/run/e.sock", Outcome::Run, Kind::Simulated, "both", "", ""},
+        // A file whose name starts with a dash, after "--".
+        {{"--", "-odd.TRec"}, "", Outcome::Run, Kind::Hardware, "", "", "-odd.TRec"},
+        {{"--help"}, "", Outcome::Help, Kind::Hardware, "", "", ""},
+        {{"--version"}, "", Outcome::Version, Kind::Hardware, "", "", ""},
+        {{"--simulate=water"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"--hid"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"--hid", "tcp:1.2.3.4"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"--hid", "unix:"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{}, "serial:COM1", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"--simulate", "--hid", "unix:/x"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"a.TRec", "b.TRec"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+        {{"--frobnicate"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.args.join(' ').toStdString() + " env=" + c.env;
+        const CommandLine line = ParseCommandLine(c.args, c.env);
+        EXPECT_EQ(line.outcome, c.outcome) << label;
+        if (c.outcome == Outcome::Error) {
+            EXPECT_FALSE(line.error.isEmpty()) << label;
+            continue;
+        }
+        if (c.outcome != Outcome::Run)
+            continue;
+        EXPECT_EQ(line.source.kind, c.kind) << label;
+        if (c.kind == Kind::Simulated) {
+            EXPECT_EQ(line.source.simulate, c.simulate) << label;
+        }
+        EXPECT_EQ(line.source.socketPath, c.socket) << label;
+        EXPECT_EQ(line.file, c.file) << label;
+    }
+}
+
+}  // namespace
+}  // namespace tessaro

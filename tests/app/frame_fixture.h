@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "link/clock.h"
+#include "model/device_type.h"
+#include "model/meter_param.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
+#include "scripted_prompter.h"
+#include "sim/sim_hid_library.h"
+#include "widgets/app_state.h"
+
+namespace tessaro::test {
+
+// Points the per-user settings at a private folder for one test.
+class PrivateSettings {
+public:
+    PrivateSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    }
+    [[nodiscard]] QString FilePath() const {
+        return dir_.filePath(QStringLiteral("Calbrin/RXB_ENU/Tessaro Communication Tool.conf"));
+    }
+    [[nodiscard]] QString Path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes a record file of `deviceType` with `samples` samples; false when it cannot.
+inline bool WriteRecord(const QString& path, std::int32_t deviceType, std::uint16_t samples) {
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples * type->sampleBytes, 0);
+    MeterParam param;
+    param.SetTestRecords(samples);
+    RecordHeader header;
+    header.SetParam(param);
+    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    for (std::size_t i = kRecordHeaderSize; i < buffer.size(); ++i)
+        buffer[i] = static_cast<std::uint8_t>(i * 7);
+    return WriteRecordFile(deviceType, buffer, QFile::encodeName(path).toStdString()) == 1;
+}
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A main frame over simulated meters, a manual clock and a scripted prompter, with its settings
+// and record folder in private folders.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(files.isValid());
+        app.AppFolder = files.path().toStdString();
+        app.RecFolder = files.filePath(QStringLiteral("REC")).toStdString();
+        QDir(files.path()).mkdir(QStringLiteral("REC"));
+    }
+
+    void MakeFrame(CMainFrame::Options options = {}) {
+        auto library = sim::MakeSimulatedMeters(sim::SimMeterSet::Both, {}, &clock);
+        sim = library.get();
+        frame =
+            std::make_unique<CMainFrame>(app, recent, prompter, std::move(library), clock, options);
+        frame->show();
+    }
+
+    // The Meter view as the application opens it at start.
+    void MakeFrameWithMeterView() {
+        MakeFrame();
+        frame->SendCommand(CommandId::MeterView);
+    }
+
+    [[nodiscard]] QString File(const QString& name) const { return files.filePath(name); }
+
+    PrivateSettings settings;
+    QTemporaryDir files;
+    AppState app;
+    RecentFileList recent;
+    ScriptedPrompter prompter;
+    ManualClock clock;
+    sim::SimHidLibrary* sim = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace tessaro::test

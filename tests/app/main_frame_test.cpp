@@ -1,0 +1,310 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/about_dlg.h"
+#include "app/app_settings.h"
+#include "app/child_frame.h"
+#include "app/frame_actions.h"
+#include "app/instrument_controller.h"
+#include "app/status_panes.h"
+#include "dialogs/dlg_wait_info.h"
+#include "frame_fixture.h"
+#include "link/meter_link.h"
+#include "protocol/command_workflows.h"
+
+namespace tessaro {
+namespace {
+
+using test::FrameTest;
+
+// A menu as the user sees it: visible items, "-" for separators, shortcuts after a tab.
+QStringList Shown(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            items << "-";
+            continue;
+        }
+        QString text = action->text();
+        if (!action->shortcut().isEmpty())
+            text += "\t" + action->shortcut().toString();
+        items << text;
+    }
+    return items;
+}
+
+QMenu* TopMenu(CMainFrame& frame, const QString& title) {
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+const QStringList kFileWithRecordItems = {
+    "&Open...\tCtrl+O", "&Export...", "&Copy Trend To Clipboard", "-", "Recent File", "-", "E&xit"};
+const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-", "E&xit"};
+
+TEST_F(FrameTest, MenusFollowTheActiveView) {
+    MakeFrame();
+    ASSERT_EQ(frame->Actions().MenuId(), 127);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&Communication")),
+              QStringList({"&Connect", "&Disconnect", "-", "&Read Parameters", "&Set Parameters",
+                           "Set &Time", "-", "&Data Download"}));
+    EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
+              QStringList({"&Meter View", "&Record View", "-", "&Tool Bar", "&Status Bar"}));
+    EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help", "&About..."}));
+    // The looks' menu is never shown, nor the Simulator menu without simulated meters.
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->isVisible())
+            titles << action->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Communication", "&View", "&Help"}));
+
+    frame->SendCommand(CommandId::MeterView);
+    EXPECT_EQ(frame->Actions().MenuId(), 309);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileOfMeterView);
+
+    frame->SendCommand(CommandId::RecordView);
+    EXPECT_EQ(frame->Actions().MenuId(), 310);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
+
+    // Picking the Meter tab by hand swaps the menu back.
+    frame->MdiArea().setActiveSubWindow(frame->MeterChild());
+    EXPECT_EQ(frame->Actions().MenuId(), 309);
+    EXPECT_EQ(frame->windowTitle(), "Tessaro Communication Tool - Meter");
+}
+
+TEST_F(FrameTest, ToolBarButtonsTipsPromptsAndIcons) {
+    MakeFrame();
+    QToolBar* bar = frame->Actions().ToolBar();
+    EXPECT_EQ(bar->windowTitle(), "Standard");
+    EXPECT_EQ(bar->iconSize(), QSize(16, 16));
+    QStringList tips;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) {
+            tips << "-";
+            continue;
+        }
+        tips << action->toolTip();
+        EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+        EXPECT_FALSE(bar->widgetForAction(action)->accessibleName().isEmpty());
+    }
+    EXPECT_EQ(tips,
+              QStringList({"Connect", "Disconnect", "-", "Open", "Export", "-", "Download Data",
+                           "Set Parameters", "-", "Set Time", "Query Refresh", "-", "About"}));
+    struct Prompt {
+        CommandId id;
+        const char* text;
+    };
+    const Prompt prompts[] = {
+        {CommandId::Connect, "Connect to the instrument"},
+        {CommandId::Disconnect, "Disconnect to the instrument"},
+        {CommandId::FileOpen, "Open a data record file"},
+        {CommandId::Export, "Export to Excel or Text file"},
+        {CommandId::DataDownload, "Download test data from from the instrument"},
+        {CommandId::SetParams, "Set the parameters to the instrument"},
+        {CommandId::SetTime, "Set current computer time to the instrument"},
+        {CommandId::QueryRefresh, "Query information from the instrument and refresh the display"},
+        {CommandId::ReadParams, "Read Parameters from the instrument, and reafresh the list"},
+    };
+    for (const Prompt& p : prompts)
+        EXPECT_EQ(frame->Actions().Action(p.id)->statusTip(), p.text);
+    EXPECT_EQ(frame->Actions().Action(CommandId::ReadParams)->toolTip(), "Read Parameters");
+}
+
+TEST_F(FrameTest, EveryMenuItemAndPaneHasAName) {
+    MakeFrame();
+    for (QAction* top : frame->menuBar()->actions()) {
+        EXPECT_FALSE(top->menu()->accessibleName().isEmpty());
+        for (QAction* item : top->menu()->actions()) {
+            if (!item->isSeparator() && item->isVisible()) {
+                EXPECT_FALSE(item->text().isEmpty());
+            }
+        }
+    }
+    for (QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->accessibleName().isEmpty());
+    }
+}
+
+TEST_F(FrameTest, StatusBarShowsReadyAndTheLinkPane) {
+    MakeFrame();
+    EXPECT_EQ(frame->Panes().Message(), "Ready");
+    frame->SetLinkPaneText("Meter:Connected<Connected>");
+    EXPECT_EQ(frame->Panes().LinkText(), "Meter:Connected<Connected>");
+    // A prompt covers "Ready" while shown and gives it back after.
+    frame->statusBar()->showMessage("Connect to the instrument");
+    EXPECT_EQ(frame->Panes().Message(), "Connect to the instrument");
+    frame->statusBar()->clearMessage();
+    EXPECT_EQ(frame->Panes().Message(), "Ready");
+}
+
+TEST_F(FrameTest, ToolBarAndStatusBarToggleAndTheirItemsFollow) {
+    MakeFrame();
+    QAction* toolItem = frame->Actions().Action(CommandId::ViewToolBar);
+    QAction* statusItem = frame->Actions().Action(CommandId::ViewStatusBar);
+    EXPECT_TRUE(toolItem->isChecked());
+    EXPECT_TRUE(statusItem->isChecked());
+    frame->SendCommand(CommandId::ViewToolBar);
+    frame->SendCommand(CommandId::ViewStatusBar);
+    EXPECT_TRUE(frame->Actions().ToolBar()->isHidden());
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+    EXPECT_FALSE(toolItem->isChecked());
+    EXPECT_FALSE(statusItem->isChecked());
+    frame->SendCommand(CommandId::ViewToolBar);
+    EXPECT_FALSE(frame->Actions().ToolBar()->isHidden());
+    EXPECT_TRUE(toolItem->isChecked());
+}
+
+TEST_F(FrameTest, MeterTabCannotBeClosedAndRecordTabHidesAndComesBack) {
+    MakeFrameWithMeterView();
+    frame->SendCommand(CommandId::RecordView);
+    CDataView* record = frame->RecordView();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(frame->TabTitles(), QStringList({"Meter", "Record"}));
+
+    EXPECT_FALSE(frame->MeterChild()->close());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Cannot close this window!");
+    EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
+    EXPECT_TRUE(frame->IsTabShown(frame->MeterChild()));
+
+    EXPECT_FALSE(frame->RecordChild()->close());
+    EXPECT_EQ(prompter.messages.size(), 1u);  // no question for the Record tab
+    EXPECT_FALSE(frame->IsTabShown(frame->RecordChild()));
+    EXPECT_EQ(frame->TabTitles(), QStringList({"Meter"}));
+    EXPECT_EQ(frame->RecordView(), record);  // hidden, not destroyed
+    EXPECT_EQ(frame->Actions().MenuId(), 309);
+
+    frame->SendCommand(CommandId::RecordView);
+    EXPECT_TRUE(frame->IsTabShown(frame->RecordChild()));
+    EXPECT_EQ(frame->RecordView(), record);
+    EXPECT_EQ(frame->TabTitles(), QStringList({"Meter", "Record"}));
+    EXPECT_EQ(frame->MdiArea().activeSubWindow(), frame->RecordChild());
+    EXPECT_EQ(frame->CurrentView, 1);
+}
+
+TEST_F(FrameTest, EachViewIsCreatedOnce) {
+    MakeFrame();
+    frame->SendCommand(CommandId::RecordView);
+    frame->SendCommand(CommandId::MeterView);
+    CVireoView* meter = frame->MeterView();
+    CDataView* record = frame->RecordView();
+    frame->SendCommand(CommandId::RecordView);
+    frame->SendCommand(CommandId::MeterView);
+    EXPECT_EQ(frame->MeterView(), meter);
+    EXPECT_EQ(frame->RecordView(), record);
+    EXPECT_EQ(frame->MdiArea().subWindowList().size(), 2);
+    EXPECT_EQ(frame->CurrentView, 0);
+}
+
+TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTheSize) {
+    MakeFrameWithMeterView();
+    MeterLink& link = frame->Link();
+    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    frame->resize(1234, 567);
+
+    prompter.answers = {false};
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Are you sure to exit?");
+    EXPECT_EQ(prompter.messages[0].caption, frame->windowTitle());
+    EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Question);
+    EXPECT_EQ(prompter.messages[0].buttons, Prompter::Buttons::OkCancel);
+    EXPECT_EQ(link.DeviceOpen, 1);
+    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(sim->OpenHandles(), 1u);
+    EXPECT_EQ(app.Cx, 1000);  // unchanged until the user confirms
+    EXPECT_TRUE(frame->isVisible());
+
+    const QSize outer = frame->frameGeometry().size();
+    prompter.answers = {true};
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(sim->OpenHandles(), 0u);
+    EXPECT_EQ(app.Cx, outer.width());  // the outer size, frame included
+    EXPECT_EQ(app.Cy, outer.height());
+}
+
+TEST_F(FrameTest, ExitCommandAsksLikeClosingTheWindow) {
+    MakeFrameWithMeterView();
+    prompter.answers = {false};
+    frame->SendCommand(CommandId::AppExit);
+    EXPECT_EQ(prompter.Texts(), QStringList({"Are you sure to exit?"}));
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(FrameTest, TheProgressWindowIsMadeHiddenAtStartAndGoesWithTheFrame) {
+    MakeFrameWithMeterView();
+    ASSERT_NE(app.WaitDialog, nullptr);
+    EXPECT_TRUE(app.WaitDialog->isHidden());
+    EXPECT_TRUE(app.WaitDialog->isWindow());
+    frame.reset();
+    EXPECT_EQ(app.WaitDialog, nullptr);
+    EXPECT_EQ(app.MeterView, nullptr);
+}
+
+TEST_F(FrameTest, LookStartsAt215IsWrittenAndCheckedAndEveryLookApplies) {
+    MakeFrame();
+    EXPECT_EQ(app.ApplicationLook, 215);
+    EXPECT_EQ(OpenAppSettings()->value("ApplicationLook").toInt(), 215);
+    for (int id = 210; id <= 218; ++id) {
+        frame->SendCommand(static_cast<CommandId>(id));
+        EXPECT_EQ(app.ApplicationLook, id);
+        EXPECT_TRUE(frame->Actions().Action(static_cast<CommandId>(id))->isChecked());
+        EXPECT_EQ(OpenAppSettings()->value("ApplicationLook").toInt(), id);
+    }
+    frame->SendCommand(CommandId::LookWin2000);
+    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    frame->SendCommand(CommandId::LookOffice2007Blue);
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+}
+
+TEST_F(FrameTest, ExportFollowsTheRecordView) {
+    MakeFrameWithMeterView();
+    QAction* exportItem = frame->Actions().Action(CommandId::Export);
+    EXPECT_FALSE(exportItem->isEnabled());  // no Record view yet
+    frame->SendCommand(CommandId::RecordView);
+    EXPECT_FALSE(exportItem->isEnabled());  // nothing loaded
+    const QString path = File("site.TRec");
+    ASSERT_TRUE(test::WriteRecord(path, kDeviceTypeSound, 20));
+    ASSERT_TRUE(frame->OpenRecordFile(path));
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(exportItem->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(CommandId::CopyTrend)->isEnabled());
+}
+
+TEST(AboutBox, ShowsTheIconTheVersionLineAndOk) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "About");
+    QStringList texts;
+    bool icon = false;
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        texts << label->text();
+        icon |= !label->pixmap().isNull();
+    }
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Tessaro\xEF\xBC\x8CV2.1")));
+    EXPECT_TRUE(icon);
+    const auto buttons = about.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), "&OK");
+}
+
+}  // namespace
+}  // namespace tessaro

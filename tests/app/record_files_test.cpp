@@ -1,0 +1,250 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "app/child_frame.h"
+#include "app/frame_actions.h"
+#include "app/vireo_app.h"
+#include "frame_fixture.h"
+#include "protocol/command_workflows.h"
+
+namespace tessaro {
+namespace {
+
+using test::FrameTest;
+using test::WriteRecord;
+
+QString CannotOpen(const QString& path) {
+    return QStringLiteral("File:%1\nCan not be opened!").arg(QDir::toNativeSeparators(path));
+}
+
+TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
+    MakeFrameWithMeterView();
+    const QString path = File("site.2024.05.TRec");
+    ASSERT_TRUE(WriteRecord(path, kDeviceTypeLight, 120));
+    app.DeviceType = kDeviceTypeSound;  // a sound meter is connected
+    prompter.openPaths = {path};
+
+    frame->SendCommand(CommandId::FileOpen);
+
+    ASSERT_EQ(prompter.openRequests.size(), 1u);
+    const Prompter::FileRequest& request = prompter.openRequests[0];
+    EXPECT_EQ(request.title, "Open Record File");
+    EXPECT_EQ(request.filters, QStringList({"Record File (*.TRec)"}));
+    EXPECT_EQ(request.defaultSuffix, "TRec");
+    EXPECT_EQ(request.folder, QString::fromStdString(app.RecFolder));  // nothing opened yet
+    EXPECT_TRUE(prompter.messages.empty());
+
+    const CommandWorkflows& workflows = frame->Workflows();
+    EXPECT_EQ(workflows.RecordLoaded, 1);
+    EXPECT_EQ(workflows.Record.deviceType, kDeviceTypeLight);  // the file's type
+    EXPECT_EQ(app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(workflows.Record.SampleCount(), 120u);
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
+    EXPECT_EQ(QString::fromStdString(app.DatRecFile), path);
+    EXPECT_EQ(recent.Entries(), QStringList({path}));
+    EXPECT_EQ(frame->CurrentView, 1);
+    // The name up to its last dot.
+    EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[site.2024.05]");
+    EXPECT_EQ(frame->windowTitle(), "Tessaro Communication Tool - Record[site.2024.05]");
+    QStringList fileItems;
+    for (QAction* action : frame->Actions().FileMenu()->actions())
+        if (action->isVisible() && !action->isSeparator())
+            fileItems << action->text();
+    EXPECT_TRUE(fileItems.contains("&1 " + QDir::toNativeSeparators(path)));
+    EXPECT_FALSE(fileItems.contains("Recent File"));
+
+    // The next Open starts at that file; cancelling changes nothing.
+    frame->SendCommand(CommandId::FileOpen);
+    ASSERT_EQ(prompter.openRequests.size(), 2u);
+    EXPECT_EQ(prompter.openRequests[1].fileName, path);
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
+}
+
+TEST_F(FrameTest, FilesThatAreNotRecordsAreRefusedAndTheShownRecordingStays) {
+    MakeFrameWithMeterView();
+    const QString good = File("good.TRec");
+    ASSERT_TRUE(WriteRecord(good, kDeviceTypeSound, 50));
+    ASSERT_TRUE(frame->OpenRecordFile(good));
+
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Bad bads[] = {
+        {"magic.TRec", QByteArray("XY!0") + QByteArray(200, '\x01')},
+        {"short.TRec", QByteArray(">!")},
+        {"empty.TRec", QByteArray()},
+        {"half.TRec", QByteArray(">!!1") + QByteArray(200, '\x01')},
+    };
+    for (const Bad& bad : bads) {
+        const QString path = File(bad.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bad.bytes);
+        file.close();
+        prompter.messages.clear();
+        EXPECT_FALSE(frame->OpenRecordFile(path)) << bad.name;
+        ASSERT_EQ(prompter.Texts(), QStringList({CannotOpen(path)})) << bad.name;
+        EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
+    }
+    prompter.messages.clear();
+    EXPECT_FALSE(frame->OpenRecordFile(File("missing.TRec")));
+    EXPECT_EQ(prompter.Texts(), QStringList({CannotOpen(File("missing.TRec"))}));
+
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), good);
+    EXPECT_EQ(frame->Workflows().Record.SampleCount(), 50u);
+    EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[good]");
+}
+
+TEST_F(FrameTest, DropOpensOnlyTheFirstFileWhateverTheCaseOfItsExtension) {
+    MakeFrameWithMeterView();
+    const QString lower = File("lower.trec");
+    const QString other = File("other.TRec");
+    ASSERT_TRUE(WriteRecord(lower, kDeviceTypeSound, 10));
+    ASSERT_TRUE(WriteRecord(other, kDeviceTypeLight, 10));
+
+    // Something else first: nothing happens, not even the Record view.
+    frame->OnDropFiles({File("notes.txt"), other});
+    EXPECT_EQ(frame->RecordView(), nullptr);
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // Real drag and drop events, as a file manager sends them.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(lower), QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &drop);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), lower);
+    EXPECT_EQ(frame->Workflows().Record.deviceType, kDeviceTypeSound);
+    EXPECT_EQ(recent.Entries(), QStringList({lower}));
+    EXPECT_EQ(frame->CurrentView, 1);
+}
+
+TEST_F(FrameTest, RecentFileThatIsGoneIsReportedAndTakenOffTheList) {
+    const QString kept = File("kept.TRec");
+    const QString gone = File("gone.TRec");
+    ASSERT_TRUE(WriteRecord(kept, kDeviceTypeLight, 30));
+    recent.Add(kept);
+    recent.Add(gone);  // entry 0
+    MakeFrameWithMeterView();
+
+    frame->SendCommand(CommandId::RecentFileFirst);
+    EXPECT_EQ(prompter.Texts(), QStringList({CannotOpen(gone)}));
+    EXPECT_EQ(recent.Entries(), QStringList({kept}));
+    EXPECT_NE(frame->RecordView(), nullptr);  // switched to it before opening
+
+    prompter.messages.clear();
+    frame->SendCommand(CommandId::RecentFileFirst);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), kept);
+    EXPECT_EQ(recent.Entries(), QStringList({kept}));
+
+    // An entry past the end of the list does nothing.
+    frame->SendCommand(static_cast<CommandId>(ToInt(CommandId::RecentFileFirst) + 5));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(FrameTest, CommandLineFileOpensOnlyWithItsExtension) {
+    MakeFrameWithMeterView();
+    const QString plain = File("plain");
+    ASSERT_TRUE(WriteRecord(plain, kDeviceTypeSound, 5));
+    EXPECT_FALSE(frame->OpenCommandLineFile(plain));
+    EXPECT_NE(frame->RecordView(), nullptr);  // switched to the Record view all the same
+    EXPECT_EQ(frame->CurrentView, 1);
+    EXPECT_EQ(frame->Workflows().RecordLoaded, 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_FALSE(frame->OpenCommandLineFile(".TRec"));  // nothing before the extension
+    EXPECT_TRUE(prompter.messages.empty());
+
+    const QString upper = File("UPPER.TREC");
+    ASSERT_TRUE(WriteRecord(upper, kDeviceTypeSound, 5));
+    EXPECT_TRUE(frame->OpenCommandLineFile(upper));
+    EXPECT_EQ(recent.Entries(), QStringList({upper}));
+    EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[UPPER]");
+}
+
+TEST(CommandLineFile, IsOpenedAtStartAndAddedToTheRecentFiles) {
+    test::PrivateSettings settings;
+    QTemporaryDir program;
+    QTemporaryDir documents;
+    const QString path = QDir(program.path()).filePath("start.TRec");
+    ASSERT_TRUE(WriteRecord(path, kDeviceTypeLight, 8));
+    test::ScriptedPrompter prompter;
+    ManualClock clock;
+    CVireoApp app(program.path(), documents.path());
+    CommandLine line;
+    line.file = path;
+    ASSERT_TRUE(app.InitInstance(
+        line, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock, prompter));
+    CMainFrame* frame = app.MainFrame();
+    EXPECT_NE(frame->MeterView(), nullptr);
+    EXPECT_EQ(frame->TabTitles(), QStringList({"Meter", "Record[start]"}));
+    EXPECT_EQ(app.RecentFiles().Entries(), QStringList({path}));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
+    MakeFrameWithMeterView();
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize + 40 * 3, 0);
+    MeterParam param;
+    param.SetTestRecords(40);
+    RecordHeader header;
+    header.SetParam(param);
+    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    const QString typed = File("REC/office");  // the dialog adds the extension
+    prompter.savePaths = {typed};
+
+    EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+
+    ASSERT_EQ(prompter.saveRequests.size(), 1u);
+    const Prompter::FileRequest& request = prompter.saveRequests[0];
+    EXPECT_EQ(request.title, "Save Record File");
+    EXPECT_EQ(request.filters, QStringList({"Record File (*.TRec)"}));
+    EXPECT_EQ(request.defaultSuffix, "TRec");
+    EXPECT_EQ(request.fileName, QDir(QString::fromStdString(app.RecFolder)).filePath("Untitled"));
+    const QString saved = typed + ".TRec";
+    EXPECT_EQ(QFileInfo(saved).size(), 96 + 40 * 3);
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), saved);
+    EXPECT_EQ(QString::fromStdString(app.DatRecFile), saved);
+    EXPECT_EQ(recent.Entries(), QStringList({saved}));
+
+    // Cancelled: nothing changes.
+    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_EQ(prompter.saveRequests.back().fileName, saved);
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {
+    MakeFrameWithMeterView();
+    const QString old = File("old.TRec");
+    ASSERT_TRUE(WriteRecord(old, kDeviceTypeSound, 25));
+    ASSERT_TRUE(frame->OpenRecordFile(old));
+    recent.Add(old);
+    const QByteArray before = test::ReadAll(old);
+
+    std::vector<std::uint8_t> buffer = frame->Workflows().FileBuffer;
+    const QString unwritable = File("no/such/folder/new.TRec");
+    prompter.savePaths = {unwritable};
+    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeSound));
+    EXPECT_EQ(prompter.Texts(), QStringList({QStringLiteral("File:%1\nCan not be saved!")
+                                                 .arg(QDir::toNativeSeparators(unwritable))}));
+    EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), old);
+    EXPECT_EQ(QString::fromStdString(app.DatRecFile), old);
+    EXPECT_EQ(recent.Entries(), QStringList({old}));
+    EXPECT_EQ(test::ReadAll(old), before);
+}
+
+}  // namespace
+}  // namespace tessaro

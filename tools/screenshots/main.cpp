@@ -1,0 +1,125 @@
+// Renders the main window into PNGs for the README, with simulated meters:
+//
+//   screenshots docs/screenshots                                  (offscreen)
+//   xvfb-run -a -s '-screen 0 1280x900x24' screenshots docs/screenshots --xcb
+//
+// main_window_meter.png: the Meter tab after Connect; main_window_record.png: the Record tab
+// with a recording the simulated light meter holds.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/main_frame.h"
+#include "app/recent_file_list.h"
+#include "link/clock.h"
+#include "model/device_type.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
+#include "sim/sim_hid_library.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+
+namespace {
+
+using namespace tessaro;
+
+// Prints what a message box would say instead of waiting for an answer.
+class PrintingPrompter final : public Prompter {
+public:
+    bool Message(const QString& text, const QString&, Icon, Buttons) override {
+        std::printf("message: %s\n", qPrintable(QString(text).replace('\n', ' ')));
+        return true;
+    }
+    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return {}; }
+    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return {}; }
+};
+
+void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Save(QWidget& window, const QDir& out, const char* name) {
+    const QString path = out.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// A record file made of what a simulated light meter has stored, as a download would save it.
+bool WriteSampleRecord(const QString& path) {
+    SystemClock clock;
+    sim::SimulatedMetersOptions options;
+    options.storedSamples = 1440;
+    options.intervalSeconds = 60;
+    auto meters = sim::MakeSimulatedMeters(sim::SimMeterSet::Light, options, &clock);
+    sim::SimMeter& meter = meters->Meter(0);
+    const std::vector<std::uint8_t> samples = meter.SampleBytes();
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples.size(), 0);
+    RecordHeader header;
+    header.SetDownloadTime(static_cast<std::uint32_t>(clock.Now()));
+    header.SetParam(meter.RecordParam());
+    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    std::copy(samples.begin(), samples.end(), buffer.begin() + kRecordHeaderSize);
+    return WriteRecordFile(kDeviceTypeLight, buffer, QFile::encodeName(path).toStdString()) == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool xcb = argc > 2 && std::strcmp(argv[2], "--xcb") == 0;
+    if (!xcb)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screenshots <folder> [--xcb]\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "screenshots: cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    // Private settings and files: the pictures never depend on the user's own.
+    QTemporaryDir scratch;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    AppState app;
+    app.AppFolder = scratch.path().toStdString();
+    app.RecFolder = scratch.filePath(QStringLiteral("REC")).toStdString();
+    QDir(scratch.path()).mkdir(QStringLiteral("REC"));
+    RecentFileList recent;
+    PrintingPrompter prompter;
+    SystemClock clock;
+    auto frame = std::make_unique<CMainFrame>(
+        app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock,
+        CMainFrame::Options{true});
+    frame->resize(1000, 700);
+    frame->show();
+    frame->SendCommand(CommandId::MeterView);
+    frame->SendCommand(CommandId::Connect);
+    Settle(1500);  // a poll or two of Auto Refresh
+    bool ok = Save(*frame, out, "main_window_meter.png");
+
+    const QString record = QDir(QString::fromStdString(app.RecFolder)).filePath("office.TRec");
+    if (!WriteSampleRecord(record) || !frame->OpenRecordFile(record)) {
+        std::fprintf(stderr, "screenshots: cannot make the sample recording\n");
+        return 1;
+    }
+    Settle(300);
+    ok &= Save(*frame, out, "main_window_record.png");
+    frame->SendCommand(CommandId::MeterView);
+    return ok ? 0 : 1;
+}
