@@ -81,6 +81,11 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     mdi_->setDocumentMode(true);
     mdi_->setAccessibleName(QStringLiteral("Views"));
     setCentralWidget(mdi_);
+    // Tabs as wide as their titles, as a tabbed frame shows them, not stretched over the row.
+    if (auto* tabs = mdi_->findChild<QTabBar*>()) {
+        tabs->setExpanding(false);
+        tabs->setAccessibleName(QStringLiteral("View tabs"));
+    }
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActiveChildChanged(); });
 
     actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });

@@ -121,6 +121,9 @@ bool CMainFrame::OpenRecordFile(const QString& path) {
     workflows.RecordLoaded = 1;
     {
         const WaitCursor wait;
+        // Every caller switches to the Record view first; one that did not still gets it.
+        if (recordView_ == nullptr)
+            OnRecordView();
         if (recordView_ != nullptr)
             recordView_->LoadRecord(&workflows.Record);
         if (CurrentView != 1)

@@ -89,6 +89,14 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
     EXPECT_EQ(frame->windowTitle(), "Tessaro Communication Tool - Meter");
 }
 
+TEST_F(FrameTest, SimulatorMenuShowsOnlyWithSimulatedMeters) {
+    MakeFrame(CMainFrame::Options{true});
+    QMenu* simulator = TopMenu(*frame, "&Simulator");
+    ASSERT_NE(simulator, nullptr);
+    EXPECT_TRUE(simulator->menuAction()->isVisible());
+    EXPECT_FALSE(simulator->isEmpty());
+}
+
 TEST_F(FrameTest, ToolBarButtonsTipsPromptsAndIcons) {
     MakeFrame();
     QToolBar* bar = frame->Actions().ToolBar();

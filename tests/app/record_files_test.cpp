@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -13,6 +14,7 @@
 #include "app/vireo_app.h"
 #include "frame_fixture.h"
 #include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
 
 namespace tessaro {
 namespace {
@@ -46,6 +48,7 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     EXPECT_EQ(workflows.Record.deviceType, kDeviceTypeLight);  // the file's type
     EXPECT_EQ(app.DeviceType, kDeviceTypeSound);
     EXPECT_EQ(workflows.Record.SampleCount(), 120u);
+    EXPECT_EQ(frame->RecordView()->SampleCount(), 120);  // handed to the view
     EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), path);
     EXPECT_EQ(recent.Entries(), QStringList({path}));
@@ -65,6 +68,17 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     ASSERT_EQ(prompter.openRequests.size(), 2u);
     EXPECT_EQ(prompter.openRequests[1].fileName, path);
     EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
+}
+
+TEST_F(FrameTest, OpeningBeforeTheRecordViewExistsStillShowsTheRecording) {
+    MakeFrameWithMeterView();
+    const QString path = File("early.TRec");
+    ASSERT_TRUE(WriteRecord(path, kDeviceTypeLight, 12));
+    ASSERT_TRUE(frame->OpenRecordFile(path));
+    ASSERT_NE(frame->RecordView(), nullptr);
+    EXPECT_EQ(frame->MdiArea().activeSubWindow(), frame->RecordChild());
+    EXPECT_EQ(frame->RecordView()->SampleCount(), 12);
+    EXPECT_EQ(frame->RecordView()->DeviceType(), kDeviceTypeLight);
 }
 
 TEST_F(FrameTest, FilesThatAreNotRecordsAreRefusedAndTheShownRecordingStays) {

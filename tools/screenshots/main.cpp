@@ -4,7 +4,8 @@
 //   xvfb-run -a -s '-screen 0 1280x900x24' screenshots docs/screenshots --xcb
 //
 // main_window_meter.png: the Meter tab after Connect; main_window_record.png: the Record tab
-// with a recording the simulated light meter holds.
+// with a recording the simulated light meter holds. Under a real X server also
+// main_window_menu_<menu>.png: the whole screen with each menu open. about.png: the About box.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
 #include "link/clock.h"
@@ -121,5 +126,27 @@ int main(int argc, char** argv) {
     Settle(300);
     ok &= Save(*frame, out, "main_window_record.png");
     frame->SendCommand(CommandId::MeterView);
+    Settle(300);
+    {
+        CAboutDlg about(frame.get());
+        about.show();
+        Settle(200);
+        ok &= Save(about, out, "about.png");
+    }
+    if (xcb) {
+        // Menus are windows of their own: grab the screen while each is open.
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (!top->isVisible() || top->menu() == nullptr)
+                continue;
+            frame->menuBar()->setActiveAction(top);
+            Settle(400);
+            QString name = top->text().remove('&').toLower();
+            const QString path = out.filePath(QStringLiteral("main_window_menu_%1.png").arg(name));
+            ok &= QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+            std::printf("%s\n", qPrintable(path));
+            top->menu()->hide();
+            Settle(200);
+        }
+    }
     return ok ? 0 : 1;
 }
