@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -38,6 +39,8 @@ inline constexpr ColorRef kCrosshairOnWhite = Rgb(255 ^ 128, 255 ^ 128, 255 ^ 12
 
 // What the readout band should show for one curve (slots counted from 0 in order).
 struct CurveReadout {
+    CurveReadout(QString v, QString n = {}, int s = -1)
+        : value(std::move(v)), name(std::move(n)), slot(s) {}
     QString value;
     QString name;   // empty: the slot number + 1 is shown
     int slot = -1;  // -1: the position in the list
