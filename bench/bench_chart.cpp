@@ -10,9 +10,11 @@ int main() {
 #include <memory>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include "chart/trend_geometry.h"
 #include "chart/trend_wave.h"
 
 namespace {
@@ -20,11 +22,13 @@ namespace {
 using tessaro::CTrendWave;
 
 constexpr int kPoints = 65536;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 500;
 
 // A 1600 x 500 chart holding `curves` float curves of 65536 points, all of them in view.
 std::unique_ptr<CTrendWave> MakeChart(int curves, bool separatePanes) {
     auto chart = std::make_unique<CTrendWave>();
-    chart->resize(1600, 500);
+    chart->resize(kWidth, kHeight);
     chart->SetAutoRefresh(false);
     const int types[8] = {3, 3, 3, 3, 3, 3, 3, 3};
     chart->SetDataSize(curves, kPoints, std::span<const int>(types, curves));
@@ -48,27 +52,40 @@ std::unique_ptr<CTrendWave> MakeChart(int curves, bool separatePanes) {
     return chart;
 }
 
+// Where the plot lies in the chart: label font 7 x 14, titles shown (18 pixels high), one line
+// of X labels.
+tessaro::GdiRect PlotOf(const CTrendWave& chart) {
+    const tessaro::SideMargins side = tessaro::PlotSideMargins(true, 7, 18);
+    return tessaro::LayoutPlot({0, 0, kWidth, kHeight},
+                               {side.left, 26, side.right, chart.m_nBottomMargin}, 1, 0, {}, false)
+        .plot;
+}
+
+// A full layout and render, as each end of an owner's batch causes.
 void BM_RenderOneCurve(benchmark::State& state) {
     auto chart = MakeChart(1, false);
     for (auto _ : state)
-        chart->Redraw();
+        chart->SetAutoRefresh(true);
 }
 BENCHMARK(BM_RenderOneCurve)->Unit(benchmark::kMillisecond);
 
 void BM_RenderEightPanes(benchmark::State& state) {
     auto chart = MakeChart(8, true);
     for (auto _ : state)
-        chart->Redraw();
+        chart->SetAutoRefresh(true);
 }
 BENCHMARK(BM_RenderEightPanes)->Unit(benchmark::kMillisecond);
 
 // The mouse sweeping across the plot: each step moves the crosshair to a new point.
 void BM_TrackCursorStep(benchmark::State& state) {
     auto chart = MakeChart(1, false);
-    const tessaro::GdiRect plot = chart->PlotRect();
+    const tessaro::GdiRect plot = PlotOf(*chart);
     int x = plot.left;
     for (auto _ : state) {
-        chart->TrackCursor(x, plot.top + 50);
+        const QPointF p(x, plot.top + 50);
+        QMouseEvent move(QEvent::MouseMove, p, chart->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart.get(), &move);
         if (++x >= plot.right)
             x = plot.left;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,67 @@ inline constexpr int kTrendScrollBarHeight = 16;
 // `shown` are stacked top to bottom with a two-pixel gap, the last one reaching the bottom.
 [[nodiscard]] std::array<GdiRect, kTrendMaxCurves> StackPanes(
     const GdiRect& curveArea, const std::array<bool, kTrendMaxCurves>& shown, bool separate);
+
+// Margins left and right of the plot: room for the value labels and, with titles shown, for the
+// vertical curve titles at the control's left edge.
+struct SideMargins {
+    int left = 0;
+    int right = 0;
+    friend bool operator==(const SideMargins&, const SideMargins&) = default;
+};
+[[nodiscard]] SideMargins PlotSideMargins(bool showTitles, int charWidth, int titleHeight);
+
+struct PlotMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+// Where the plot and the curves go in the client rectangle. The plot lies inside the margins and
+// the frame; a shown scroll bar takes its height off the bottom of the curve area.
+struct PlotLayout {
+    GdiRect plot;
+    int plotWidth = 0;
+    int plotHeight = 0;  // without the scroll bar's strip
+    GdiRect curveArea;   // plot left, top, right and top + plot height
+    std::array<GdiRect, kTrendMaxCurves> panes;
+};
+// `scrollBarHeight` is 0 while the scroll bar is not needed.
+[[nodiscard]] PlotLayout LayoutPlot(const GdiRect& client, const PlotMargins& margins,
+                                    int frameWidth, int scrollBarHeight,
+                                    const std::array<bool, kTrendMaxCurves>& shown, bool separate);
+
+// The points inside the horizontal window [start, start + width].
+struct PointRun {
+    int first = 0;
+    int count = 0;
+    friend bool operator==(const PointRun&, const PointRun&) = default;
+};
+// Numeric X: walks the X positions, skipping those before the window and stopping at the first
+// one past it (positions are taken to be non-decreasing).
+[[nodiscard]] PointRun VisibleRun(std::span<const std::int32_t> xs, int pointCount,
+                                  std::int64_t start, int width);
+// Time X: a point's X position is its index.
+[[nodiscard]] PointRun IndexRun(int pointCount, std::int64_t start, int width);
+
+// Start of the window moved by `delta`: not before trunc(xMinimum) and not past
+// trunc(xMaximum) - width; where the two limits cross, the right one wins.
+[[nodiscard]] int ScrolledStart(int start, std::int64_t delta, float xMinimum, float xMaximum,
+                                int viewWidth);
+// New start of the window so it shows X position `x`: a position left of the window ends up a
+// tenth of the width from its left edge, one right of it a tenth from its right edge. A moved
+// window starts no earlier than trunc(xMinimum). None when the window stays where it is.
+[[nodiscard]] std::optional<int> StartShowing(std::int64_t x, int start, int viewWidth,
+                                              float xMinimum);
+
+// A curve's value range moved so `value` sits on the pane's middle row, keeping the span; none
+// when the value already lies inside the pane (or cannot be placed).
+struct ValueRange {
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+};
+[[nodiscard]] std::optional<ValueRange> CentredRange(float value, const GdiRect& pane,
+                                                     float minimum, float maximum);
 
 // Range, page and position of the scroll bar, in scroll units (X units / scale). `rangeMax` is
 // the last unit of the range; the thumb can reach rangeMax - page + 1.

@@ -8,151 +8,119 @@
 #include <QSignalBlocker>
 
 #include "chart/trend_wave.h"
+#include "chart/trend_wave_impl.h"
 
 namespace tessaro {
 
-GdiRect CTrendWave::ClientRect() const {
-    return {0, 0, width(), height()};
+GdiRect CTrendWave::Impl::ClientRect() const {
+    return {0, 0, owner.width(), owner.height()};
 }
 
-GdiRect CTrendWave::CurveArea() const {
-    return {m_rcPlot.left, m_rcPlot.top, m_rcPlot.right, m_rcPlot.top + m_nPlotHeight};
+GdiRect CTrendWave::Impl::CurveArea() const {
+    return {plot.left, plot.top, plot.right, plot.top + plotHeight};
 }
 
-std::array<bool, kTrendMaxCurves> CTrendWave::ShownCurves() const {
-    std::array<bool, kTrendMaxCurves> shown{};
-    for (int i = 0; i < m_nCurves; ++i)
-        shown[i] = m_curves[i].visible;
-    return shown;
+bool CTrendWave::Impl::ScrollBarShown() const {
+    return !scrollBar->isHidden();
 }
 
-bool CTrendWave::ScrollBarShown() const {
-    return !m_pScrollBar->isHidden();
+bool CTrendWave::Impl::PlotLargeEnough() const {
+    return plotWidth >= 32 && plotHeight >= 32;
 }
 
-bool CTrendWave::PlotLargeEnough() const {
-    return m_nPlotWidth >= 32 && m_nPlotHeight >= 32;
-}
-
-bool CTrendWave::CanPaintBackBuffer() const {
+bool CTrendWave::Impl::CanPaintBackBuffer() const {
     return PlotLargeEnough() &&
-           static_cast<qint64>(m_image.width()) * static_cast<qint64>(m_image.height()) > 1;
+           static_cast<qint64>(image.width()) * static_cast<qint64>(image.height()) > 1;
 }
 
-void CTrendWave::RecalcLayout(const GdiRect* area) {
-    GdiRect r = area != nullptr ? *area : ClientRect();
-    r.left += m_nLeftMargin;
-    r.top += m_nTopMargin;
-    r.right -= m_nRightMargin;
-    r.bottom -= m_nBottomMargin;
-    r = r.Inflated(-kFrameWidth);
-    m_rcPlot = r;
-    m_nPlotWidth = r.Width();
-    m_nPlotHeight = r.Height();
-
+void CTrendWave::Impl::RecalcLayout() {
     const auto shown = ShownCurves();
-    m_nVisibleCurves = static_cast<int>(std::count(shown.begin(), shown.end(), true));
-    if (ScrollNeeded(m_fXMin, m_fXMax, m_nViewWidth, m_nPoints)) {
-        m_nPlotHeight -= m_pScrollBar->height();
-    }
-    const auto panes = StackPanes(CurveArea(), shown, m_bSeparatePanes);
+    visibleCurves = static_cast<int>(std::count(shown.begin(), shown.end(), true));
+    const bool scrolling =
+        ScrollNeeded(xAxis.minimum, xAxis.maximum, xAxis.viewWidth, series.PointCount());
+    const PlotLayout layout =
+        LayoutPlot(ClientRect(), {leftMargin, topMargin, rightMargin, owner.m_nBottomMargin},
+                   kFrameWidth, scrolling ? scrollBar->height() : 0, shown, separatePanes);
+    plot = layout.plot;
+    plotWidth = layout.plotWidth;
+    plotHeight = layout.plotHeight;
     for (int i = 0; i < kTrendMaxCurves; ++i)
-        m_curves[i].pane = panes[i];
+        curves[i].pane = layout.panes[i];
 
     // Margins can change while rendering; keep a shown scroll bar on the plot's bottom edge.
     if (ScrollBarShown()) {
-        m_pScrollBar->setGeometry(m_rcPlot.left, m_rcPlot.bottom - m_pScrollBar->height(),
-                                  m_rcPlot.Width(), m_pScrollBar->height());
+        scrollBar->setGeometry(plot.left, plot.bottom - scrollBar->height(), plot.Width(),
+                               scrollBar->height());
     }
 }
 
-void CTrendWave::UpdateVisibleRange() {
-    m_nVisibleCount = 0;
-    m_nFirstVisible = 0;
-    const std::int64_t start = m_nViewStart;
-    const std::int64_t end = start + m_nViewWidth;
-    if (TimeMode()) {
-        // The X position is the index itself, so the run is known without a walk.
-        const std::int64_t first = std::max<std::int64_t>(start, 0);
-        const std::int64_t last = std::min<std::int64_t>(end, m_nPoints - 1);
-        if (first <= last) {
-            m_nFirstVisible = static_cast<int>(first);
-            m_nVisibleCount = static_cast<int>(last - first + 1);
-        }
-        return;
-    }
-    for (int i = 0; i < m_nPoints; ++i) {
-        const std::int64_t x = XPosition(i);
-        if (x < start)
-            continue;
-        if (x > end)
-            break;
-        if (m_nVisibleCount == 0)
-            m_nFirstVisible = i;
-        ++m_nVisibleCount;
-    }
+void CTrendWave::Impl::UpdateVisibleRange() {
+    const int n = series.PointCount();
+    xAxis.visible = xAxis.TimeMode()
+                        ? IndexRun(n, xAxis.viewStart, xAxis.viewWidth)
+                        : VisibleRun(series.XValues(), n, xAxis.viewStart, xAxis.viewWidth);
 }
 
-void CTrendWave::UpdateScrollBar() {
-    const ScrollPlan plan =
-        PlanScrollBar(m_fXMin, m_fXMax, m_nViewWidth, m_nPoints, m_pScrollBar->value());
-    m_scroll = plan;
-    m_fScrollScale = plan.scale;
-    m_nLineStep = plan.lineStep;
-    m_nViewStart = plan.viewStart;
+void CTrendWave::Impl::UpdateScrollBar() {
+    const ScrollPlan plan = PlanScrollBar(xAxis.minimum, xAxis.maximum, xAxis.viewWidth,
+                                          series.PointCount(), scrollBar->value());
+    xAxis.scroll = plan;
+    xAxis.scrollScale = plan.scale;
+    xAxis.lineStep = plan.lineStep;
+    xAxis.viewStart = plan.viewStart;
     if (!plan.needed) {
-        m_pScrollBar->hide();
+        scrollBar->hide();
         return;
     }
     {
-        const QSignalBlocker block(m_pScrollBar);
-        m_pScrollBar->setRange(plan.rangeMin,
-                               ScrollPositionLimit(plan.rangeMin, plan.rangeMax, plan.page));
-        m_pScrollBar->setPageStep(std::max(plan.page, 1));
-        m_pScrollBar->setSingleStep(std::max(1, TruncToXUnits(plan.lineStep / plan.scale)));
-        m_pScrollBar->setValue(plan.position);
+        const QSignalBlocker block(scrollBar);
+        scrollBar->setRange(plan.rangeMin,
+                            ScrollPositionLimit(plan.rangeMin, plan.rangeMax, plan.page));
+        scrollBar->setPageStep(std::max(plan.page, 1));
+        scrollBar->setSingleStep(std::max(1, TruncToXUnits(plan.lineStep / plan.scale)));
+        scrollBar->setValue(plan.position);
     }
-    m_pScrollBar->setGeometry(m_rcPlot.left, m_rcPlot.bottom - m_pScrollBar->height(),
-                              m_rcPlot.Width(), m_pScrollBar->height());
-    m_pScrollBar->show();
+    scrollBar->setGeometry(plot.left, plot.bottom - scrollBar->height(), plot.Width(),
+                           scrollBar->height());
+    scrollBar->show();
 }
 
-void CTrendWave::SetScrollPosition(int position) {
-    const QSignalBlocker block(m_pScrollBar);
-    m_pScrollBar->setValue(position);
-    m_scroll.position = m_pScrollBar->value();
+void CTrendWave::Impl::SetScrollPosition(int position) {
+    const QSignalBlocker block(scrollBar);
+    scrollBar->setValue(position);
+    xAxis.scroll.position = scrollBar->value();
 }
 
-void CTrendWave::Refresh() {
-    if (!m_bAutoRefresh)
+void CTrendWave::Impl::Refresh() {
+    if (!autoRefresh)
         return;
     RecalcLayout();
     Redraw();
 }
 
-void CTrendWave::Redraw(const GdiRect* invalidate) {
-    const int w = width();
-    const int h = height();
+void CTrendWave::Impl::Redraw(const GdiRect* invalidate) {
+    const int w = owner.width();
+    const int h = owner.height();
     if (w == 0 && h == 0) {
-        update();
+        owner.update();
         return;
     }
-    if (m_image.width() != w || m_image.height() != h) {
-        m_image = QImage(w, h, QImage::Format_RGB32);
-        m_image.fill(ToQColor(m_crBackground));
+    if (image.width() != w || image.height() != h) {
+        image = QImage(w, h, QImage::Format_RGB32);
+        image.fill(ToQColor(background));
     }
-    Render(m_image);
+    Render();
     if (invalidate != nullptr) {
-        update(invalidate->left, invalidate->top, invalidate->Width(), invalidate->Height());
+        owner.update(invalidate->left, invalidate->top, invalidate->Width(), invalidate->Height());
     } else {
-        update();
+        owner.update();
     }
 }
 
 void CTrendWave::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    if (CanPaintBackBuffer()) {
-        painter.drawImage(0, 0, m_image);
+    if (d_->CanPaintBackBuffer()) {
+        painter.drawImage(0, 0, d_->image);
     } else {
         // Nothing of the chart is shown this small; the window's own background stands in.
         painter.fillRect(rect(), palette().window());
@@ -161,10 +129,10 @@ void CTrendWave::paintEvent(QPaintEvent* /*event*/) {
 
 void CTrendWave::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    RecalcLayout();
-    UpdateScrollBar();
-    UpdateVisibleRange();
-    Redraw();
+    d_->RecalcLayout();
+    d_->UpdateScrollBar();
+    d_->UpdateVisibleRange();
+    d_->Redraw();
 }
 
 }  // namespace tessaro

@@ -1,6 +1,7 @@
 // CTrendWave: the readout band above the plot (cursor point's X and values).
 #include "chart/trend_labels.h"
 #include "chart/trend_wave.h"
+#include "chart/trend_wave_impl.h"
 
 namespace tessaro {
 
@@ -10,94 +11,91 @@ constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kCaptionFill = Rgb(220, 220, 250);
 
 // The name shown in a curve's name box: its name, or its slot number counted from 1.
-QString ReadoutName(const CTrendWave::Curve& c, int slot) {
+QString ReadoutName(const TrendCurveStyle& c, int slot) {
     return c.name.isEmpty() ? QString::number(slot + 1) : c.name;
 }
 }  // namespace
 
-void CTrendWave::UpdateReadout(QImage& image, int index) {
-    GdiCanvas canvas(image);
-    UpdateReadout(canvas, index);
-}
-
-void CTrendWave::UpdateReadout(GdiCanvas& canvas, int index) {
-    if (index < 0 || index >= m_nPoints)
+void CTrendWave::Impl::UpdateReadout(GdiCanvas& canvas, int index) {
+    if (index < 0 || index >= series.PointCount())
         return;
     FormatReadout(index);
     LayoutReadout();
     DrawReadout(canvas);
 }
 
-void CTrendWave::FormatReadout(int index) {
-    if (TimeMode()) {
-        m_strXReadout = FormatTimeStamp(m_xValues[index], m_strTimeFormat);
+void CTrendWave::Impl::FormatReadout(int index) {
+    if (xAxis.TimeMode()) {
+        readout.xText = FormatTimeStamp(series.X(index), xAxis.timeFormat);
     } else {
-        m_strXReadout = FormatReadoutValue(static_cast<double>(XPosition(index)),
-                                           m_nXReadoutDecimals, m_strXUnit);
+        readout.xText = FormatReadoutValue(static_cast<double>(XPosition(index)),
+                                           xAxis.readoutDecimals, xAxis.unit);
     }
-    for (int i = 0; i < m_nCurves; ++i) {
-        const Curve& c = m_curves[i];
+    for (int i = 0; i < series.CurveCount(); ++i) {
+        const TrendCurveStyle& c = curves[i];
         if (!c.visible)
             continue;
-        m_strReadout[i] = FormatReadoutValue(ValueAt(i, index), c.readoutDecimals, c.unit);
+        readout.texts[i] = FormatReadoutValue(series.Value(i, index), c.readoutDecimals, c.unit);
     }
 }
 
-void CTrendWave::LayoutReadout() {
+void CTrendWave::Impl::LayoutReadout() {
     std::vector<ReadoutCurveWidths> widths;
     std::vector<int> shownSlots;
-    for (int i = 0; i < m_nCurves; ++i) {
-        const Curve& c = m_curves[i];
+    for (int i = 0; i < series.CurveCount(); ++i) {
+        const TrendCurveStyle& c = curves[i];
         if (!c.visible)
             continue;
-        const int chars = m_bFixedReadoutWidths ? m_readoutWidths[i + 1]
-                                                : static_cast<int>(m_strReadout[i].size());
-        widths.push_back({m_labelFont->TextExtent(ReadoutName(c, i)), chars});
+        const int chars =
+            readout.fixedWidths ? readout.widths[i + 1] : static_cast<int>(readout.texts[i].size());
+        widths.push_back({labelFont->TextExtent(ReadoutName(c, i)), chars});
         shownSlots.push_back(i);
     }
     const int xChars =
-        m_bFixedReadoutWidths ? m_readoutWidths[0] : static_cast<int>(m_strXReadout.size());
+        readout.fixedWidths ? readout.widths[0] : static_cast<int>(readout.xText.size());
     const ReadoutBoxes boxes =
-        LayoutReadoutBoxes(m_rcPlot.right, m_rcPlot.top, kFrameWidth, m_nCharWidth, m_nCharHeight,
-                           m_labelFont->TextExtent(m_strXCaption), xChars, widths);
-    m_rcXCaption = boxes.caption;
-    m_rcXValue = boxes.value;
+        LayoutReadoutBoxes(plot.right, plot.top, kFrameWidth, charWidth, charHeight,
+                           labelFont->TextExtent(xAxis.caption), xChars, widths);
+    readout.captionBox = boxes.caption;
+    readout.valueBox = boxes.value;
     for (std::size_t k = 0; k < shownSlots.size(); ++k) {
-        m_curves[shownSlots[k]].nameBox = boxes.names[k];
-        m_curves[shownSlots[k]].valueBox = boxes.values[k];
+        readout.nameBoxes[shownSlots[k]] = boxes.names[k];
+        readout.valueBoxes[shownSlots[k]] = boxes.values[k];
     }
 }
 
-void CTrendWave::DrawReadout(GdiCanvas& canvas) {
-    canvas.FillRect({m_rcPlot.left - kFrameWidth, m_rcXCaption.top - 1,
-                     m_rcPlot.right + kFrameWidth, m_rcXCaption.bottom + 1},
-                    m_crBackground);
-    const GdiFont& font = *m_labelFont;
-    canvas.FillRect(m_rcXCaption, kCaptionFill);
-    canvas.DrawText(m_strXCaption, m_rcXCaption, Qt::AlignCenter, font, kBlack);
-    canvas.FrameRect(m_rcXCaption.Inflated(1), kBlack);
-    canvas.FillRect(m_rcXValue.Inflated(1), kWhite);
-    canvas.FrameRect(m_rcXValue.Inflated(1), kBlack);
-    for (int i = 0; i < m_nCurves; ++i) {
-        const Curve& c = m_curves[i];
+void CTrendWave::Impl::DrawReadout(GdiCanvas& canvas) {
+    canvas.FillRect({plot.left - kFrameWidth, readout.captionBox.top - 1, plot.right + kFrameWidth,
+                     readout.captionBox.bottom + 1},
+                    background);
+    const GdiFont& font = *labelFont;
+    canvas.FillRect(readout.captionBox, kCaptionFill);
+    canvas.DrawText(xAxis.caption, readout.captionBox, Qt::AlignCenter, font, kBlack);
+    canvas.FrameRect(readout.captionBox.Inflated(1), kBlack);
+    canvas.FillRect(readout.valueBox.Inflated(1), kWhite);
+    canvas.FrameRect(readout.valueBox.Inflated(1), kBlack);
+    for (int i = 0; i < series.CurveCount(); ++i) {
+        const TrendCurveStyle& c = curves[i];
         if (!c.visible)
             continue;
-        canvas.FillRect(c.nameBox, kCaptionFill);
-        canvas.DrawText(ReadoutName(c, i), c.nameBox, Qt::AlignCenter, font, c.color);
-        canvas.FrameRect(c.nameBox.Inflated(1), kBlack);
-        canvas.FillRect(c.valueBox.Inflated(1), kWhite);
-        canvas.FrameRect(c.valueBox.Inflated(1), kBlack);
+        const GdiRect& nameBox = readout.nameBoxes[i];
+        const GdiRect& valueBox = readout.valueBoxes[i];
+        canvas.FillRect(nameBox, kCaptionFill);
+        canvas.DrawText(ReadoutName(c, i), nameBox, Qt::AlignCenter, font, c.color);
+        canvas.FrameRect(nameBox.Inflated(1), kBlack);
+        canvas.FillRect(valueBox.Inflated(1), kWhite);
+        canvas.FrameRect(valueBox.Inflated(1), kBlack);
     }
-    canvas.FillRect(m_rcXValue, kWhite);
-    canvas.DrawText(m_strXReadout, m_rcXValue, Qt::AlignCenter, font, kBlack);
-    for (int i = 0; i < m_nCurves; ++i) {
-        const Curve& c = m_curves[i];
-        if (!c.visible)
+    canvas.FillRect(readout.valueBox, kWhite);
+    canvas.DrawText(readout.xText, readout.valueBox, Qt::AlignCenter, font, kBlack);
+    for (int i = 0; i < series.CurveCount(); ++i) {
+        if (!curves[i].visible)
             continue;
-        canvas.FillRect(c.valueBox, kWhite);
-        GdiRect textBox = c.valueBox;
+        const GdiRect& valueBox = readout.valueBoxes[i];
+        canvas.FillRect(valueBox, kWhite);
+        GdiRect textBox = valueBox;
         textBox.left += 2;
-        canvas.DrawText(m_strReadout[i], textBox, Qt::AlignLeft | Qt::AlignVCenter, font, kBlack);
+        canvas.DrawText(readout.texts[i], textBox, Qt::AlignLeft | Qt::AlignVCenter, font, kBlack);
     }
 }
 

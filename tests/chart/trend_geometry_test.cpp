@@ -193,5 +193,142 @@ TEST(OwnerOfOffsetTest, NoPointsOwnNothing) {
               -1);
 }
 
+TEST(SideMarginsTest, TitlesTakeRoomAtTheLeftEdge) {
+    EXPECT_EQ(PlotSideMargins(false, 7, 18), (SideMargins{42, 42}));
+    EXPECT_EQ(PlotSideMargins(true, 7, 18), (SideMargins{8 * 7 + 18, 5 * 7 + 18}));
+    EXPECT_EQ(PlotSideMargins(true, 5, 20), (SideMargins{60, 45}));
+}
+
+TEST(LayoutPlotTest, PlotLiesInsideTheMarginsAndTheFrame) {
+    const std::array<bool, kTrendMaxCurves> two{true, true};
+    const PlotLayout plain = LayoutPlot({0, 0, 386, 246}, {42, 26, 42, 18}, 1, 0, two, false);
+    EXPECT_EQ(plain.plot, (GdiRect{43, 27, 343, 227}));
+    EXPECT_EQ(plain.plotWidth, 300);
+    EXPECT_EQ(plain.plotHeight, 200);
+    EXPECT_EQ(plain.curveArea, plain.plot);
+    EXPECT_EQ(plain.panes[0], plain.plot);
+    EXPECT_EQ(plain.panes[7], plain.plot);
+
+    // The scroll bar's strip comes off the curve area, not the plot.
+    const PlotLayout scrolled = LayoutPlot({0, 0, 386, 246}, {42, 26, 42, 18}, 1, 16, two, true);
+    EXPECT_EQ(scrolled.plot, plain.plot);
+    EXPECT_EQ(scrolled.plotHeight, 184);
+    EXPECT_EQ(scrolled.curveArea, (GdiRect{43, 27, 343, 211}));
+    EXPECT_EQ(scrolled.panes[0].top, 27);
+    EXPECT_EQ(scrolled.panes[1].top, scrolled.panes[0].bottom + 2);
+    EXPECT_EQ(scrolled.panes[1].bottom, 211);
+}
+
+struct RunCase {
+    std::int64_t start;
+    int width;
+    int pointCount;
+    PointRun run;
+};
+
+class VisibleRunTest : public ::testing::TestWithParam<RunCase> {};
+
+// Points at X 0, 10, 20, 20, 60.
+TEST_P(VisibleRunTest, TakesThePointsInsideTheWindow) {
+    const std::vector<std::int32_t> xs{0, 10, 20, 20, 60, 0, 0};  // two spare elements
+    const RunCase& c = GetParam();
+    EXPECT_EQ(VisibleRun(xs, c.pointCount, c.start, c.width), c.run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, VisibleRunTest,
+                         ::testing::Values(RunCase{0, 100, 5, {0, 5}},
+                                           RunCase{10, 10, 5, {1, 3}},  // both ends inclusive
+                                           RunCase{11, 9, 5, {2, 2}},
+                                           RunCase{21, 30, 5, {0, 0}},  // a gap: nothing
+                                           RunCase{60, 0, 5, {4, 1}}, RunCase{-5, 3, 5, {0, 0}},
+                                           RunCase{0, 100, 3, {0, 3}},  // only the points
+                                           RunCase{0, 100, 0, {0, 0}}));
+
+TEST(IndexRunTest, TimeModeWindowsCountIndexes) {
+    EXPECT_EQ(IndexRun(10, -3, 5), (PointRun{0, 3}));
+    EXPECT_EQ(IndexRun(10, 8, 10), (PointRun{8, 2}));
+    EXPECT_EQ(IndexRun(10, 2, 3), (PointRun{2, 4}));
+    EXPECT_EQ(IndexRun(10, 10, 5), (PointRun{0, 0}));
+    EXPECT_EQ(IndexRun(0, 0, 100), (PointRun{0, 0}));
+}
+
+struct ScrollByCase {
+    int start;
+    std::int64_t delta;
+    float xMin, xMax;
+    int width;
+    int expected;
+};
+
+class ScrolledStartTest : public ::testing::TestWithParam<ScrollByCase> {};
+
+TEST_P(ScrolledStartTest, StaysWithinTheRange) {
+    const ScrollByCase& c = GetParam();
+    EXPECT_EQ(ScrolledStart(c.start, c.delta, c.xMin, c.xMax, c.width), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ScrolledStartTest,
+    ::testing::Values(ScrollByCase{0, -5, 0.0f, 1000.0f, 100, 0},
+                      ScrollByCase{3, -5, 0.0f, 1000.0f, 100, 0},
+                      ScrollByCase{0, 5, 0.0f, 1000.0f, 100, 5},
+                      ScrollByCase{850, 100, 0.0f, 1000.0f, 100, 900},
+                      ScrollByCase{900, 100, 0.0f, 1000.0f, 100, 900},
+                      ScrollByCase{150, -100, 0.0f, 1000.0f, 100, 50},
+                      ScrollByCase{7, 0, 7.9f, 1000.0f, 100, 7},  // trunc of the minimum
+                      // X positions far beyond pixels (multiples of 32 are exact floats).
+                      ScrollByCase{0, 1 << 30, 3e8f, 300031968.0f, 20000, 300011968},
+                      ScrollByCase{300000000, -(1 << 30), 3e8f, 300031968.0f, 20000, 300000000},
+                      // A range narrower than the window: the right limit wins.
+                      ScrollByCase{0, 10, 0.0f, 50.0f, 100, -50}));
+
+struct ShowCase {
+    std::int64_t x;
+    int start, width;
+    float xMin;
+    std::optional<int> expected;
+};
+
+class StartShowingTest : public ::testing::TestWithParam<ShowCase> {};
+
+TEST_P(StartShowingTest, BringsThePositionATenthInside) {
+    const ShowCase& c = GetParam();
+    EXPECT_EQ(StartShowing(c.x, c.start, c.width, c.xMin), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StartShowingTest,
+    ::testing::Values(ShowCase{150, 200, 100, 0.0f, 140},           // left of the window
+                      ShowCase{350, 200, 100, 0.0f, 260},           // right of it
+                      ShowCase{250, 200, 100, 0.0f, std::nullopt},  // inside
+                      ShowCase{299, 200, 100, 0.0f, std::nullopt},  // its last column
+                      ShowCase{300, 200, 100, 0.0f, 210},           // just past it
+                      ShowCase{5, 200, 100, 0.0f, 0},               // not before the minimum
+                      ShowCase{5, 200, 100, -3.5f, -3},
+                      ShowCase{1000, 200, 100, 0.0f, 910},  // no limit on the right
+                      // A window narrower than ten keeps its start for the next position.
+                      ShowCase{205, 200, 5, 0.0f, std::nullopt}));
+
+TEST(CentredRangeTest, PutsAValueOutsideThePaneOnItsMiddleRow) {
+    const GdiRect pane{0, 0, 10, 101};  // one row per unit over 0..100
+    const auto range = CentredRange(250.0f, pane, 0.0f, 100.0f);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_FLOAT_EQ(range->minimum, 200.0f);
+    EXPECT_FLOAT_EQ(range->maximum, 300.0f);
+    const float q = ValueScale(pane, range->minimum, range->maximum);
+    EXPECT_EQ(ValueToY(250.0f, pane, range->minimum, q), 50);
+    const auto below = CentredRange(-40.0f, pane, 0.0f, 100.0f);
+    ASSERT_TRUE(below.has_value());
+    EXPECT_FLOAT_EQ(below->minimum, -90.0f);
+    EXPECT_FLOAT_EQ(below->maximum, 10.0f);
+    // Values inside the pane, and values that cannot be placed, leave the range alone.
+    EXPECT_FALSE(CentredRange(0.0f, pane, 0.0f, 100.0f).has_value());
+    EXPECT_FALSE(CentredRange(100.0f, pane, 0.0f, 100.0f).has_value());
+    EXPECT_FALSE(
+        CentredRange(std::numeric_limits<float>::quiet_NaN(), pane, 0.0f, 100.0f).has_value());
+    EXPECT_FALSE(
+        CentredRange(std::numeric_limits<float>::infinity(), pane, 0.0f, 100.0f).has_value());
+}
+
 }  // namespace
 }  // namespace tessaro

@@ -12,35 +12,7 @@
 namespace tessaro::testing {
 namespace {
 
-constexpr ColorRef kCrosshairOnWhite = Rgb(255 ^ 128, 255 ^ 128, 255 ^ 127);
-
-class InteractionTest : public ChartFixture {
-protected:
-    // Columns of a row that carry the crosshair's XOR colour on the white plot.
-    std::vector<int> CrosshairColumns(int y) const {
-        std::vector<int> columns;
-        const GdiRect plot = chart->PlotRect();
-        for (int x = plot.left; x < plot.right; ++x) {
-            if (PixelAt(x, y) == kCrosshairOnWhite)
-                columns.push_back(x);
-        }
-        return columns;
-    }
-
-    std::vector<NMTRENDWAVE> notes;
-
-    void Listen() {
-        QObject::connect(chart, &CTrendWave::Notify,
-                         [this](const NMTRENDWAVE& record) { notes.push_back(record); });
-    }
-
-    void SendMouse(QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        const QPointF p(x, y);
-        QMouseEvent event(type, p, chart->mapToGlobal(p), button,
-                          type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
-        QApplication::sendEvent(chart, &event);
-    }
-};
+using InteractionTest = ChartFixture;
 
 struct OwnerCase {
     int px;  // offset from the plot's left edge
@@ -50,16 +22,21 @@ struct OwnerCase {
 
 class HitTestPointTest : public InteractionTest, public ::testing::WithParamInterface<OwnerCase> {};
 
-// Points at X 0, 10, 20 (twice) and 60 on a plot of one pixel per X unit.
+// Points at X 0, 10, 20 (twice) and 60 on a plot of one pixel per X unit. The crosshair snaps
+// to the column of the point the mouse is over; a double click reports that point.
 TEST_P(HitTestPointTest, EachPointOwnsTheColumnsUpToTheNextOne) {
     SizePlot(101, 80);
     LoadNumeric({0, 10, 20, 20, 60}, {0, 0, 0, 0, 0}, 0.0f, 100.0f, 100);
     const OwnerCase& c = GetParam();
-    int snapped = -100;
-    EXPECT_EQ(chart->HitTestPoint(chart->PlotRect().left + c.px, &snapped), c.index);
+    const GdiRect plot = Plot();
+    const int row = plot.top + 13;  // clear of the grid's rows and dotted columns
+    MoveMouse(plot.left + c.px, row);
     if (c.index >= 0) {
-        EXPECT_EQ(snapped, chart->PlotRect().left + c.snapped);
+        EXPECT_EQ(CrosshairColumns(row), std::vector<int>{plot.left + c.snapped});
+    } else {
+        EXPECT_TRUE(CrosshairColumns(row).empty());
     }
+    EXPECT_EQ(PointAt(plot.left + c.px, row), c.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, HitTestPointTest,
@@ -69,46 +46,51 @@ INSTANTIATE_TEST_SUITE_P(Columns, HitTestPointTest,
                                            OwnerCase{60, 4, 60}, OwnerCase{100, 4, 60},
                                            OwnerCase{101, -1, 0}, OwnerCase{-1, -1, 0}));
 
+// The crosshair is XORed into the back buffer: moving it away and back, or taking it away,
+// leaves exactly the image there was.
 TEST_F(InteractionTest, CrosshairDrawnTwiceLeavesTheImageUnchanged) {
     SizePlot(200, 100);
     LoadSeries(
         50, [](int i) { return i * 3.0f; }, 49.0f, 49);
-    const QImage before = chart->BackBuffer().copy();
-    const GdiRect plot = chart->PlotRect();
-    EXPECT_EQ(chart->XorCrosshair(plot.left + 33, plot.top + 40), QPoint(-1, -1));
-    EXPECT_NE(chart->BackBuffer(), before);
-    EXPECT_EQ(PixelAt(plot.left + 5, plot.top + 40), kCrosshairOnWhite);
-    EXPECT_EQ(chart->XorCrosshair(plot.left + 33, plot.top + 40),
-              QPoint(plot.left + 33, plot.top + 40));
-    EXPECT_EQ(chart->BackBuffer(), before);
-    // (-1, -1) draws nothing and keeps the position.
-    EXPECT_EQ(chart->XorCrosshair(-1, -1), QPoint(plot.left + 33, plot.top + 40));
-    EXPECT_EQ(chart->BackBuffer(), before);
+    const GdiRect plot = Plot();
+    const QImage rendered = chart->BackBuffer().copy();  // readout for point 0, no crosshair
+    MoveMouse(plot.left, plot.top + 40);                 // point 0
+    EXPECT_NE(chart->BackBuffer(), rendered);
+    EXPECT_EQ(PixelAt(plot.left, plot.top + 5), kCrosshairOnWhite);
+    MoveMouse(plot.left + 1, plot.bottom + 5);  // out of the plot: the crosshair goes
+    EXPECT_EQ(chart->BackBuffer(), rendered);
+    MoveMouse(plot.left + 1, plot.bottom + 6);  // nothing more to take away
+    EXPECT_EQ(chart->BackBuffer(), rendered);
+
+    MoveMouse(plot.left + 33, plot.top + 40);
+    const QImage at33 = chart->BackBuffer().copy();
+    MoveMouse(plot.left + 150, plot.top + 40);
+    EXPECT_NE(chart->BackBuffer(), at33);
+    MoveMouse(plot.left + 33, plot.top + 40);
+    EXPECT_EQ(chart->BackBuffer(), at33);
 }
 
 TEST_F(InteractionTest, SinglePaneCrosshairIsVerticalOnlyAndFollowsTheReadout) {
     SizePlot(101, 100);
     LoadSeries(
         101, [](int i) { return static_cast<float>(i); }, 100.0f, 100);
-    const GdiRect plot = chart->PlotRect();
-    chart->TrackCursor(plot.left + 42, plot.top + 30);
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(plot.left + 42, -1));
-    EXPECT_EQ(chart->CursorPoint(), 42);
-    EXPECT_EQ(chart->CursorCurve(), -1);
-    EXPECT_EQ(chart->CurveReadoutText(0), QStringLiteral("42 "));
+    const GdiRect plot = Plot();
+    MoveMouse(plot.left + 42, plot.top + 30);
     EXPECT_EQ(CrosshairColumns(plot.top + 30), std::vector<int>{plot.left + 42});
+    EXPECT_TRUE(CrosshairRows(plot.left + 10).empty());  // no horizontal line
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("42 "), {{QStringLiteral("42 ")}}));
     EXPECT_EQ(PixelAt(plot.left + 42, plot.top), kCrosshairOnWhite);
     EXPECT_NE(PixelAt(plot.left + 42, plot.bottom), kCrosshairOnWhite);  // end excluded
 
     // Moving within the same point's columns changes nothing at all.
     const QImage before = chart->BackBuffer().copy();
-    chart->TrackCursor(plot.left + 42, plot.top + 60);
+    MoveMouse(plot.left + 42, plot.top + 60);
     EXPECT_EQ(chart->BackBuffer(), before);
 
-    // Leaving the hit area takes the crosshair away.
-    chart->TrackCursor(plot.left + 42, plot.bottom + 5);
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(-1, -1));
+    // Leaving the hit area takes the crosshair away; the readout keeps the point.
+    MoveMouse(plot.left + 42, plot.bottom + 5);
     EXPECT_TRUE(CrosshairColumns(plot.top + 30).empty());
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("42 "), {{QStringLiteral("42 ")}}));
 }
 
 TEST_F(InteractionTest, SeparatePanesSnapTheCrosshairToTheCurvesValue) {
@@ -117,56 +99,59 @@ TEST_F(InteractionTest, SeparatePanesSnapTheCrosshairToTheCurvesValue) {
         101, [](int i) { return i * 1000.0f; }, 100.0f, 100, 2);
     chart->SetSeparatePanes(true);
     chart->SetCurveRange(1, 0, 100000);
-    const GdiRect& pane = chart->CurveAt(1).pane;
-    chart->TrackCursor(chart->PlotRect().left + 50, pane.top + 3);
-    EXPECT_EQ(chart->CursorCurve(), 1);
+    const GdiRect plot = Plot();
+    const GdiRect pane = Layout(2, true).panes[1];
+    MoveMouse(plot.left + 50, pane.top + 3);
     const int y = ValueToY(50000.0f, pane, 0.0f, ValueScale(pane, 0.0f, 100000.0f));
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(chart->PlotRect().left + 50, y));
+    // Column 21 is clear of the grid's dots (even columns) and the X ticks.
+    EXPECT_EQ(CrosshairRows(plot.left + 21), std::vector<int>{y});
     // Curve 0 keeps the default range -200..200: values far above are clamped to its top row.
-    const GdiRect& top = chart->CurveAt(0).pane;
-    chart->TrackCursor(chart->PlotRect().left + 60, top.top + 3);
-    EXPECT_EQ(chart->CursorCurve(), 0);
-    EXPECT_EQ(chart->CrosshairPos().y(), top.top);
-    EXPECT_EQ(PixelAt(chart->PlotRect().left + 35, top.top), kCrosshairOnWhite);
+    const GdiRect top = Layout(2, true).panes[0];
+    MoveMouse(plot.left + 60, top.top + 3);
+    EXPECT_EQ(CrosshairRows(plot.left + 35), std::vector<int>{top.top});
+    EXPECT_EQ(PixelAt(plot.left + 35, top.top), kCrosshairOnWhite);
 }
 
 TEST_F(InteractionTest, TheStripAboveTheScrollBarDoesNotMoveTheCrosshair) {
     SizePlot(200, 120);
     LoadSeries(
         100, [](int) { return 0.0f; }, 99.0f, 50);
-    ASSERT_TRUE(chart->ScrollBarShown());
-    const GdiRect area = chart->CurveArea();
-    chart->TrackCursor(area.left + 30, area.bottom - 1);
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(-1, -1));
-    chart->TrackCursor(area.left + 30, area.bottom - 16);
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(-1, -1));
-    chart->TrackCursor(area.left + 30, area.bottom - 17);
-    EXPECT_NE(chart->CrosshairPos(), QPoint(-1, -1));
+    ASSERT_TRUE(ScrollBarShown());
+    const GdiRect area = CurveArea();
+    const int row = area.top + 5;
+    MoveMouse(area.left + 30, area.bottom - 1);
+    EXPECT_TRUE(CrosshairColumns(row).empty());
+    MoveMouse(area.left + 30, area.bottom - 16);
+    EXPECT_TRUE(CrosshairColumns(row).empty());
+    MoveMouse(area.left + 30, area.bottom - 17);
+    EXPECT_EQ(CrosshairColumns(row).size(), 1u);
 }
 
 TEST_F(InteractionTest, AfterScrollingTheNextMoveDrawsASingleCrosshair) {
     SizePlot(200, 120);
     LoadSeries(
         1000, [](int) { return -200.0f; }, 999.0f, 100);
-    const GdiRect plot = chart->PlotRect();
+    const GdiRect plot = Plot();
     const int row = plot.top + 20;
-    chart->TrackCursor(plot.left + 50, row);
+    MoveMouse(plot.left + 50, row);
     ASSERT_EQ(CrosshairColumns(row).size(), 1u);
-    chart->OnHScroll(CTrendWave::kPageRight, 0);
+    ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(chart->ViewStart(), 100);
-    EXPECT_EQ(chart->CrosshairPos(), QPoint(-1, -1));
     EXPECT_TRUE(CrosshairColumns(row).empty());
-    chart->TrackCursor(plot.left + 70, row);
+    MoveMouse(plot.left + 70, row);
     EXPECT_EQ(CrosshairColumns(row).size(), 1u);
     // The readout shows the point under the cursor in the new window.
-    EXPECT_GE(chart->CursorPoint(), 100);
+    const float s = PixelScale(plot.Width(), 100);
+    const int point =
+        100 + OwnerOfOffset(
+                  101, [&](int i) { return PointOffset(100 + i, 100, s); }, 70, plot.Width());
+    EXPECT_TRUE(ReadoutShows(QString::number(point) + u' ', {{QStringLiteral("-200 ")}}));
 }
 
 struct ScrollCase {
-    int startCode;  // a thumb track position to start from, then `code`
-    unsigned startPosition;
-    int code;
-    unsigned position;
+    unsigned startPosition;  // a thumb position to start from
+    int action;              // then this scroll bar action
+    int position;            // thumb position for a thumb move
     int viewStart;
     bool redrawn;
 };
@@ -180,46 +165,54 @@ TEST_P(ScrollRequestTest, MovesTheWindowWithinTheRange) {
     LoadSeries(
         1001, [](int) { return 0.0f; }, 1000.0f, 100);
     const ScrollCase& c = GetParam();
-    chart->OnHScroll(CTrendWave::kThumbTrack, c.startPosition);
-    const GdiRect plot = chart->PlotRect();
-    chart->TrackCursor(plot.left + 10, plot.top + 10);
-    ASSERT_NE(chart->CrosshairPos(), QPoint(-1, -1));
-    chart->OnHScroll(c.code, c.position);
+    QScrollBar* bar = ScrollBar();
+    bar->setSliderPosition(static_cast<int>(c.startPosition));
+    const GdiRect plot = Plot();
+    const int row = plot.top + 10;
+    MoveMouse(plot.left + 10, row);
+    ASSERT_EQ(CrosshairColumns(row).size(), 1u);
+    if (c.action == QAbstractSlider::SliderMove)
+        bar->setSliderPosition(c.position);
+    bar->triggerAction(static_cast<QAbstractSlider::SliderAction>(c.action));
     EXPECT_EQ(chart->ViewStart(), c.viewStart);
-    EXPECT_EQ(chart->ScrollBar()->value(), c.viewStart);
+    EXPECT_EQ(bar->value(), c.viewStart);
     // A redraw renders a fresh image without the crosshair.
-    EXPECT_EQ(chart->CrosshairPos() == QPoint(-1, -1), c.redrawn);
-    EXPECT_EQ(chart->FirstVisible(), c.viewStart);
+    EXPECT_EQ(CrosshairColumns(row).empty(), c.redrawn);
+    EXPECT_EQ(FirstVisiblePoint(), c.viewStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ScrollRequestTest,
-    ::testing::Values(ScrollCase{0, 0, CTrendWave::kLineLeft, 0, 0, false},
-                      ScrollCase{0, 3, CTrendWave::kLineLeft, 0, 0, true},
-                      ScrollCase{0, 0, CTrendWave::kLineRight, 0, 5, true},
-                      ScrollCase{0, 850, CTrendWave::kPageRight, 0, 900, true},
-                      ScrollCase{0, 900, CTrendWave::kPageRight, 0, 900, false},
-                      ScrollCase{0, 150, CTrendWave::kPageLeft, 0, 50, true},
-                      ScrollCase{0, 10, CTrendWave::kThumbTrack, 400, 400, true},
-                      ScrollCase{0, 10, CTrendWave::kThumbPosition, 400, 10, false},
-                      ScrollCase{0, 10, CTrendWave::kEndScroll, 400, 10, false}));
+    ::testing::Values(ScrollCase{0, QAbstractSlider::SliderSingleStepSub, 0, 0, false},
+                      ScrollCase{3, QAbstractSlider::SliderSingleStepSub, 0, 0, true},
+                      ScrollCase{0, QAbstractSlider::SliderSingleStepAdd, 0, 5, true},
+                      ScrollCase{850, QAbstractSlider::SliderPageStepAdd, 0, 900, true},
+                      ScrollCase{900, QAbstractSlider::SliderPageStepAdd, 0, 900, false},
+                      ScrollCase{150, QAbstractSlider::SliderPageStepSub, 0, 50, true},
+                      ScrollCase{10, QAbstractSlider::SliderMove, 400, 400, true},
+                      // Requests the chart does not serve change nothing.
+                      ScrollCase{10, QAbstractSlider::SliderToMinimum, 0, 10, false},
+                      ScrollCase{10, QAbstractSlider::SliderToMaximum, 0, 10, false},
+                      ScrollCase{10, QAbstractSlider::SliderNoAction, 0, 10, false}));
 
 TEST_F(InteractionTest, ThumbTrackScalesPositionsOfWideRanges) {
     SizePlot(300, 120);
     LoadSeries(
         40001, [](int) { return 0.0f; }, 40000.0f, 1000);
-    chart->OnHScroll(CTrendWave::kThumbTrack, 10000);
-    EXPECT_EQ(chart->ViewStart(), TruncToInt(10000 * (40000.0f / 32767.0f)));
-    EXPECT_EQ(chart->ScrollBar()->value(), 10000);
-    chart->OnHScroll(CTrendWave::kPageRight, 0);
-    EXPECT_EQ(chart->ScrollBar()->value(), TruncToInt(chart->ViewStart() / chart->ScrollScale()));
+    const float scale = PlanScrollBar(0.0f, 40000.0f, 1000, 40001, 0).scale;
+    ASSERT_FLOAT_EQ(scale, 40000.0f / 32767.0f);
+    ScrollBar()->setSliderPosition(10000);
+    EXPECT_EQ(chart->ViewStart(), TruncToInt(10000 * scale));
+    EXPECT_EQ(ScrollBar()->value(), 10000);
+    ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(ScrollBar()->value(), TruncToInt(chart->ViewStart() / scale));
 }
 
 TEST_F(InteractionTest, ScrollBarActionsGoThroughTheScrollRules) {
     SizePlot(200, 120);
     LoadSeries(
         1001, [](int) { return 0.0f; }, 1000.0f, 100);
-    QScrollBar* bar = chart->ScrollBar();
+    QScrollBar* bar = ScrollBar();
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(chart->ViewStart(), 100);
     EXPECT_EQ(bar->value(), 100);
@@ -240,9 +233,10 @@ TEST_F(InteractionTest, MouseWheelDoesNotPan) {
     SizePlot(200, 120);
     LoadSeries(
         1001, [](int) { return 0.0f; }, 1000.0f, 100);
-    chart->OnHScroll(CTrendWave::kThumbTrack, 400);
-    QScrollBar* bar = chart->ScrollBar();
-    ASSERT_TRUE(chart->ScrollBarShown());
+    QScrollBar* bar = ScrollBar();
+    bar->setSliderPosition(400);
+    ASSERT_TRUE(ScrollBarShown());
+    ASSERT_EQ(chart->ViewStart(), 400);
     const QPoint overBar = bar->geometry().center();
     for (const QPoint delta : {QPoint(0, -120), QPoint(0, 120), QPoint(-120, 0)}) {
         for (QWidget* target : {static_cast<QWidget*>(bar), static_cast<QWidget*>(chart)}) {
@@ -264,14 +258,14 @@ TEST_F(InteractionTest, ThumbDragBelowZeroKeepsItsSign) {
     for (int x = -1000; x <= 0; ++x)
         xs.push_back(x);
     LoadNumeric(xs, std::vector<float>(xs.size(), 0.0f), -1000.0f, 0.0f, 100);
-    QScrollBar* bar = chart->ScrollBar();
+    QScrollBar* bar = ScrollBar();
     EXPECT_EQ(bar->minimum(), -1000);
     EXPECT_EQ(chart->ViewStart(), -1000);
     bar->setSliderPosition(-500);
     bar->triggerAction(QAbstractSlider::SliderMove);
     EXPECT_EQ(chart->ViewStart(), -500);
     EXPECT_EQ(bar->value(), -500);
-    EXPECT_EQ(chart->FirstVisible(), 500);
+    EXPECT_EQ(FirstVisiblePoint(), 500);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(chart->ViewStart(), -505);
     EXPECT_EQ(bar->value(), -505);
@@ -288,7 +282,8 @@ TEST_F(InteractionTest, XPositionsBeyondPixelRangeScrollInPlace) {
     const int last = xs.back();
     LoadNumeric(xs, std::vector<float>(xs.size(), 0.0f), static_cast<float>(kFirst),
                 static_cast<float>(last), kWidth);
-    ASSERT_TRUE(chart->ScrollBarShown());
+    ASSERT_TRUE(ScrollBarShown());
+    QScrollBar* bar = ScrollBar();
     auto visibleFrom = [&](int start) {
         int first = 0;
         while (xs[static_cast<std::size_t>(first)] < start)
@@ -297,41 +292,62 @@ TEST_F(InteractionTest, XPositionsBeyondPixelRangeScrollInPlace) {
         while (end < static_cast<int>(xs.size()) &&
                xs[static_cast<std::size_t>(end)] <= start + kWidth)
             ++end;
-        return std::pair{first, end - first};
+        return std::pair{first, end - 1};
+    };
+
+    // Neighbouring points share a pixel column here (32 X units are half a pixel), and the last
+    // point of a column owns it: the point a click on the plot's first column reports.
+    const float s = PixelScale(Plot().Width(), kWidth);
+    auto ownerOfFirstColumn = [&](std::pair<int, int> run, int start) {
+        return run.first +
+               OwnerOfOffset(
+                   run.second - run.first + 1,
+                   [&](int i) {
+                       return PointOffset(xs[static_cast<std::size_t>(run.first + i)], start, s);
+                   },
+                   0, Plot().Width());
     };
 
     // The thumb starts at the range's first position; the window starts within one scroll unit
     // below the minimum.
-    const float scale = chart->ScrollScale();
+    const float scale =
+        PlanScrollBar(static_cast<float>(kFirst), static_cast<float>(last), kWidth, 1000, 0).scale;
     EXPECT_LE(chart->ViewStart(), kFirst);
     EXPECT_GT(static_cast<float>(chart->ViewStart()), static_cast<float>(kFirst) - scale);
     auto run = visibleFrom(chart->ViewStart());
-    EXPECT_EQ(chart->FirstVisible(), run.first);
-    EXPECT_EQ(chart->VisibleCount(), run.second);
-    EXPECT_GT(chart->VisibleCount(), 0);
+    EXPECT_EQ(FirstVisiblePoint(), ownerOfFirstColumn(run, chart->ViewStart()));
+    EXPECT_EQ(LastVisiblePoint(), run.second);
+    EXPECT_GE(run.second, run.first);
 
-    // Right limit: a page to the right puts the window's end on the maximum.
-    chart->OnHScroll(CTrendWave::kPageRight, 0);
+    // Right limit: a page to the right puts the window's end on the maximum. The readout's
+    // point (0 so far) is pulled into the window: its first point.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(chart->ViewStart(), last - kWidth);
-    EXPECT_EQ(chart->ScrollBar()->value(), TruncToXUnits((last - kWidth) / scale));
+    EXPECT_EQ(bar->value(), TruncToXUnits((last - kWidth) / scale));
     run = visibleFrom(last - kWidth);
-    EXPECT_EQ(chart->FirstVisible(), run.first);
-    EXPECT_EQ(chart->VisibleCount(), run.second);
-    EXPECT_EQ(chart->FirstVisible() + chart->VisibleCount(), 1000);
+    EXPECT_TRUE(ReadoutShows(QString::number(xs[static_cast<std::size_t>(run.first)]) + u' ',
+                             {{QStringLiteral("0 ")}}));
+    EXPECT_EQ(FirstVisiblePoint(), ownerOfFirstColumn(run, last - kWidth));
+    EXPECT_EQ(LastVisiblePoint(), 999);
+    EXPECT_EQ(run.second, 999);
 
-    EXPECT_FALSE(chart->ScrollBy(1 << 30));
+    // At the limit, another page does not move the window.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(chart->ViewStart(), last - kWidth);
 
-    // Left limit: the minimum itself.
-    chart->OnHScroll(CTrendWave::kPageLeft, 0);
-    chart->OnHScroll(CTrendWave::kPageLeft, 0);
+    // Left limit: the minimum itself, and no further.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(chart->ViewStart(), kFirst);
-    EXPECT_EQ(chart->FirstVisible(), 0);
-    EXPECT_FALSE(chart->ScrollBy(-(1 << 30)));
+    EXPECT_EQ(FirstVisiblePoint(), ownerOfFirstColumn(visibleFrom(kFirst), kFirst));
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(chart->ViewStart(), kFirst);
 
-    // Dragging the thumb to its end lands one scroll unit short of the range's end.
-    chart->OnHScroll(CTrendWave::kThumbTrack, 32766);
-    EXPECT_EQ(chart->ViewStart(), TruncToXUnits(32766.0f * scale));
+    // Dragging the thumb to its end lands within the range.
+    bar->setSliderPosition(bar->maximum());
+    EXPECT_EQ(chart->ViewStart(), TruncToXUnits(static_cast<float>(bar->maximum()) * scale));
     EXPECT_GT(chart->ViewStart(), kFirst);
+    EXPECT_LE(chart->ViewStart(), last);
 }
 
 struct SelectCase {
@@ -350,15 +366,16 @@ TEST_P(SelectPointTest, ScrollsThePointIntoView) {
         1001, [](int) { return 0.0f; }, 1000.0f, 100);
     const SelectCase& c = GetParam();
     chart->SelectPoint(7);
-    chart->OnHScroll(CTrendWave::kThumbTrack, static_cast<unsigned>(c.viewStart));
+    ScrollBar()->setSliderPosition(c.viewStart);
+    ASSERT_EQ(chart->ViewStart(), c.viewStart);
     EXPECT_EQ(chart->SelectPoint(c.index), 7);
     EXPECT_EQ(chart->MarkedPoint(), c.markedPoint);
     EXPECT_EQ(chart->ViewStart(), c.newViewStart);
     if (c.markedPoint >= 0) {
-        EXPECT_EQ(chart->CursorPoint(), c.markedPoint);
-        EXPECT_EQ(chart->ScrollBar()->value(),
-                  std::min(c.newViewStart, chart->ScrollBar()->maximum()));
-        EXPECT_EQ(chart->FirstVisible(), c.newViewStart);
+        // The readout follows the selected point.
+        EXPECT_TRUE(ReadoutShows(QString::number(c.markedPoint) + u' ', {{QStringLiteral("0 ")}}));
+        EXPECT_EQ(ScrollBar()->value(), std::min(c.newViewStart, ScrollBar()->maximum()));
+        EXPECT_EQ(FirstVisiblePoint(), c.newViewStart);
     }
 }
 
@@ -373,20 +390,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{200, 5000, 1000, 910},  // clamped to the last point
                       SelectCase{200, -3, -1, 200}));    // clears the mark
 
+// Point 40 (250) lies above the range 0..100: selecting it moves the range so the point sits on
+// the middle row with the span kept, which the next point (220) shows 30 units lower.
 TEST_F(InteractionTest, SelectPointCentresAValueOutsideItsPane) {
     SizePlot(200, 101);
     LoadSeries(
         100, [](int i) { return i == 40 ? 250.0f : (i == 41 ? 220.0f : 50.0f); }, 99.0f, 99);
     chart->SetCurveRange(0, 0, 100);
+    chart->SetXTickStep(1000.0f);  // no grid columns near the points
+    chart->SetYTickStep(1000.0f);
     chart->SelectPoint(40);
-    const auto& curve = chart->CurveAt(0);
-    EXPECT_FLOAT_EQ(curve.maximum - curve.minimum, 100.0f);
-    const float q = ValueScale(curve.pane, curve.minimum, curve.maximum);
-    const int y = ValueToY(250.0f, curve.pane, curve.minimum, q);
-    EXPECT_NEAR(y, (curve.pane.top + curve.pane.bottom) / 2, 1);
-    // A value already inside keeps the range.
+    const GdiRect area = CurveArea();
+    const auto range = CentredRange(250.0f, area, 0.0f, 100.0f);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_FLOAT_EQ(range->maximum - range->minimum, 100.0f);
+    const float q = ValueScale(area, range->minimum, range->maximum);
+    const float s = PixelScale(area.Width(), 99);
+    const int x40 = area.left + PointOffset(40, 0, s);
+    const int x41 = area.left + PointOffset(41, 0, s);
+    const int y40 = ValueToY(250.0f, area, range->minimum, q);
+    const int y41 = ValueToY(220.0f, area, range->minimum, q);
+    EXPECT_NEAR(y40, (area.top + area.bottom) / 2, 1);
+    // The marked point's triangle stands on it: from its row up to 8 rows above.
+    const ColorRef triangle = kCurveColors[0] >> 1;
+    EXPECT_EQ(PixelAt(x40, y40), triangle);
+    EXPECT_EQ(PixelAt(x40, y40 - 8), triangle);
+    EXPECT_EQ(PixelAt(x40, y40 - 9), kWhite);
+    EXPECT_EQ(PixelAt(x41, y41), kCurveColors[0]);
+    // A value already inside keeps the range: point 41 stays where it is.
     chart->SelectPoint(41);
-    EXPECT_FLOAT_EQ(chart->CurveAt(0).minimum, curve.minimum);
+    EXPECT_EQ(PixelAt(x41, y41), triangle);
+    EXPECT_EQ(PixelAt(x41, y41 - 8), triangle);
 }
 
 TEST_F(InteractionTest, SelectPointWithoutPointsClearsTheMark) {
@@ -400,11 +434,11 @@ TEST_F(InteractionTest, DoubleClickNotifiesOncePerPointAndMarksIt) {
     LoadSeries(
         101, [](int) { return 0.0f; }, 100.0f, 100);
     chart->SetControlId(1001);
+    EXPECT_EQ(chart->ControlId(), 1001);
     chart->m_bNotifyDblClk = true;
-    Listen();
-    const GdiRect plot = chart->PlotRect();
-    chart->DoubleClickAt(plot.left + 30, plot.top + 10);
-    chart->DoubleClickAt(plot.left + 30, plot.top + 50);  // the same point again
+    const GdiRect plot = Plot();
+    DoubleClick(plot.left + 30, plot.top + 10);
+    DoubleClick(plot.left + 30, plot.top + 50);  // the same point again
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].hdr.code, TWN_POINTSELECTED);
     EXPECT_EQ(notes[0].hdr.code, static_cast<std::uint32_t>(-101));
@@ -414,12 +448,12 @@ TEST_F(InteractionTest, DoubleClickNotifiesOncePerPointAndMarksIt) {
     EXPECT_EQ(notes[0].nIndex, 30);
     EXPECT_EQ(chart->MarkedPoint(), 30);
 
-    chart->DoubleClickAt(plot.left + 31, plot.top + 10);
+    DoubleClick(plot.left + 31, plot.top + 10);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].nIndex, 31);
 
     // Outside every point: the owner hears -1 and the mark goes.
-    chart->DoubleClickAt(plot.right + 20, plot.top + 10);
+    DoubleClick(plot.right + 20, plot.top + 10);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[2].nIndex, -1);
     EXPECT_EQ(chart->MarkedPoint(), -1);
@@ -431,14 +465,14 @@ TEST_F(InteractionTest, DoubleClickInSeparatePanesNamesThePane) {
         101, [](int) { return 0.0f; }, 100.0f, 100, 2);
     chart->SetSeparatePanes(true);
     chart->m_bNotifyDblClk = true;
-    Listen();
-    const GdiRect& lower = chart->CurveAt(1).pane;
-    chart->DoubleClickAt(lower.left + 10, lower.top + 5);
+    const PlotLayout layout = Layout(2, true);
+    const GdiRect& lower = layout.panes[1];
+    DoubleClick(lower.left + 10, lower.top + 5);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].nCurve, 1);
     EXPECT_EQ(notes[0].nIndex, 10);
     // Same point, other pane: a new pair, so a new notification.
-    chart->DoubleClickAt(lower.left + 10, chart->CurveAt(0).pane.top + 5);
+    DoubleClick(lower.left + 10, layout.panes[0].top + 5);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].nCurve, 0);
 }
@@ -446,29 +480,29 @@ TEST_F(InteractionTest, DoubleClickInSeparatePanesNamesThePane) {
 TEST_F(InteractionTest, MouseEventsDriveTheCursorAndTheNotification) {
     SizePlot(101, 100);
     LoadSeries(
-        101, [](int) { return 0.0f; }, 100.0f, 100);
-    Listen();
-    const GdiRect plot = chart->PlotRect();
-    SendMouse(QEvent::MouseMove, plot.left + 20, plot.top + 20);
-    EXPECT_EQ(chart->CursorPoint(), 20);
-    SendMouse(QEvent::MouseButtonDblClick, plot.left + 25, plot.top + 20);
+        101, [](int i) { return static_cast<float>(i); }, 100.0f, 100);
+    const GdiRect plot = Plot();
+    MoveMouse(plot.left + 20, plot.top + 20);
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("20 "), {{QStringLiteral("20 ")}}));
+    DoubleClick(plot.left + 25, plot.top + 20);
     EXPECT_TRUE(notes.empty());  // notifications are off by default
     chart->m_bNotifyDblClk = true;
-    SendMouse(QEvent::MouseButtonDblClick, plot.left + 25, plot.top + 20);
+    DoubleClick(plot.left + 25, plot.top + 20);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].nIndex, 25);
     SendMouse(QEvent::MouseButtonPress, plot.left + 60, plot.top + 20);
-    EXPECT_EQ(chart->CursorPoint(), 60);
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("60 "), {{QStringLiteral("60 ")}}));
 
     // A plot under 32 pixels ignores the mouse.
     SizePlot(101, 31);
-    SendMouse(QEvent::MouseMove, plot.left + 80, plot.top + 10);
-    EXPECT_NE(chart->CursorPoint(), 80);
+    const QImage before = chart->BackBuffer().copy();
+    MoveMouse(plot.left + 80, plot.top + 10);
+    EXPECT_EQ(chart->BackBuffer(), before);
 }
 
 TEST_F(InteractionTest, FocusRingsAreDrawnAndRemoved) {
     SizePlot(200, 100);
-    const GdiRect plot = chart->PlotRect();
+    const GdiRect plot = Plot();
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(chart, &in);
     EXPECT_EQ(PixelAt(plot.left - 1, plot.top + 10), Rgb(0, 0, 255));

@@ -11,7 +11,6 @@
 namespace tessaro::testing {
 namespace {
 
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kGrid = Rgb(192, 192, 192);
 
@@ -34,14 +33,14 @@ TEST_P(ValueRowRenderTest, FlatCurveLandsOnTheEdgeRow) {
         100, [&](int) { return c.value; }, 99.0f, c.scrolling ? 50 : 99);
     chart->SetCurveColor(0, kRed);
     chart->SetCurveRange(0, 10.0f, 90.0f);
-    ASSERT_EQ(chart->ScrollBarShown(), c.scrolling);
-    const GdiRect area = chart->CurveArea();
+    ASSERT_EQ(ScrollBarShown(), c.scrolling);
+    const GdiRect area = CurveArea();
     const int row = c.firstRow ? area.top : area.bottom - 1;
     const int x = area.left + 100;
     EXPECT_EQ(PixelAt(x, row), kRed);
     EXPECT_NE(PixelAt(x, c.firstRow ? row + 1 : row - 1), kRed);
     if (c.scrolling) {
-        EXPECT_EQ(chart->ScrollBar()->geometry().top(), area.bottom);
+        EXPECT_EQ(ScrollBar()->geometry().top(), area.bottom);
     }
 }
 
@@ -59,7 +58,7 @@ TEST_F(RenderTest, ValueLabelRowMatchesTheCurveRowAboveTheScrollBar) {
     chart->SetCurveRange(0, 0, 100);
     chart->SetYTickStep(50);
     chart->SetCurveColor(0, kRed);
-    const GdiRect area = chart->CurveArea();
+    const GdiRect area = CurveArea();
     // The label "0" is centred on the last row: its box spans row +-7; find its ink.
     int inkTop = 10000, inkBottom = -1;
     for (int y = area.bottom - 12; y < area.bottom + 12; ++y) {
@@ -83,7 +82,7 @@ TEST_F(RenderTest, XTicksFallOnTheirColumnsWithADottedGrid) {
     chart->SetYRange(0.0f, 100.0f);  // ticks only on the edges: no horizontal grid lines
     chart->SetYTickStep(100.0f);
     chart->SetXTickStep(25.0f);
-    const GdiRect plot = chart->PlotRect();
+    const GdiRect plot = Plot();
     for (int tick : {25, 50, 75}) {
         const int x = plot.left + tick;
         for (int y = plot.top; y < plot.top + 60; y += 2) {
@@ -96,13 +95,14 @@ TEST_F(RenderTest, XTicksFallOnTheirColumnsWithADottedGrid) {
     EXPECT_EQ(PixelAt(plot.left + 100, plot.top + 20), kWhite);
     EXPECT_EQ(PixelAt(plot.left + 24, plot.top + 20), kWhite);
 
-    const auto& labels = chart->DrawnXLabels();
-    ASSERT_EQ(labels.size(), 5u);
+    // Each label centred under its tick, just below the frame.
     const char* texts[] = {"0", "25", "50", "75", "100"};
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        EXPECT_EQ(labels[k].text, QString::fromLatin1(texts[k]));
-        EXPECT_EQ((labels[k].box.left + labels[k].box.right) / 2, plot.left + 25 * int(k));
-        EXPECT_EQ(labels[k].box.top, plot.bottom + 2);
+    for (int k = 0; k < 5; ++k) {
+        const QString text = QString::fromLatin1(texts[k]);
+        const GdiRect box = XLabelBoxOf(25.0f * static_cast<float>(k), text);
+        EXPECT_EQ((box.left + box.right) / 2, plot.left + 25 * k);
+        EXPECT_EQ(box.top, plot.bottom + 2);
+        EXPECT_TRUE(XLabelShows(25.0f * static_cast<float>(k), text)) << texts[k];
     }
 }
 
@@ -111,15 +111,14 @@ TEST_F(RenderTest, TimeLabelsBeyondTheLastPointAreEmpty) {
     LoadNumeric({0, 3600, 7200}, {1, 2, 3}, 0.0f, 6.0f, 10);
     chart->SetTimeFormat(1, u"%H:%M");
     chart->SetXTickStep(2.0f);
-    std::vector<QString> texts;
-    for (const auto& label : chart->DrawnXLabels())
-        texts.push_back(label.text);
-    // Ticks 0 and 2 name points 0 and 2; ticks 4 to 10 lie beyond the last point.
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], QStringLiteral("00:00"));
-    EXPECT_EQ(texts[1], QStringLiteral("02:00"));
-    for (std::size_t k = 2; k < texts.size(); ++k)
-        EXPECT_TRUE(texts[k].isEmpty()) << k;
+    chart->SetYRange(1.0f, 100.0f);  // no value label beside the X labels
+    chart->SetYTickStep(50.0f);
+    // Ticks 0 and 2 name points 0 and 2; ticks 4 to 10 lie beyond the last point and stay
+    // blank.
+    EXPECT_TRUE(XLabelShows(0.0f, QStringLiteral("00:00")));
+    EXPECT_TRUE(XLabelShows(2.0f, QStringLiteral("02:00")));
+    EXPECT_TRUE(
+        XLabelStripClear(XLabelBoxOf(2.0f, QStringLiteral("02:00")).right + 8, Plot().right + 20));
 }
 
 TEST_F(RenderTest, CrowdedTimeLabelsKeepOnlyTheFirstAndTheLast) {
@@ -129,17 +128,24 @@ TEST_F(RenderTest, CrowdedTimeLabelsKeepOnlyTheFirstAndTheLast) {
         xs.push_back(1718956800 + 60 * i);
     LoadNumeric(xs, std::vector<float>(60, 0.0f), 0.0f, 59.0f, 59);
     chart->SetTimeFormat(1, u"%d/%m/%y %H:%M:%S");
-    chart->SetXTickStep(5.0f);  // 12 labels of 119 pixels, 67 pixels apart
-    const auto& labels = chart->DrawnXLabels();
-    ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(labels[0].text, QStringLiteral("21/06/24 08:00:00"));
-    EXPECT_EQ(labels[1].text, QStringLiteral("21/06/24 08:55:00"));
+    chart->SetXTickStep(5.0f);       // 12 labels of 119 pixels, 67 pixels apart
+    chart->SetYRange(1.0f, 100.0f);  // no value label beside the X labels
+    chart->SetYTickStep(50.0f);
+    const QString first = QStringLiteral("21/06/24 08:00:00");
+    const QString last = QStringLiteral("21/06/24 08:55:00");
+    EXPECT_TRUE(XLabelShows(0.0f, first));
+    EXPECT_TRUE(XLabelShows(55.0f, last));
+    EXPECT_TRUE(
+        XLabelStripClear(XLabelBoxOf(0.0f, first).right + 8, XLabelBoxOf(55.0f, last).left - 8));
 
     // Two-line labels are 56 pixels wide and fit.
     chart->m_nXLabelLines = 2;
     chart->m_nBottomMargin = 32;
     chart->SetAutoRefresh(true);
-    EXPECT_EQ(chart->DrawnXLabels().size(), 12u);
+    for (int k = 0; k < 12; ++k) {
+        const QString text = QStringLiteral("21/06/24 08:%1:00").arg(5 * k, 2, 10, QChar(u'0'));
+        EXPECT_TRUE(XLabelShows(5.0f * static_cast<float>(k), text)) << k;
+    }
 }
 
 TEST_F(RenderTest, MarkedPointGetsItsTriangleEvenWhenItsColumnRepeats) {
@@ -151,10 +157,10 @@ TEST_F(RenderTest, MarkedPointGetsItsTriangleEvenWhenItsColumnRepeats) {
     chart->SetXTickStep(1000.0f);  // keep grid dots away from the triangle
     chart->SetYRange(0.0f, 100.0f);
     chart->SetYTickStep(100.0f);
-    const GdiRect plot = chart->PlotRect();
+    const GdiRect plot = Plot();
     const int mx = plot.left + 50;
-    const int my = ValueToY(0.0f, chart->CurveAt(0).pane, -100.0f,
-                            ValueScale(chart->CurveAt(0).pane, -100.0f, 100.0f));
+    const GdiRect pane = CurveArea();
+    const int my = ValueToY(0.0f, pane, -100.0f, ValueScale(pane, -100.0f, 100.0f));
     EXPECT_EQ(PixelAt(mx, my - 8), kWhite);
     chart->SelectPoint(2);
     const ColorRef triangle = kRed >> 1;  // RGB(127, 0, 0)
@@ -174,39 +180,47 @@ TEST_F(RenderTest, ReadoutBoxesEndAtThePlotsRightEdge) {
     chart->SetReadoutDecimals(0, 2);
     chart->SetCurveName(-1, u"X", u"s");
     chart->SelectPoint(4);
-    const GdiRect plot = chart->PlotRect();
-    const GdiRect& last = chart->CurveAt(1).valueBox;
+    const GdiRect plot = Plot();
+    // Unnamed curve 1 is named by its slot number + 1: a box for the digit "2".
+    const std::vector<CurveReadout> curves{{QStringLiteral("5.00 dB"), QStringLiteral("Noise")},
+                                           {QStringLiteral("5 ")}};
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("4 s"), curves, QStringLiteral("X")));
+    const ReadoutBoxes boxes =
+        ExpectedReadoutBoxes(QStringLiteral("4 s"), curves, QStringLiteral("X"));
+    const GdiRect& last = boxes.values[1];
     EXPECT_EQ(last.right, plot.right);
     EXPECT_EQ(last.bottom, plot.top - 1 - 4);
     EXPECT_EQ(last.top, last.bottom - 14 - 2);
-    EXPECT_EQ(chart->XValueBox().left, chart->XCaptionBox().right + 1);
-    EXPECT_EQ(chart->CurveAt(0).nameBox.left, chart->XValueBox().right + 1);
-    EXPECT_EQ(chart->CurveReadoutText(0), QStringLiteral("5.00 dB"));
-    EXPECT_EQ(chart->CurveReadoutText(1), QStringLiteral("5 "));
-    EXPECT_EQ(chart->XReadoutText(), QStringLiteral("4 s"));
+    EXPECT_EQ(boxes.value.left, boxes.caption.right + 1);
+    EXPECT_EQ(boxes.names[0].left, boxes.value.right + 1);
     // Value boxes are white with a black outline one pixel outside.
     EXPECT_EQ(PixelAt(last.left + 1, last.top + 1), kWhite);
     EXPECT_EQ(PixelAt(last.right, last.top + 3), Rgb(0, 0, 0));
     EXPECT_EQ(PixelAt(last.left - 1, last.top + 3), Rgb(0, 0, 0));
-    // Unnamed curve 1 is named by its slot number + 1: a box for the digit "2".
-    const GdiRect& name = chart->CurveAt(1).nameBox;
+    const GdiRect& name = boxes.names[1];
     EXPECT_GT(name.Width(), 4);
     EXPECT_EQ(PixelAt(name.left, name.top), Rgb(220, 220, 250));
+    EXPECT_EQ(PixelAt(name.left - 1, name.top), Rgb(0, 0, 0));
 
     // Fixed widths size the boxes by character counts instead.
     chart->SetFixedReadoutWidths(true);
     const std::array<int, 3> widths{12, 3, 20};
     chart->SetReadoutWidths(widths);
-    EXPECT_EQ(chart->XValueBox().Width(), 12 * 7 + 4);
-    EXPECT_EQ(chart->CurveAt(0).valueBox.Width(), 3 * 7 + 4);
-    EXPECT_EQ(chart->CurveAt(1).valueBox.Width(), 20 * 7 + 4);
+    const std::vector<int> fixed{12, 3, 20};
+    const ReadoutBoxes sized =
+        ExpectedReadoutBoxes(QStringLiteral("4 s"), curves, QStringLiteral("X"), fixed);
+    EXPECT_EQ(sized.value.Width(), 12 * 7 + 4);
+    EXPECT_EQ(sized.values[0].Width(), 3 * 7 + 4);
+    EXPECT_EQ(sized.values[1].Width(), 20 * 7 + 4);
+    EXPECT_TRUE(
+        ReadoutShows(QStringLiteral("4 s"), {curves[0], curves[1]}, QStringLiteral("X"), fixed));
 }
 
 TEST_F(RenderTest, EmptyChartDrawsFrameAndAxesOnly) {
     SizePlot(200, 100);
     chart->SetDataSize(1, 0);
     chart->SetAutoRefresh(true);
-    const GdiRect plot = chart->PlotRect();
+    const GdiRect plot = Plot();
     EXPECT_EQ(PixelAt(plot.left - 1, plot.top - 1), Rgb(0, 0, 0));
     EXPECT_EQ(PixelAt(plot.right, plot.bottom), Rgb(0, 0, 0));
     EXPECT_EQ(PixelAt(plot.left + 3, plot.top + 3), kWhite);
@@ -223,10 +237,11 @@ TEST_F(RenderTest, SeparatePanesAreFilledAndSeparated) {
     chart->SetCurveBkColor(0, Rgb(0, 0, 64));
     chart->SetCurveBkColor(1, Rgb(0, 64, 0));
     chart->SetSeparatePanes(true);
-    const GdiRect& top = chart->CurveAt(0).pane;
-    const GdiRect& bottom = chart->CurveAt(1).pane;
+    const PlotLayout layout = Layout(2, true);
+    const GdiRect& top = layout.panes[0];
+    const GdiRect& bottom = layout.panes[1];
     EXPECT_EQ(bottom.top, top.bottom + 2);
-    EXPECT_EQ(bottom.bottom, chart->CurveArea().bottom);
+    EXPECT_EQ(bottom.bottom, CurveArea().bottom);
     EXPECT_EQ(PixelAt(top.left + 1, top.top + 1), Rgb(0, 0, 64));
     EXPECT_EQ(PixelAt(bottom.left + 1, bottom.bottom - 1), Rgb(0, 64, 0));
     EXPECT_EQ(PixelAt(top.left + 1, top.bottom), Rgb(128, 0, 0));
@@ -241,7 +256,7 @@ TEST_F(RenderTest, LimitLinesKeepTheirDashesInsideTheRange) {
     chart->SetLimitLines(0, {50.0f, 150.0f}, {Rgb(0, 0, 255), Rgb(0, 255, 0)},
                          {kPenDash, kPenSolid});
     chart->EnableLimitLines(0, true, true);
-    const GdiRect pane = chart->CurveAt(0).pane;
+    const GdiRect pane = CurveArea();
     const int y = ValueToY(50.0f, pane, 0.0f, ValueScale(pane, 0.0f, 100.0f));
     for (int i = 0; i < 48; ++i) {
         const bool on = i % 24 < 18;
@@ -286,11 +301,11 @@ TEST_P(SameColumnTest, OnlyAMarkedPointInItsPredecessorsColumnIsDrawn) {
     chart->SetYTickStep(100.0f);
     if (GetParam().marked >= 0)
         chart->SelectPoint(GetParam().marked);
-    const GdiRect pane = chart->CurveAt(0).pane;
+    const GdiRect pane = CurveArea();
     const float q = ValueScale(pane, -100.0f, 100.0f);
     const int zero = ValueToY(0.0f, pane, -100.0f, q);
     const int ninety = ValueToY(90.0f, pane, -100.0f, q);
-    const int x = chart->PlotRect().left + 50;
+    const int x = Plot().left + 50;
     // Column 50 between the two values, clear of the marked triangle (8 rows above its point)
     // and of the line's own end point.
     int red = 0;
@@ -320,10 +335,9 @@ TEST_F(RenderTest, TwoLineLabelsPutTheTimeAboveTheDate) {
     chart->m_nXLabelLines = 2;
     chart->m_nBottomMargin = 32;
     chart->SetAutoRefresh(true);
-    const auto& labels = chart->DrawnXLabels();
-    ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0].text, QStringLiteral("2024-06-21 08:00"));
-    const GdiRect box = labels[0].box;
+    const QString label = QStringLiteral("2024-06-21 08:00");
+    EXPECT_TRUE(XLabelShows(0.0f, label));
+    const GdiRect box = XLabelBoxOf(0.0f, label);
     ASSERT_EQ(box.Width(), 10 * 7);  // sized by the longer part
     // Ink columns of each half of the label: "08:00" has half as many characters as
     // "2024-06-21". Ink is whatever differs from the strip's background, so the check holds
@@ -364,24 +378,23 @@ TEST_F(RenderTest, LabelsAndReadoutsKeepTheDecimalPointInAnyLocale) {
     chart->SetReadoutDecimals(0, 1);
     chart->SetReadoutDecimals(-1, 2);
     chart->SelectPoint(1);
-    std::vector<QString> texts;
-    for (const auto& label : chart->DrawnXLabels())
-        texts.push_back(label.text);
-    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("2.5"),
-                                           QStringLiteral("5")}));
-    EXPECT_EQ(chart->CurveReadoutText(0), QStringLiteral("56.0 dB"));
-    EXPECT_EQ(chart->XReadoutText(), QStringLiteral("2.00 "));
+    EXPECT_TRUE(XLabelShows(0.0f, QStringLiteral("0")));
+    EXPECT_TRUE(XLabelShows(2.5f, QStringLiteral("2.5")));
+    EXPECT_TRUE(XLabelShows(5.0f, QStringLiteral("5")));
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("2.00 "),
+                             {{QStringLiteral("56.0 dB"), QStringLiteral("Noise")}}));
 }
 
+// The back buffer always holds the chart (background at the top-left corner); the screen shows
+// it only once the plot is 32 x 32.
 TEST_F(RenderTest, PaintingCopiesTheBackBufferOnlyForAPlotOf32By32) {
-    SizePlot(31, 100);
-    EXPECT_FALSE(chart->CanPaintBackBuffer());
-    SizePlot(100, 31);
-    EXPECT_FALSE(chart->CanPaintBackBuffer());
-    const QImage small = chart->grab().toImage();
-    EXPECT_NE(small.pixel(2, 2), qRgb(192, 192, 192));
+    for (const auto& [w, h] : {std::pair{31, 100}, std::pair{100, 31}}) {
+        SizePlot(w, h);
+        ASSERT_EQ(PixelAt(2, 2), kBackground);
+        const QImage small = chart->grab().toImage();
+        EXPECT_NE(small.pixel(2, 2), qRgb(192, 192, 192)) << w << "x" << h;
+    }
     SizePlot(32, 32);
-    EXPECT_TRUE(chart->CanPaintBackBuffer());
     const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, chart->BackBuffer());
 }

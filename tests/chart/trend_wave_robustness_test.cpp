@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "chart_fixture.h"
 
@@ -17,37 +18,41 @@ namespace {
 class RobustnessTest : public ChartFixture,
                        public ::testing::WithParamInterface<std::tuple<int, bool, bool>> {
 protected:
-    void Mouse(QEvent::Type type, int x, int y) {
-        const QPointF p(x, y);
-        QMouseEvent event(type, p, chart->mapToGlobal(p), Qt::LeftButton,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(chart, &event);
-    }
-
-    void Poke() {
+    // Mouse over the whole chart, every scroll bar action from both ends of the thumb's range,
+    // focus in and out, and selections in and out of range. Every point the chart reports lies
+    // in the data.
+    void Poke(int points) {
         const int w = chart->width();
         const int h = chart->height();
         for (int x = -5; x < w + 5; x += std::max(1, w / 37)) {
             for (int y = -5; y < h + 5; y += std::max(1, h / 11)) {
-                Mouse(QEvent::MouseMove, x, y);
+                MoveMouse(x, y);
             }
-            Mouse(QEvent::MouseButtonPress, x, h / 2);
-            Mouse(QEvent::MouseButtonDblClick, x, h / 2);
+            SendMouse(QEvent::MouseButtonPress, x, h / 2);
+            DoubleClick(x, h / 2);
         }
-        for (int code = -1; code <= 9; ++code) {
-            chart->OnHScroll(code, 0);
-            chart->OnHScroll(code, 70000);
+        QScrollBar* bar = ScrollBar();
+        for (int action = QAbstractSlider::SliderNoAction; action <= QAbstractSlider::SliderMove;
+             ++action) {
+            for (const int position : {bar->minimum(), bar->maximum()}) {
+                bar->setSliderPosition(position);
+                bar->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+            }
         }
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(chart, &in);
         QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
         QApplication::sendEvent(chart, &out);
-        for (int index : {-5, 0, 1, chart->PointCount() / 2, chart->PointCount() - 1, 1 << 20}) {
+        for (int index : {-5, 0, 1, points / 2, points - 1, 1 << 20}) {
             chart->SelectPoint(index);
+            EXPECT_GE(chart->MarkedPoint(), -1);
+            EXPECT_LT(chart->MarkedPoint(), std::max(points, 1));
         }
-        EXPECT_GE(chart->FirstVisible(), 0);
-        EXPECT_LE(chart->FirstVisible() + chart->VisibleCount(), chart->PointCount());
+        for (const NMTRENDWAVE& note : notes) {
+            EXPECT_GE(note.nIndex, -1);
+            EXPECT_LT(note.nIndex, points);
+        }
+        notes.clear();
         (void)chart->grab();
     }
 };
@@ -85,7 +90,7 @@ TEST_P(RobustnessTest, SurvivesResizingScrollingClickingAndFocus) {
              {0, 0}, {1, 1}, {0, 300}, {20, 20}, {120, 70}, {400, 300}, {1600, 500}}) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h);
         chart->resize(w, h);
-        Poke();
+        Poke(points);
     }
     // Settings no owner should pass: they must not hang or read outside the slots.
     chart->SetXTickStep(0.0f);
@@ -102,11 +107,11 @@ TEST_P(RobustnessTest, SurvivesResizingScrollingClickingAndFocus) {
                          u"%Y-%m-%d %H:%M:%S %Y-%m-%d %H:%M:%S %Y-%m-%d %H:%M:%S %Y-%m-%d "
                          u"%H:%M:%S %Y-%m-%d %H:%M:%S %Y-%m-%d %H:%M:%S");
     chart->resize(300, 200);
-    Poke();
+    Poke(points);
     // Shrinking the data under a window that showed more of it.
     chart->SetDataSize(1, points > 0 ? 1 : 0);
     chart->SetAutoRefresh(true);
-    Poke();
+    Poke(points > 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, RobustnessTest,

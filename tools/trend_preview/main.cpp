@@ -8,9 +8,11 @@
 #include <ctime>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QString>
 #include <QWidget>
 
+#include "chart/trend_geometry.h"
 #include "chart/trend_wave.h"
 
 namespace {
@@ -124,9 +126,17 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     chart.SelectPoint(250);  // the loudest lorry, scrolled into view
-    // Put the cursor on a point right of the mark so the readout and crosshair show.
-    const tessaro::GdiRect plot = chart.PlotRect();
-    chart.TrackCursor(plot.left + plot.Width() * 3 / 5, plot.top + chart.PlotHeight() / 4);
+    // Move the mouse onto a point right of the mark so the readout and crosshair show. The plot
+    // lies inside the margins of a 7 x 14 label font with titles (18 pixels high) shown.
+    const tessaro::SideMargins side = tessaro::PlotSideMargins(true, 7, 18);
+    const tessaro::GdiRect plot =
+        tessaro::LayoutPlot({0, 0, width, height}, {side.left, 26, side.right, 2 * 14 + 4}, 1,
+                            tessaro::kTrendScrollBarHeight, {}, false)
+            .plot;
+    const QPointF cursor(plot.left + plot.Width() * 3 / 5, plot.top + plot.Height() / 4);
+    QMouseEvent move(QEvent::MouseMove, cursor, chart.mapToGlobal(cursor), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
 
     if (!chart.grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));

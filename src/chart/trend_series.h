@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "chart/trend_geometry.h"
+
+namespace tessaro {
+
+// The values of one curve, kept as their element type (16-bit or 32-bit integers, or floats).
+// Other element types hold nothing: reading them gives 0 and writing them is ignored.
+class CurveValues {
+public:
+    [[nodiscard]] int Type() const { return type_; }
+    // `count` elements of `type`. Values that keep their type and count keep their contents;
+    // otherwise every element starts at zero.
+    void Allocate(int type, std::size_t count);
+    void Release();
+    [[nodiscard]] std::size_t Size() const;
+    // 0 for an index outside the values.
+    [[nodiscard]] float At(std::size_t index) const;
+    // Integers are rounded and saturated; an index outside the values is ignored.
+    void Set(std::size_t index, float value);
+
+    // Calls f(read) once, where read(i) gives element i as a float for every i < Size(), so a
+    // loop over many points decides the element type once instead of per point.
+    template <class F>
+    decltype(auto) Visit(F&& f) const {
+        return std::visit(
+            [&](const auto& values) -> decltype(auto) {
+                using V = std::decay_t<decltype(values)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                    return f([](std::size_t) { return 0.0f; });
+                } else {
+                    const auto* data = values.data();
+                    return f([data](std::size_t i) { return static_cast<float>(data[i]); });
+                }
+            },
+            values_);
+    }
+
+private:
+    int type_ = 1;
+    std::variant<std::monostate, std::vector<std::int16_t>, std::vector<std::int32_t>,
+                 std::vector<float>>
+        values_;
+};
+
+// The data of the chart: how many curves and points, the X value of every point and the values
+// of every curve. Every buffer holds capacity + 2 elements.
+class TrendSeries {
+public:
+    // False (nothing changed) for curves outside 1..8 or points < 0. Points are cut to
+    // kTrendMaxPoints. `types` gives the element type of each curve; curves it does not cover
+    // keep theirs, and a curve newly in use gets 16-bit integers.
+    bool Resize(int curves, int points, std::span<const int> types);
+
+    [[nodiscard]] int PointCount() const { return points_; }
+    [[nodiscard]] int Capacity() const { return capacity_; }
+    [[nodiscard]] int CurveCount() const { return curves_; }
+    [[nodiscard]] bool ValidCurve(int curve) const { return curve >= 0 && curve < curves_; }
+
+    // Indexes outside the buffers are ignored (writing) or read as 0.
+    void SetX(int index, std::int32_t x);
+    [[nodiscard]] std::int32_t X(int index) const;
+    [[nodiscard]] std::span<const std::int32_t> XValues() const { return xValues_; }
+
+    void SetValue(int curve, int index, float value);
+    [[nodiscard]] float Value(int curve, int index) const;
+    [[nodiscard]] const CurveValues& Values(int curve) const { return values_[curve]; }
+
+private:
+    int points_ = 0;
+    int capacity_ = 0;
+    int curves_ = 0;
+    std::vector<std::int32_t> xValues_;
+    std::array<CurveValues, kTrendMaxCurves> values_;
+};
+
+}  // namespace tessaro
