@@ -97,12 +97,11 @@ char16_t* PutTwoDigits(char16_t* out, int v) {
     return out;
 }
 
+// Sized once from the digits it is given, so no length of number can run past a buffer.
 std::u16string Widen(const char* first, const char* last) {
-    char16_t text[400];
-    char16_t* out = text;
-    for (; first != last; ++first)
-        *out++ = static_cast<char16_t>(*first);
-    return std::u16string(text, out);
+    std::u16string text(static_cast<std::size_t>(last - first), u'\0');
+    std::transform(first, last, text.begin(), [](char c) { return static_cast<char16_t>(c); });
+    return text;
 }
 
 std::u16string NumberText(long long v) {

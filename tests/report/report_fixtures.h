@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "../support/temp_folder.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
@@ -54,36 +55,6 @@ inline RecordData MakeRecord(std::int32_t deviceType, std::vector<float> samples
     record.samples = std::move(samples);
     return record;
 }
-
-// A fresh empty folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessaro-report-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::size_t EntryCount() const {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
-            ++n;
-        return n;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
