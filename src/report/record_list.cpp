@@ -24,11 +24,9 @@ char16_t* PutTwoDigits(char16_t* out, int v) {
     return out;
 }
 
-// Sized once from the digits it is given, so no length of number can run past a buffer.
+// The digits widened one to one, straight into a string of their own length.
 std::u16string Widen(const char* first, const char* last) {
-    std::u16string text(static_cast<std::size_t>(last - first), u'\0');
-    std::transform(first, last, text.begin(), [](char c) { return static_cast<char16_t>(c); });
-    return text;
+    return std::u16string(first, last);
 }
 
 std::u16string NumberText(long long v) {
