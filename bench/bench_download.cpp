@@ -19,35 +19,27 @@ namespace {
 using namespace tessaro;
 
 // Answers every data request at once with the same samples.
-class CannedHid final : public HidLibrary {
+class CannedDevice final : public HidDevice {
 public:
-    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t, std::uint16_t) override { return 1; }
-    HidStatus HidDevice_GetHidString(std::uint32_t, std::uint16_t, std::uint16_t, std::uint8_t,
-                                     std::span<char> buffer) override {
-        return CopyHidString(product, buffer);
+    using HidDevice::HidDevice;
+    HidTransfer GetInputReport(std::span<std::uint8_t> report) override {
+        std::memset(report.data() + 1, 0x42, report.size() - 1);
+        return HidTransfer::Done;
     }
-    HidStatus HidDevice_Open(HidHandle* device, std::uint32_t, std::uint16_t, std::uint16_t,
-                             std::uint32_t) override {
-        *device = 1;
-        return kHidSuccess;
+    HidTransfer SetOutputReport(std::span<const std::uint8_t>) override {
+        return HidTransfer::Done;
     }
-    HidStatus HidDevice_GetString(HidHandle, std::uint8_t, std::span<char> buffer) override {
-        return CopyHidString("canned", buffer);
+};
+
+class CannedTransport : public HidTransport {
+public:
+    std::uint32_t CountDevices(HidIds) override { return 1; }
+    std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t, HidIds) override {
+        return HidDeviceStrings{product, "canned"};
     }
-    void HidDevice_SetTimeouts(HidHandle, std::uint32_t, std::uint32_t) override {}
-    bool HidDevice_IsOpened(HidHandle) override { return true; }
-    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle) override { return 64; }
-    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle) override { return 64; }
-    HidStatus HidDevice_GetInputReport_Control(HidHandle, std::span<std::uint8_t> buffer) override {
-        std::memset(buffer.data() + 1, 0x42, buffer.size() - 1);
-        return kHidSuccess;
+    std::unique_ptr<HidDevice> Open(std::uint32_t, HidIds) override {
+        return std::make_unique<CannedDevice>(HidDeviceInfo{product, "canned", 64, 64});
     }
-    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle,
-                                                  std::span<const std::uint8_t>) override {
-        return kHidSuccess;
-    }
-    HidStatus HidDevice_Close(HidHandle) override { return kHidSuccess; }
-    void HidDevice_GetHidGuid(HidGuid* guid) override { *guid = kHidInterfaceGuid; }
 
     std::string product;
 };
@@ -104,7 +96,7 @@ BENCHMARK(BM_DownloadFromSimulator)
 
 void BM_DownloadProtocolOnly(benchmark::State& state) {
     const auto type = static_cast<std::int32_t>(state.range(0));
-    CannedHid hid;
+    HidLibraryOn<CannedTransport> hid;
     hid.product = type == kDeviceTypeSound ? "RXA canned" : "RXB canned";
     ManualClock clock;
     DownloadPackets(state, hid, clock, type, RecordTypeOf(type)->mostSamples);

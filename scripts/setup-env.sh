@@ -1,5 +1,9 @@
 # Shared by run.sh, test.sh and .ci/run: installs the Debian packages the build needs when any is
 # missing, and gives tests a private, display-free environment. Source it; do not run it.
+#
+# TESSARO_NO_INSTALL=1 installs nothing (the packages are known to be there, or come another
+# way). Where there is no apt, nothing is installed either; the needs are printed instead and
+# CMake then says which of them it cannot find.
 
 # libxlsxwriter's pkg-config file links zlib, which its -dev package does not pull in.
 TESSARO_PACKAGES=(
@@ -9,7 +13,29 @@ TESSARO_PACKAGES=(
     fonts-liberation2 fonts-wqy-microhei tzdata
 )
 
+# The same needs for a machine without apt, by what provides them.
+TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
+pkg-config, Qt 6 (Core, Gui, Widgets), hidapi with its hidraw backend, libudev (Linux),
+libxlsxwriter and zlib, GoogleTest with GoogleMock, Google Benchmark, unzip; for the tests the
+Liberation fonts, a CJK font (WenQuanYi Micro Hei) and the time zone database; ccache speeds up
+rebuilds"
+
 tessaro_install_packages() {
+    if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then
+        return 0
+    fi
+    if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+        {
+            echo "No apt on this machine, so nothing is installed. Install yourself:"
+            if [ "$*" = "${TESSARO_PACKAGES[*]}" ]; then
+                local line
+                while IFS= read -r line; do echo "  $line"; done <<<"$TESSARO_NEEDS"
+            fi
+            echo "  (the Debian packages: $*)"
+            echo "(TESSARO_NO_INSTALL=1 leaves this out.)"
+        } >&2
+        return 0
+    fi
     local missing=()
     local pkg
     for pkg in "$@"; do

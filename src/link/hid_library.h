@@ -1,11 +1,15 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "link/hid_transport.h"
 
 namespace tessaro {
 
@@ -34,51 +38,65 @@ inline constexpr std::size_t kHidStringChars = 260;
 // Most bytes of a report the program ever uses.
 inline constexpr std::size_t kMaxReportBytes = 256;
 
-struct HidGuid {
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0;
-    std::uint16_t data3 = 0;
-    std::array<std::uint8_t, 8> data4{};
-    friend bool operator==(const HidGuid&, const HidGuid&) = default;
-};
-
-// The HID device-interface class, for device notifications.
-inline constexpr HidGuid kHidInterfaceGuid{
-    0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-
-// The twelve operations the program needs from a HID device library. Devices are addressed by
-// index among those with the given vendor and product id, in the order of the last count.
-// Strings are 8-bit and written zero-terminated into the caller's buffer, cut to fit.
-// Every call happens on one thread.
+// The HID device library operations the link and the report exchanges speak, over any
+// transport. Devices are addressed by index among those with the given vendor and product id, in
+// the order of the last count. Strings are 8-bit and written zero-terminated into the caller's
+// buffer, cut to fit. A handle stays open, and keeps its strings and report lengths, until it is
+// closed, even after its device is gone; transfers on it then fail. Every call happens on one
+// thread.
 class HidLibrary {
 public:
+    // Works on `transport`, which must outlive the library.
+    explicit HidLibrary(HidTransport& transport);
+    explicit HidLibrary(std::unique_ptr<HidTransport> transport);
+    // Closes the handles still open.
     virtual ~HidLibrary() = default;
+    HidLibrary(const HidLibrary&) = delete;
+    HidLibrary& operator=(const HidLibrary&) = delete;
 
-    [[nodiscard]] virtual std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t vendorId,
-                                                                   std::uint16_t productId) = 0;
-    [[nodiscard]] virtual HidStatus HidDevice_GetHidString(std::uint32_t deviceIndex,
-                                                           std::uint16_t vendorId,
-                                                           std::uint16_t productId,
-                                                           std::uint8_t stringType,
-                                                           std::span<char> buffer) = 0;
-    [[nodiscard]] virtual HidStatus HidDevice_Open(HidHandle* device, std::uint32_t deviceIndex,
+    [[nodiscard]] std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t vendorId,
+                                                           std::uint16_t productId);
+    [[nodiscard]] HidStatus HidDevice_GetHidString(std::uint32_t deviceIndex,
                                                    std::uint16_t vendorId, std::uint16_t productId,
-                                                   std::uint32_t numInputBuffers) = 0;
-    [[nodiscard]] virtual HidStatus HidDevice_GetString(HidHandle device, std::uint8_t stringType,
-                                                        std::span<char> buffer) = 0;
-    virtual void HidDevice_SetTimeouts(HidHandle device, std::uint32_t getReportTimeoutMs,
-                                       std::uint32_t setReportTimeoutMs) = 0;
-    [[nodiscard]] virtual bool HidDevice_IsOpened(HidHandle device) = 0;
-    [[nodiscard]] virtual std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle device) = 0;
-    [[nodiscard]] virtual std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle device) = 0;
+                                                   std::uint8_t stringType, std::span<char> buffer);
+    [[nodiscard]] HidStatus HidDevice_Open(HidHandle* device, std::uint32_t deviceIndex,
+                                           std::uint16_t vendorId, std::uint16_t productId);
+    [[nodiscard]] HidStatus HidDevice_GetString(HidHandle device, std::uint8_t stringType,
+                                                std::span<char> buffer);
+    void HidDevice_SetTimeouts(HidHandle device, std::uint32_t getReportTimeoutMs,
+                               std::uint32_t setReportTimeoutMs);
+    [[nodiscard]] bool HidDevice_IsOpened(HidHandle device) const;
+    [[nodiscard]] std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle device) const;
+    [[nodiscard]] std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle device) const;
     // `buffer[0]` holds the report id; on success the whole buffer holds the report, id first.
-    [[nodiscard]] virtual HidStatus HidDevice_GetInputReport_Control(
-        HidHandle device, std::span<std::uint8_t> buffer) = 0;
+    [[nodiscard]] HidStatus HidDevice_GetInputReport_Control(HidHandle device,
+                                                             std::span<std::uint8_t> buffer);
     // Sends the whole buffer, report id first.
-    [[nodiscard]] virtual HidStatus HidDevice_SetOutputReport_Interrupt(
-        HidHandle device, std::span<const std::uint8_t> buffer) = 0;
-    virtual HidStatus HidDevice_Close(HidHandle device) = 0;
-    virtual void HidDevice_GetHidGuid(HidGuid* guid) = 0;
+    [[nodiscard]] HidStatus HidDevice_SetOutputReport_Interrupt(
+        HidHandle device, std::span<const std::uint8_t> buffer);
+    HidStatus HidDevice_Close(HidHandle device);
+
+    [[nodiscard]] HidTransport& Transport() { return transport_; }
+
+private:
+    HidDevice* Find(HidHandle device) const;
+
+    std::unique_ptr<HidTransport> owned_;
+    HidTransport& transport_;
+    // Declared after the transport, so the devices are closed before an owned transport goes.
+    std::map<HidHandle, std::unique_ptr<HidDevice>> open_;
+    HidHandle nextHandle_ = 1;
+};
+
+// A transport and the library operations on it in one object, for code that drives the
+// transport's own controls as well (the simulated meters, test doubles). The library part is
+// destroyed first, so it closes its handles while the transport still exists.
+template <class Backend>
+class HidLibraryOn : public Backend, public HidLibrary {
+public:
+    template <class... Args>
+    explicit HidLibraryOn(Args&&... args)
+        : Backend(std::forward<Args>(args)...), HidLibrary(static_cast<HidTransport&>(*this)) {}
 };
 
 // Copies `text` into a string buffer of the library's form: zero-terminated, cut to fit.

@@ -69,7 +69,7 @@ int MeterLink::EnsureOpen() {
         return 0;
     HidHandle handle = kNoHidHandle;
     if (library_.HidDevice_Open(&handle, static_cast<std::uint32_t>(DeviceIndex), kMeterVendorId,
-                                kMeterProductId, kInputBuffers) != kHidSuccess) {
+                                kMeterProductId) != kHidSuccess) {
         return 0;
     }
     DeviceHandle = handle;

@@ -28,7 +28,6 @@ public:
     // returns the chosen position, or -1 for none (the user cancelled).
     using SelectDeviceFn = std::function<int(const std::vector<std::u16string>& names)>;
 
-    static constexpr std::uint32_t kInputBuffers = 512;
     static constexpr std::uint32_t kGetReportTimeoutMs = 0;
     static constexpr std::uint32_t kSetReportTimeoutMs = 1000;
     static constexpr std::uint32_t kOpenSettleMs = 300;

@@ -33,6 +33,15 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
     return era * 146097 + doe - 719468;
 }
 
+std::int64_t CivilSeconds(const CivilTime& c) {
+    return DaysFromCivil(c.year, c.month, c.day) * kSecondsPerDay + c.hour * 3600 + c.minute * 60 +
+           c.second;
+}
+
+CivilTime CivilOf(const std::tm& t) {
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
 bool LocalTime(std::time_t t, std::tm& out) {
 #ifdef _WIN32
     return localtime_s(&out, &t) == 0;
@@ -45,9 +54,7 @@ std::uint32_t ToDeviceTime(std::time_t t) {
     std::tm local{};
     if (!LocalTime(t, local))
         return 0;
-    const std::int64_t days = DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const std::int64_t seconds =
-        days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const std::int64_t seconds = CivilSeconds(CivilOf(local));
     // The meter counts from 1970 in 32 bits; clocks outside that range cannot be expressed.
     if (seconds < 0)
         return 0;

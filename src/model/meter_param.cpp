@@ -35,17 +35,4 @@ void MeterParam::SetTestName(std::u16string_view text) {
     }
 }
 
-std::uint16_t MeterParam::U16(std::size_t at) const {
-    return LoadLE16(&bytes[at]);
-}
-std::uint32_t MeterParam::U32(std::size_t at) const {
-    return LoadLE32(&bytes[at]);
-}
-void MeterParam::SetU16(std::size_t at, std::uint16_t v) {
-    StoreLE16(&bytes[at], v);
-}
-void MeterParam::SetU32(std::size_t at, std::uint32_t v) {
-    StoreLE32(&bytes[at], v);
-}
-
 }  // namespace tessaro

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/byte_block.h"
+
 namespace tessaro {
 
-// The meter's 88-byte parameter block: the same bytes in memory, in record files and (after the
-// byte-order conversion of the report layer) on the wire. Numbers are held little-endian at their
-// offsets; bytes 56..64 are read differently by the two models.
-class MeterParam {
-public:
+// Offsets of the parameter block. Bytes 56..64 are read differently by the two models.
+struct MeterParamLayout {
     static constexpr std::size_t kSize = 88;
 
     static constexpr std::size_t kAddress = 0;
@@ -39,16 +37,15 @@ public:
     static constexpr std::size_t kTestRecords = 75;
     static constexpr std::size_t kIsLowAlarm = 77;
     static constexpr std::size_t kIsHighAlarm = 78;
+};
 
-    std::array<std::uint8_t, kSize> bytes{};
-
-    void Clear() { bytes.fill(0); }
-    [[nodiscard]] std::uint8_t* data() { return bytes.data(); }
-    [[nodiscard]] const std::uint8_t* data() const { return bytes.data(); }
-    friend bool operator==(const MeterParam&, const MeterParam&) = default;
-
-    [[nodiscard]] std::uint8_t Address() const { return bytes[kAddress]; }
-    void SetAddress(std::uint8_t v) { bytes[kAddress] = v; }
+// The meter's 88-byte parameter block: the same bytes in memory, in record files and (after the
+// byte-order conversion of the report layer) on the wire. Numbers are held little-endian at their
+// offsets.
+class MeterParam : public MeterSettings<MeterParamLayout> {
+public:
+    [[nodiscard]] std::uint8_t Address() const { return U8(kAddress); }
+    void SetAddress(std::uint8_t v) { SetU8(kAddress, v); }
 
     // The ten serial-number bytes up to the first zero.
     [[nodiscard]] std::string SerialNumber() const;
@@ -64,51 +61,31 @@ public:
     void SetClockAux(std::uint16_t v) { SetU16(kClockAux, v); }
     [[nodiscard]] std::uint16_t TotalRecords() const { return U16(kTotalRecords); }
     void SetTotalRecords(std::uint16_t v) { SetU16(kTotalRecords, v); }
-    [[nodiscard]] std::uint8_t IntervalValue() const { return bytes[kIntervalValue]; }
-    void SetIntervalValue(std::uint8_t v) { bytes[kIntervalValue] = v; }
-    [[nodiscard]] std::uint8_t IntervalUnit() const { return bytes[kIntervalUnit]; }
-    void SetIntervalUnit(std::uint8_t v) { bytes[kIntervalUnit] = v; }
-    [[nodiscard]] std::uint8_t WorkLed() const { return bytes[kWorkLed]; }
-    void SetWorkLed(std::uint8_t v) { bytes[kWorkLed] = v; }
+    [[nodiscard]] std::uint8_t IntervalValue() const { return U8(kIntervalValue); }
+    void SetIntervalValue(std::uint8_t v) { SetU8(kIntervalValue, v); }
+    // The stored unit code (see interval_unit.h); any byte may stand here.
+    [[nodiscard]] std::uint8_t IntervalUnit() const { return U8(kIntervalUnit); }
+    void SetIntervalUnit(std::uint8_t v) { SetU8(kIntervalUnit, v); }
+    [[nodiscard]] std::uint8_t WorkLed() const { return U8(kWorkLed); }
+    void SetWorkLed(std::uint8_t v) { SetU8(kWorkLed, v); }
 
-    [[nodiscard]] std::uint32_t LuxAlarmLow() const { return U32(kLuxAlarmLow); }
-    void SetLuxAlarmLow(std::uint32_t v) { SetU32(kLuxAlarmLow, v); }
-    [[nodiscard]] std::uint32_t LuxAlarmHigh() const { return U32(kLuxAlarmHigh); }
-    void SetLuxAlarmHigh(std::uint32_t v) { SetU32(kLuxAlarmHigh, v); }
-    [[nodiscard]] std::uint8_t LuxUnit() const { return bytes[kLuxUnit]; }
-    void SetLuxUnit(std::uint8_t v) { bytes[kLuxUnit] = v; }
     // Low nibble 1 means the meter shows foot-candles.
     [[nodiscard]] bool ShowsFootCandles() const { return (LuxUnit() & 0x0F) == 1; }
 
-    [[nodiscard]] std::uint8_t SampleLevel() const { return bytes[kSampleLevel]; }
-    void SetSampleLevel(std::uint8_t v) { bytes[kSampleLevel] = v; }
-    [[nodiscard]] std::uint16_t NoiseAlarmLow() const { return U16(kNoiseAlarmLow); }
-    void SetNoiseAlarmLow(std::uint16_t v) { SetU16(kNoiseAlarmLow, v); }
-    [[nodiscard]] std::uint16_t NoiseAlarmHigh() const { return U16(kNoiseAlarmHigh); }
-    void SetNoiseAlarmHigh(std::uint16_t v) { SetU16(kNoiseAlarmHigh, v); }
-    [[nodiscard]] std::uint8_t NoiseLevel() const { return bytes[kNoiseLevel]; }
-    void SetNoiseLevel(std::uint8_t v) { bytes[kNoiseLevel] = v; }
-
-    [[nodiscard]] std::uint8_t AlarmMode() const { return bytes[kAlarmMode]; }
-    void SetAlarmMode(std::uint8_t v) { bytes[kAlarmMode] = v; }
+    [[nodiscard]] std::uint8_t AlarmMode() const { return U8(kAlarmMode); }
+    void SetAlarmMode(std::uint8_t v) { SetU8(kAlarmMode, v); }
     [[nodiscard]] std::uint32_t SettingTime() const { return U32(kSettingTime); }
     void SetSettingTime(std::uint32_t v) { SetU32(kSettingTime, v); }
-    [[nodiscard]] std::uint8_t StartMode() const { return bytes[kStartMode]; }
-    void SetStartMode(std::uint8_t v) { bytes[kStartMode] = v; }
+    [[nodiscard]] std::uint8_t StartMode() const { return U8(kStartMode); }
+    void SetStartMode(std::uint8_t v) { SetU8(kStartMode, v); }
     [[nodiscard]] std::uint32_t StartTime() const { return U32(kStartTime); }
     void SetStartTime(std::uint32_t v) { SetU32(kStartTime, v); }
     [[nodiscard]] std::uint16_t TestRecords() const { return U16(kTestRecords); }
     void SetTestRecords(std::uint16_t v) { SetU16(kTestRecords, v); }
-    [[nodiscard]] std::uint8_t IsLowAlarm() const { return bytes[kIsLowAlarm]; }
-    void SetIsLowAlarm(std::uint8_t v) { bytes[kIsLowAlarm] = v; }
-    [[nodiscard]] std::uint8_t IsHighAlarm() const { return bytes[kIsHighAlarm]; }
-    void SetIsHighAlarm(std::uint8_t v) { bytes[kIsHighAlarm] = v; }
-
-private:
-    [[nodiscard]] std::uint16_t U16(std::size_t at) const;
-    [[nodiscard]] std::uint32_t U32(std::size_t at) const;
-    void SetU16(std::size_t at, std::uint16_t v);
-    void SetU32(std::size_t at, std::uint32_t v);
+    [[nodiscard]] std::uint8_t IsLowAlarm() const { return U8(kIsLowAlarm); }
+    void SetIsLowAlarm(std::uint8_t v) { SetU8(kIsLowAlarm, v); }
+    [[nodiscard]] std::uint8_t IsHighAlarm() const { return U8(kIsHighAlarm); }
+    void SetIsHighAlarm(std::uint8_t v) { SetU8(kIsHighAlarm, v); }
 };
 
 }  // namespace tessaro

@@ -1,10 +1,12 @@
 #include "model/meter_texts.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "model/device_time.h"
 #include "model/device_type.h"
+#include "model/interval_unit.h"
 #include "model/meter_param.h"
 #include "model/meter_status.h"
 #include "model/number_format.h"
@@ -131,9 +133,10 @@ void ParamToText(const MeterParam* block, MeterParamText* text, std::int32_t /*d
     text->totalRecords.AssignBytes(Format("%d", static_cast<int>(block->TotalRecords())));
     text->testRecords.AssignBytes(Format("%d", static_cast<int>(block->TestRecords())));
 
-    static constexpr const char* kUnits[] = {"sec", "min", "hour"};
-    text->recordInterval.AssignBytes(
-        Format("%d %s", block->IntervalValue(), kUnits[block->IntervalUnit() % 3]));
+    // Every code names a unit here, counted round the three.
+    static constexpr std::array<const char*, kIntervalUnitCount> kUnits = {"sec", "min", "hour"};
+    text->recordInterval.AssignBytes(Format("%d %s", block->IntervalValue(),
+                                            kUnits[block->IntervalUnit() % kIntervalUnitCount]));
     text->noiseAlarm.AssignBytes(Format("L:%lld H:%lld dB",
                                         RoundHalfUp(block->NoiseAlarmLow() / 10.0),
                                         RoundHalfUp(block->NoiseAlarmHigh() / 10.0)));

@@ -7,13 +7,6 @@
 
 namespace tessaro {
 
-std::uint32_t RecordHeader::DownloadTime() const {
-    return LoadLE32(&bytes[kDownloadTime]);
-}
-void RecordHeader::SetDownloadTime(std::uint32_t utcSeconds) {
-    StoreLE32(&bytes[kDownloadTime], utcSeconds);
-}
-
 MeterParam RecordHeader::Param() const {
     MeterParam param;
     std::memcpy(param.data(), &bytes[kParam], MeterParam::kSize);
@@ -34,7 +27,7 @@ std::size_t PresentSamples(std::int32_t deviceType, std::size_t claimed, std::si
 
 void DecodeRecord(RecordData& record, std::int32_t deviceType,
                   std::span<const std::uint8_t> buffer) {
-    record.header.bytes.fill(0);
+    record.header.Clear();
     std::memcpy(record.header.bytes.data(), buffer.data(),
                 std::min(buffer.size(), RecordHeader::kSize));
     record.deviceType = deviceType;

@@ -6,23 +6,22 @@
 #include <span>
 #include <vector>
 
+#include "model/byte_block.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
 
 namespace tessaro {
 
 // The first 96 bytes of a record file: magic, download time (UTC seconds), parameter set 2.
-class RecordHeader {
+class RecordHeader : public ByteBlock<kRecordHeaderSize> {
 public:
     static constexpr std::size_t kSize = kRecordHeaderSize;
     static constexpr std::size_t kMagic = 0;
     static constexpr std::size_t kDownloadTime = 4;
     static constexpr std::size_t kParam = 8;
 
-    std::array<std::uint8_t, kSize> bytes{};
-
-    [[nodiscard]] std::uint32_t DownloadTime() const;
-    void SetDownloadTime(std::uint32_t utcSeconds);
+    [[nodiscard]] std::uint32_t DownloadTime() const { return U32(kDownloadTime); }
+    void SetDownloadTime(std::uint32_t utcSeconds) { SetU32(kDownloadTime, utcSeconds); }
     [[nodiscard]] MeterParam Param() const;
     void SetParam(const MeterParam& param);
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/device_type.h"
+#include "protocol/report_codec.h"
 
 namespace tessaro {
 
@@ -14,7 +15,7 @@ DownloadPlan PlanDownload(std::int32_t deviceType, std::size_t claimed) {
     if (type == nullptr)
         return plan;
     plan.sampleBytes = type->sampleBytes;
-    plan.samplesPerPacket = 60 / type->sampleBytes;
+    plan.samplesPerPacket = report::kPacketDataBytes / type->sampleBytes;
     plan.total = std::min(claimed, type->mostSamples);
     plan.packets = (plan.total + plan.samplesPerPacket - 1) / plan.samplesPerPacket;
     return plan;

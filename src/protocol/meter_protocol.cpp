@@ -13,7 +13,7 @@
 namespace tessaro {
 
 MeterProtocol::MeterProtocol(MeterLink& link, CTestCtrl& testCtrl)
-    : link_(link), testCtrl_(testCtrl), buffer_{} {}
+    : link_(link), testCtrl_(testCtrl) {}
 
 std::size_t MeterProtocol::InputLength() {
     return std::min<std::size_t>(
@@ -25,16 +25,20 @@ std::size_t MeterProtocol::OutputLength() {
         link_.Library().HidDevice_GetOutputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
 }
 
+void MeterProtocol::StartReport(std::uint8_t id) {
+    buffer_.fill(0);
+    buffer_[report::kReportIdOffset] = id;
+}
+
 bool MeterProtocol::GetReport(std::uint8_t id, std::size_t length) {
-    std::memset(buffer_, 0, sizeof buffer_);
-    buffer_[0] = id;
+    StartReport(id);
     return link_.Library().HidDevice_GetInputReport_Control(
-               link_.DeviceHandle, std::span<std::uint8_t>(buffer_, length)) == kHidSuccess;
+               link_.DeviceHandle, std::span(buffer_).first(length)) == kHidSuccess;
 }
 
 bool MeterProtocol::SendReport(std::size_t length) {
     return link_.Library().HidDevice_SetOutputReport_Interrupt(
-               link_.DeviceHandle, std::span<const std::uint8_t>(buffer_, length)) == kHidSuccess;
+               link_.DeviceHandle, std::span(buffer_).first(length)) == kHidSuccess;
 }
 
 int MeterProtocol::Fail() {
@@ -49,7 +53,7 @@ int MeterProtocol::QueryStatus() {
     // A device whose reports cannot hold the status fails here instead of being read past.
     if (length < report::kStatusReplyBytes || !GetReport(report::kStatus, length))
         return Fail();
-    const auto status = report::DecodeStatusReply(std::span(buffer_, length), link_.DeviceType());
+    const auto status = report::DecodeStatusReply(Reply(length), link_.DeviceType());
     if (!status)
         return Fail();
     testCtrl_.Status = *status;
@@ -69,20 +73,19 @@ int MeterProtocol::ReadParams(int mode, MeterParam& block) {
         const std::size_t out = OutputLength();
         if (out < report::kStopRecordingBytes)
             return Fail();
-        std::memset(buffer_, 0, sizeof buffer_);
-        buffer_[0] = report::kStopRecording;
-        buffer_[1] = 0;
+        StartReport(report::kStopRecording);
+        buffer_[report::kStopArgumentOffset] = 0;
         if (!SendReport(out))
             return Fail();
     }
     const std::uint8_t id = mode == kReadSetParam ? report::kParamSet1 : report::kParamSet2;
     report::ParamImage image{};
-    for (std::uint8_t packet = 0; packet < 2; ++packet) {
+    for (std::uint8_t packet = 0; packet < report::kParamPackets; ++packet) {
         bool taken = false;
         for (int attempt = 0; attempt < kReplyAttempts && !taken; ++attempt) {
             if (!GetReport(id, length))
                 return Fail();
-            const std::span<const std::uint8_t> reply(buffer_, length);
+            const std::span<const std::uint8_t> reply = Reply(length);
             if (report::ParamReplyPacket(reply) == packet) {
                 report::TakeParamPacket(image, packet, reply);
                 taken = true;
@@ -104,12 +107,11 @@ int MeterProtocol::WriteParams(MeterParam& block) {
         return Fail();
     block.SetSettingTime(ToDeviceTime(link_.GetClock().Now()));
     const report::ParamImage image = report::ImageOfParam(block, link_.DeviceType());
-    for (std::uint8_t packet = 0; packet < 2; ++packet) {
-        std::memset(buffer_, 0, sizeof buffer_);
-        buffer_[0] = report::kWriteParams;
-        buffer_[1] = packet;
-        std::memcpy(buffer_ + 2, image.data() + report::kParamPacketBytes * packet,
-                    report::kParamPacketBytes);
+    for (std::uint8_t packet = 0; packet < report::kParamPackets; ++packet) {
+        StartReport(report::kWriteParams);
+        buffer_[report::kPacketNumberOffset] = packet;
+        std::memcpy(&buffer_[report::kParamPacketOffset],
+                    image.data() + report::kParamPacketBytes * packet, report::kParamPacketBytes);
         if (!SendReport(length))
             return Fail();
     }
@@ -124,10 +126,9 @@ int MeterProtocol::SetClock(std::uint16_t clockAux) {
     const std::size_t length = InputLength();
     if (length < report::kSetClockBytes)
         return Fail();
-    std::memset(buffer_, 0, sizeof buffer_);
-    buffer_[0] = report::kSetClock;
-    StoreBE32(buffer_ + 1, ToDeviceTime(link_.GetClock().Now()));
-    StoreBE16(buffer_ + 5, clockAux);
+    StartReport(report::kSetClock);
+    StoreBE32(&buffer_[report::kClockTimeOffset], ToDeviceTime(link_.GetClock().Now()));
+    StoreBE16(&buffer_[report::kClockAuxOffset], clockAux);
     if (!SendReport(length))
         return Fail();
     return 1;
@@ -144,16 +145,15 @@ int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uin
     const std::size_t length = InputLength();
     if (out < report::kRequestDataBytes || length < report::kPacketReplyBytes)
         return Fail();
-    std::memset(buffer_, 0, sizeof buffer_);
-    buffer_[0] = report::kRequestData;
-    StoreBE16(buffer_ + 1, packetNumber);
+    StartReport(report::kRequestData);
+    StoreBE16(&buffer_[report::kDataRequestOffset], packetNumber);
     if (!SendReport(out))
         return Fail();
     for (int attempt = 0; attempt < kReplyAttempts; ++attempt) {
         if (!GetReport(report::kData, length))
             return Fail();
-        if (!report::IsNotReadyReply(std::span(buffer_, length))) {
-            std::memcpy(samples.data(), buffer_ + 1, bytes);
+        if (!report::IsNotReadyReply(Reply(length))) {
+            std::memcpy(samples.data(), &buffer_[report::kPacketDataOffset], bytes);
             return 1;
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 
+#include "link/hid_library.h"
 #include "model/meter_param.h"
 
 namespace tessaro {
@@ -45,14 +47,20 @@ private:
     // Both report lengths of the open device, cut to 256; 0 when the device reports none.
     [[nodiscard]] std::size_t InputLength();
     [[nodiscard]] std::size_t OutputLength();
+    // Clears the report buffer and puts `id` in front.
+    void StartReport(std::uint8_t id);
     // One get-input-report of `id` into the buffer's first `length` bytes.
     [[nodiscard]] bool GetReport(std::uint8_t id, std::size_t length);
     [[nodiscard]] bool SendReport(std::size_t length);
+    // The buffer's first `length` bytes, as a reply is read.
+    [[nodiscard]] std::span<const std::uint8_t> Reply(std::size_t length) const {
+        return std::span(buffer_).first(length);
+    }
     int Fail();
 
     MeterLink& link_;
     CTestCtrl& testCtrl_;
-    std::uint8_t buffer_[256];
+    std::array<std::uint8_t, kMaxReportBytes> buffer_{};
 };
 
 }  // namespace tessaro

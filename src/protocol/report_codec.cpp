@@ -9,15 +9,36 @@
 namespace tessaro::report {
 namespace {
 
-constexpr Flip kStatusSound[] = {{0, 4}, {4, 2}, {6, 2}, {10, 2}, {12, 2}};
-constexpr Flip kStatusLight[] = {{0, 4}, {4, 2}, {6, 4}, {10, 4}, {14, 4}};
-constexpr Flip kParamReceivedSound[] = {{49, 2}, {51, 2}, {57, 2}, {59, 2},
-                                        {66, 4}, {71, 4}, {75, 2}};
-constexpr Flip kParamReceivedLight[] = {{49, 2}, {51, 2}, {56, 4}, {60, 4},
-                                        {66, 4}, {71, 4}, {75, 2}};
+using S = MeterStatus;
+using P = MeterParam;
+
+constexpr Flip kStatusSound[] = {{S::kDeviceTime, 4},
+                                 {S::kRecordCount, 2},
+                                 {S::kNoiseValue, 2},
+                                 {S::kNoiseAlarmLow, 2},
+                                 {S::kNoiseAlarmHigh, 2}};
+constexpr Flip kStatusLight[] = {{S::kDeviceTime, 4},
+                                 {S::kRecordCount, 2},
+                                 {S::kLuxValue, 4},
+                                 {S::kLuxAlarmLow, 4},
+                                 {S::kLuxAlarmHigh, 4}};
+constexpr Flip kParamReceivedSound[] = {
+    {P::kClockAux, 2},    {P::kTotalRecords, 2}, {P::kNoiseAlarmLow, 2}, {P::kNoiseAlarmHigh, 2},
+    {P::kSettingTime, 4}, {P::kStartTime, 4},    {P::kTestRecords, 2}};
+constexpr Flip kParamReceivedLight[] = {
+    {P::kClockAux, 2},    {P::kTotalRecords, 2}, {P::kLuxAlarmLow, 4}, {P::kLuxAlarmHigh, 4},
+    {P::kSettingTime, 4}, {P::kStartTime, 4},    {P::kTestRecords, 2}};
 // StartTime and TestRecords are sent in host order.
-constexpr Flip kParamSentSound[] = {{49, 2}, {51, 2}, {57, 2}, {59, 2}, {66, 4}};
-constexpr Flip kParamSentLight[] = {{49, 2}, {51, 2}, {56, 4}, {60, 4}, {66, 4}};
+constexpr Flip kParamSentSound[] = {{P::kClockAux, 2},
+                                    {P::kTotalRecords, 2},
+                                    {P::kNoiseAlarmLow, 2},
+                                    {P::kNoiseAlarmHigh, 2},
+                                    {P::kSettingTime, 4}};
+constexpr Flip kParamSentLight[] = {{P::kClockAux, 2},
+                                    {P::kTotalRecords, 2},
+                                    {P::kLuxAlarmLow, 4},
+                                    {P::kLuxAlarmHigh, 4},
+                                    {P::kSettingTime, 4}};
 
 void Apply(std::span<const Flip> flips, std::uint8_t* block) {
     for (const Flip& flip : flips) {
@@ -84,7 +105,7 @@ std::optional<MeterStatus> DecodeStatusReply(std::span<const std::uint8_t> reply
     if (reply.size() < kStatusReplyBytes)
         return std::nullopt;
     MeterStatus status;
-    std::memcpy(status.data(), reply.data() + 1, MeterStatus::kSize);
+    std::memcpy(status.data(), reply.data() + kStatusBlockOffset, MeterStatus::kSize);
     StatusFromWire(status, deviceType);
     return status;
 }
@@ -92,13 +113,14 @@ std::optional<MeterStatus> DecodeStatusReply(std::span<const std::uint8_t> reply
 std::optional<std::uint8_t> ParamReplyPacket(std::span<const std::uint8_t> reply) {
     if (reply.size() < kPacketReplyBytes)
         return std::nullopt;
-    return reply[1];
+    return reply[kPacketNumberOffset];
 }
 
 void TakeParamPacket(ParamImage& image, std::size_t packet, std::span<const std::uint8_t> reply) {
-    if (packet > 1 || reply.size() < kPacketReplyBytes)
+    if (packet >= kParamPackets || reply.size() < kPacketReplyBytes)
         return;
-    std::memcpy(image.data() + packet * kParamPacketBytes, reply.data() + 2, kParamPacketBytes);
+    std::memcpy(image.data() + packet * kParamPacketBytes, reply.data() + kParamPacketOffset,
+                kParamPacketBytes);
 }
 
 MeterParam ParamFromImage(const ParamImage& image, std::int32_t deviceType) {
@@ -119,8 +141,8 @@ ParamImage ImageOfParam(const MeterParam& param, std::int32_t deviceType) {
 bool IsNotReadyReply(std::span<const std::uint8_t> reply) {
     if (reply.size() < kPacketReplyBytes)
         return false;
-    return std::all_of(reply.begin() + 1, reply.begin() + 1 + kPacketDataBytes,
-                       [](std::uint8_t b) { return b == 0xFF; });
+    const auto data = reply.subspan(kPacketDataOffset, kPacketDataBytes);
+    return std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b == 0xFF; });
 }
 
 }  // namespace tessaro::report

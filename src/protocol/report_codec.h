@@ -23,23 +23,38 @@ inline constexpr std::uint8_t kParamSet1 = 6;
 inline constexpr std::uint8_t kParamSet2 = 7;
 inline constexpr std::uint8_t kData = 8;
 
-// Bytes a reply must hold: id and the 31-byte status; id, packet number and 59 bytes (6, 7) or
-// id and 60 sample bytes (8).
-inline constexpr std::size_t kStatusReplyBytes = 32;
-inline constexpr std::size_t kPacketReplyBytes = 61;
-// Bytes the sent reports fill: clock (id, time, aux), parameters (id, packet, 59 bytes), stop
-// (id, 0) and data request (id, packet number).
-inline constexpr std::size_t kSetClockBytes = 7;
-inline constexpr std::size_t kWriteParamsBytes = 61;
-inline constexpr std::size_t kStopRecordingBytes = 2;
-inline constexpr std::size_t kRequestDataBytes = 3;
-
 // The parameter block travels as a 118-byte image in two packets of 59 bytes.
+inline constexpr std::size_t kParamPackets = 2;
 inline constexpr std::size_t kParamPacketBytes = 59;
-inline constexpr std::size_t kParamImageBytes = 2 * kParamPacketBytes;
+inline constexpr std::size_t kParamImageBytes = kParamPackets * kParamPacketBytes;
 using ParamImage = std::array<std::uint8_t, kParamImageBytes>;
 
+// The sample bytes of a data packet (report 8).
 inline constexpr std::size_t kPacketDataBytes = 60;
+
+// Where the fields of the reports sit. Every report holds its id in byte 0; numbers travel
+// big-endian, samples little-endian.
+inline constexpr std::size_t kReportIdOffset = 0;
+inline constexpr std::size_t kClockTimeOffset = 1;     // report 1: device time, 4 bytes
+inline constexpr std::size_t kClockAuxOffset = 5;      // report 1: ClockAux, 2 bytes
+inline constexpr std::size_t kPacketNumberOffset = 1;  // reports 2, 6, 7: packet 0 or 1
+inline constexpr std::size_t kParamPacketOffset = 2;   // reports 2, 6, 7: 59 bytes of the image
+inline constexpr std::size_t kStopArgumentOffset = 1;  // report 3: always 0
+inline constexpr std::size_t kDataRequestOffset = 1;   // report 4: packet number, 2 bytes
+inline constexpr std::size_t kStatusBlockOffset = 1;   // report 5: the 31-byte status block
+inline constexpr std::size_t kPacketDataOffset = 1;    // report 8: the sample bytes
+
+// Bytes a reply must hold: id and the status block; id, packet number and a parameter packet
+// (6, 7) or id and the sample bytes (8).
+inline constexpr std::size_t kStatusReplyBytes = kStatusBlockOffset + MeterStatus::kSize;
+inline constexpr std::size_t kPacketReplyBytes = kParamPacketOffset + kParamPacketBytes;
+static_assert(kPacketReplyBytes == kPacketDataOffset + kPacketDataBytes);
+// Bytes the sent reports fill: clock (id, time, aux), parameters (id, packet, 59 bytes), stop
+// (id, 0) and data request (id, packet number).
+inline constexpr std::size_t kSetClockBytes = kClockAuxOffset + 2;
+inline constexpr std::size_t kWriteParamsBytes = kParamPacketOffset + kParamPacketBytes;
+inline constexpr std::size_t kStopRecordingBytes = kStopArgumentOffset + 1;
+inline constexpr std::size_t kRequestDataBytes = kDataRequestOffset + 2;
 
 // Bytes per sample and samples per data packet of a DeviceType; 0 for types without samples.
 [[nodiscard]] std::size_t BytesPerSample(std::int32_t deviceType);

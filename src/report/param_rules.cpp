@@ -7,6 +7,7 @@
 
 #include "model/device_time.h"
 #include "model/device_type.h"
+#include "model/interval_unit.h"
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
 #include "model/text_encoding.h"
@@ -23,7 +24,8 @@ constexpr WorkLedChoice kWorkLeds[] = {
     {u"Every 20s", 20}, {u"Every 30s", 30}, {u"Every 60s", 60},
 };
 
-constexpr std::u16string_view kIntervalUnits[] = {u"Sec", u"Min", u"Hour"};
+constexpr std::array<std::u16string_view, kIntervalUnitCount> kIntervalUnits = {u"Sec", u"Min",
+                                                                                u"Hour"};
 
 // The zero-width spaces are part of the program's texts.
 constexpr std::u16string_view kRangeText = u"The value range \u200B\u200Bshould be between ";
@@ -158,7 +160,7 @@ AlarmRange LuxAlarmRange(int luxUnit) {
 }
 
 int MaxIntervalValue(int intervalUnit) {
-    return intervalUnit == 2 ? 24 : 60;
+    return IntervalUnitOf(intervalUnit) == IntervalUnit::Hour ? 24 : 60;
 }
 
 std::optional<std::u16string> CheckTotalRecords(std::u16string_view text, std::int32_t deviceType) {
@@ -205,11 +207,8 @@ std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t device
 
 std::u16string DurationText(std::u16string_view recordsText, std::u16string_view interval,
                             int intervalUnit) {
-    std::int64_t seconds = ReadInt(interval);
-    if (intervalUnit == 1)
-        seconds *= 60;
-    if (intervalUnit == 2)
-        seconds *= 3600;
+    // With no unit selected the interval counts seconds.
+    const std::int64_t seconds = ReadInt(interval) * SecondsPerStep(CountingUnitOf(intervalUnit));
     // The product of two 32-bit counts, one of them times 3600, does not always fit 64 bits, so
     // whole days of the interval and the rest are multiplied apart: both products fit, and
     // both parts carry the sign of the product, as the plain product's parts would.
@@ -250,7 +249,7 @@ ParamForm LoadFromBlock(const MeterParam& block, std::int32_t deviceType) {
         total = std::min<long long>(total, most);
     form.totalRecords = Decimal(total);
     form.interval = Decimal(block.IntervalValue());
-    form.intervalUnit = block.IntervalUnit() <= 2 ? block.IntervalUnit() : -1;
+    form.intervalUnit = IntervalUnitOf(block.IntervalUnit()) ? block.IntervalUnit() : -1;
     form.workLed = WorkLedIndex(block.WorkLed());
     if (deviceType == kDeviceTypeSound) {
         form.noiseLow = Decimal(RoundHalfUp(block.NoiseAlarmLow() / 10.0));
@@ -388,9 +387,7 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
 
     block.SetIntervalValue(static_cast<std::uint8_t>(*interval));
     // With no unit selected the duration was shown in seconds, so seconds are stored.
-    block.SetIntervalUnit(form.intervalUnit >= 0 && form.intervalUnit <= 2
-                              ? static_cast<std::uint8_t>(form.intervalUnit)
-                              : 0);
+    block.SetIntervalUnit(static_cast<std::uint8_t>(CountingUnitOf(form.intervalUnit)));
     const bool ledKnown =
         form.workLed >= 0 && form.workLed < static_cast<int>(std::size(kWorkLeds));
     block.SetWorkLed(ledKnown ? kWorkLeds[form.workLed].code : 0);

@@ -8,84 +8,11 @@
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
+#include "model/sample_times.h"
 
 namespace tessaro {
 
 namespace {
-
-// Samples are placed in stretches of at most this many device seconds whose two ends read the
-// same way; everything between them then reads that way too. That holds as long as no zone
-// changes its offset and back again within a stretch: since 1970 the closest two such changes
-// have come is just under seven days (Brazil in October 2000, and Gaza's predicted Ramadan
-// breaks), so four days leave room for rules yet to come.
-constexpr std::uint32_t kStretchSeconds = 4 * 86400;
-
-// One sample on its own: mktime, then the local time of the instant it gives. `readBack` says
-// whether that local time is known.
-SampleTime ExactTime(std::uint32_t deviceTime, bool& readBack) {
-    SampleTime time;
-    time.instant = FromDeviceTime(deviceTime);
-    std::tm local{};
-    const bool known = LocalTime(static_cast<std::time_t>(time.instant), local);
-    if (known) {
-        time.local = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour,        local.tm_min,     local.tm_sec};
-    } else {
-        time.local = SplitDeviceTime(deviceTime);
-    }
-    readBack = known;
-    return time;
-}
-
-std::int64_t CivilSeconds(const CivilTime& c) {
-    return DaysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
-}
-
-// How one sample was read: instant = device time - shift, shown = device time + moved. `moved`
-// is 0 except for a wall-clock time the zone skips, which the system moves past the change.
-struct Reading {
-    std::int64_t shift = 0;
-    std::int64_t moved = 0;
-};
-
-// The reading of a sample computed exactly, to be tried on the samples after it; none for a
-// time the system could not convert or the device's "no time".
-std::optional<Reading> ReadingOf(std::uint32_t raw, const SampleTime& time, bool readBack) {
-    if (raw == 0 || time.instant == 0 || !readBack)
-        return std::nullopt;
-    return Reading{static_cast<std::int64_t>(raw) - time.instant,
-                   CivilSeconds(time.local) - static_cast<std::int64_t>(raw)};
-}
-
-// The wall-clock time of an instant in device seconds, without the 32-bit clamp.
-std::optional<std::int64_t> WallSeconds(std::int64_t instant) {
-    std::tm local{};
-    if (!LocalTime(static_cast<std::time_t>(instant), local))
-        return std::nullopt;
-    return CivilSeconds({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min, local.tm_sec});
-}
-
-// Whether `raw` reads as `reading` does: one local-time conversion for an ordinary time; a
-// skipped time also needs the check that it really is skipped (no instant shows it).
-bool ReadsAs(std::uint32_t raw, const Reading& reading) {
-    const std::int64_t r = raw;
-    const std::int64_t shown = r + reading.moved;
-    if (r == 0 || shown < 0 || shown > 0xFFFFFFFFLL)
-        return false;
-    const auto wall = WallSeconds(r - reading.shift);
-    if (!wall || *wall != shown)
-        return false;
-    if (reading.moved == 0)
-        return true;
-    const auto other = WallSeconds(r - reading.shift - reading.moved);
-    return other && *other != r;
-}
-
-SampleTime Apply(std::uint32_t raw, const Reading& reading) {
-    return {static_cast<std::int64_t>(raw) - reading.shift,
-            SplitDeviceTime(static_cast<std::uint32_t>(raw + reading.moved))};
-}
 
 // Texts are built in a small buffer and made into a string once; appending character by
 // character costs more than the rest of the fill.
@@ -97,12 +24,9 @@ char16_t* PutTwoDigits(char16_t* out, int v) {
     return out;
 }
 
+// The digits widened one to one, straight into a string of their own length.
 std::u16string Widen(const char* first, const char* last) {
-    char16_t text[400];
-    char16_t* out = text;
-    for (; first != last; ++first)
-        *out++ = static_cast<char16_t>(*first);
-    return std::u16string(text, out);
+    return std::u16string(first, last);
 }
 
 std::u16string NumberText(long long v) {
@@ -138,78 +62,6 @@ std::vector<std::u16string> RecordColumnTitles(std::int32_t deviceType, bool foo
         return {u"Record", u"Time", footCandles ? u"Light(FC)" : u"Light(Lux)"};
     }
     return {};
-}
-
-std::uint32_t SampleStep(const MeterParam& param) {
-    const std::uint32_t value = param.IntervalValue();
-    switch (param.IntervalUnit()) {
-        case 1:
-            return value * 60;
-        case 2:
-            return value * 3600;
-        default:
-            return value;
-    }
-}
-
-std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count) {
-    // mktime costs a microsecond or more and even a local-time conversion half of one, too much
-    // for tens of thousands of rows. Each sample is expected to read as the one before it (same
-    // zone offset); a stretch of samples is checked at its far end only and filled by adding
-    // seconds. When the far end reads otherwise, the change is searched for by halving, the
-    // first sample after it is converted exactly and the next stretch starts there.
-    std::vector<SampleTime> times(count);
-    if (count == 0)
-        return times;
-    const std::uint32_t start = param.StartTime();
-    const std::uint32_t step = SampleStep(param);
-    auto raw = [&](std::size_t k) {
-        return static_cast<std::uint32_t>(start + static_cast<std::uint32_t>(k) * step);
-    };
-    auto exact = [&](std::size_t k) {
-        bool readBack = false;
-        times[k] = ExactTime(raw(k), readBack);
-        return ReadingOf(raw(k), times[k], readBack);
-    };
-
-    std::optional<Reading> reading = exact(0);
-    std::size_t a = 0;
-    while (a + 1 < count) {
-        std::size_t b = count - 1;
-        if (step != 0) {
-            // Up to a stretch's length, and never past the point where the count wraps.
-            const std::size_t most = std::max<std::size_t>(kStretchSeconds / step, 1);
-            const std::size_t beforeWrap = (0xFFFFFFFFu - raw(a)) / step;
-            b = std::min({b, a + most, a + beforeWrap});
-        }
-        if (!reading || b == a) {
-            ++a;
-            reading = exact(a);
-            continue;
-        }
-        std::size_t last = b;  // the last sample known to read as `a` does
-        if (!ReadsAs(raw(b), *reading)) {
-            std::size_t lo = a;
-            std::size_t hi = b;
-            while (hi - lo > 1) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (ReadsAs(raw(mid), *reading)) {
-                    lo = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-            last = lo;
-        }
-        for (std::size_t k = a + 1; k <= last; ++k)
-            times[k] = Apply(raw(k), *reading);
-        a = last;
-        if (last != b) {
-            ++a;
-            reading = exact(a);
-        }
-    }
-    return times;
 }
 
 std::u16string ListTimeText(const CivilTime& local) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/device_time.h"
+#include "model/sample_times.h"
 #include "report/list_table.h"
 #include "report/param_rows.h"
 
@@ -28,20 +29,6 @@ struct BrowseBounds {
 // The column titles the record list shows once a recording of `deviceType` is filled in.
 [[nodiscard]] std::vector<std::u16string> RecordColumnTitles(std::int32_t deviceType,
                                                              bool footCandles);
-
-// Seconds between two samples: IntervalValue in the unit of IntervalUnit (1 minutes, 2 hours,
-// any other value seconds).
-[[nodiscard]] std::uint32_t SampleStep(const MeterParam& param);
-
-// The time of one sample: the instant it stands for and the local wall-clock time the list shows.
-struct SampleTime {
-    std::int64_t instant = 0;
-    CivilTime local{};
-};
-
-// Times of the first `count` samples of a recording: sample k was taken at the device time
-// StartTime + k * step (32-bit arithmetic, as the meter counts), read back as local time.
-[[nodiscard]] std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count);
 
 // "%d/%m/%y %H:%M:%S", the list's time format.
 [[nodiscard]] std::u16string ListTimeText(const CivilTime& local);

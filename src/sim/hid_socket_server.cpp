@@ -108,7 +108,7 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
         case Op::Open: {
             HidHandle handle = kNoHidHandle;
             if (library_.HidDevice_Open(&handle, request->index, request->vendorId,
-                                        request->productId, 512) == kHidSuccess) {
+                                        request->productId) == kHidSuccess) {
                 const std::uint32_t remote = nextHandle_++;
                 handles_[remote] = handle;
                 reply.handle = remote;

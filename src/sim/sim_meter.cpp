@@ -7,19 +7,18 @@
 #include "model/byte_order.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
+#include "model/interval_unit.h"
+#include "protocol/report_codec.h"
 
 namespace tessaro::sim {
+
+using namespace report;  // the report ids and layouts the meter answers to
+
 namespace {
 
-constexpr std::uint8_t kSetClock = 1;
-constexpr std::uint8_t kWriteParams = 2;
-constexpr std::uint8_t kStop = 3;
-constexpr std::uint8_t kRequestData = 4;
-constexpr std::uint8_t kStatus = 5;
-constexpr std::uint8_t kSet1 = 6;
-constexpr std::uint8_t kSet2 = 7;
-constexpr std::uint8_t kData = 8;
-constexpr std::size_t kPacketBytes = 59;
+// A reading the status report carries at offset 8 for the sound meter; the program does not
+// decode it.
+constexpr std::size_t kSecondNoiseValue = 8;
 
 std::size_t SampleBytesOf(std::int32_t deviceType) {
     return deviceType == kDeviceTypeLight ? 3 : 2;
@@ -28,18 +27,18 @@ std::size_t SampleBytesOf(std::int32_t deviceType) {
 // The interval as the meter's value and unit: seconds up to 255, else minutes, else hours.
 void SetInterval(MeterParam& param, std::uint32_t seconds) {
     seconds = std::max<std::uint32_t>(seconds, 1);
-    if (seconds <= 255 || (seconds % 60 != 0)) {
-        param.SetIntervalValue(static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds, 255)));
-        param.SetIntervalUnit(0);
-    } else if (seconds / 60 <= 255 || seconds % 3600 != 0) {
-        param.SetIntervalValue(
-            static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds / 60, 255)));
-        param.SetIntervalUnit(1);
-    } else {
-        param.SetIntervalValue(
-            static_cast<std::uint8_t>(std::min<std::uint32_t>(seconds / 3600, 255)));
-        param.SetIntervalUnit(2);
+    constexpr std::uint32_t kMostSteps = 255;
+    const std::uint32_t minute = SecondsPerStep(IntervalUnit::Minute);
+    const std::uint32_t hour = SecondsPerStep(IntervalUnit::Hour);
+    IntervalUnit unit = IntervalUnit::Hour;
+    if (seconds <= kMostSteps || seconds % minute != 0) {
+        unit = IntervalUnit::Second;
+    } else if (seconds / minute <= kMostSteps || seconds % hour != 0) {
+        unit = IntervalUnit::Minute;
     }
+    const std::uint32_t steps = std::min(seconds / SecondsPerStep(unit), kMostSteps);
+    param.SetIntervalValue(static_cast<std::uint8_t>(steps));
+    param.SetIntervalUnit(static_cast<std::uint8_t>(unit));
 }
 
 }  // namespace
@@ -90,9 +89,8 @@ SimMeter::SimMeter(SimMeterConfig config, Clock& clock)
 }
 
 std::uint32_t SimMeter::IntervalSeconds(const MeterParam& param) const {
-    static constexpr std::uint32_t kUnits[] = {1, 60, 3600};
-    const std::uint32_t unit = param.IntervalUnit() < 3 ? kUnits[param.IntervalUnit()] : 1;
-    return std::max<std::uint32_t>(param.IntervalValue(), 1) * unit;
+    return std::max<std::uint32_t>(param.IntervalValue(), 1) *
+           SecondsPerStep(CountingUnitOf(param.IntervalUnit()));
 }
 
 std::uint32_t SimMeter::DeviceTime() {
@@ -191,14 +189,14 @@ bool SimMeter::GetInputReport(std::span<std::uint8_t> report) {
     if (report.empty())
         return false;
     CatchUp();
-    const std::uint8_t id = report[0];
+    const std::uint8_t id = report[kReportIdOffset];
     std::fill(report.begin() + 1, report.end(), 0);
     switch (id) {
         case kStatus:
             FillStatus(report);
             return true;
-        case kSet1:
-        case kSet2:
+        case kParamSet1:
+        case kParamSet2:
             FillParams(id, report);
             return true;
         case kData:
@@ -213,26 +211,26 @@ bool SimMeter::SetOutputReport(std::span<const std::uint8_t> report) {
     if (report.empty())
         return false;
     CatchUp();
-    switch (report[0]) {
+    switch (report[kReportIdOffset]) {
         case kSetClock:
-            if (report.size() < 7)
+            if (report.size() < kSetClockBytes)
                 return false;
-            timeBase_ = LoadBE32(&report[1]);
+            timeBase_ = LoadBE32(&report[kClockTimeOffset]);
             tickBase_ = clock_.TickMs();
-            clockAux_ = LoadBE16(&report[5]);
+            clockAux_ = LoadBE16(&report[kClockAuxOffset]);
             return true;
         case kWriteParams:
-            if (report.size() < 2 + kPacketBytes)
+            if (report.size() < kWriteParamsBytes)
                 return false;
             TakeParamPacket(report);
             return true;
-        case kStop:
+        case kStopRecording:
             StopRecording();
             return true;
         case kRequestData:
-            if (report.size() < 3)
+            if (report.size() < kRequestDataBytes)
                 return false;
-            requestedPacket_ = LoadBE16(&report[1]);
+            requestedPacket_ = LoadBE16(&report[kDataRequestOffset]);
             notReadyLeft_ = Faults.notReadyReplies;
             return true;
         default:
@@ -241,33 +239,36 @@ bool SimMeter::SetOutputReport(std::span<const std::uint8_t> report) {
 }
 
 void SimMeter::FillStatus(std::span<std::uint8_t> report) {
-    std::array<std::uint8_t, 31> s{};
+    // Built field by field in the meter's order, independently of the host's conversion tables.
+    using S = MeterStatus;
+    std::array<std::uint8_t, S::kSize> s{};
     const MeterParam& param = recording_ ? recordParam_ : setParam_;
     const std::uint32_t now = DeviceTime();
-    StoreBE32(&s[0], now);
-    StoreBE16(&s[4], static_cast<std::uint16_t>(samples_.size()));
+    StoreBE32(&s[S::kDeviceTime], now);
+    StoreBE16(&s[S::kRecordCount], static_cast<std::uint16_t>(samples_.size()));
     if (config_.deviceType == kDeviceTypeSound) {
         const std::uint32_t level = live_.Next(now, 1);
-        StoreBE16(&s[6], static_cast<std::uint16_t>(level));
-        StoreBE16(&s[8], static_cast<std::uint16_t>(level));
-        StoreBE16(&s[10], param.NoiseAlarmLow());
-        StoreBE16(&s[12], param.NoiseAlarmHigh());
-        s[14] = param.SampleLevel();
-        s[15] = param.NoiseLevel();
+        StoreBE16(&s[S::kNoiseValue], static_cast<std::uint16_t>(level));
+        StoreBE16(&s[kSecondNoiseValue], static_cast<std::uint16_t>(level));
+        StoreBE16(&s[S::kNoiseAlarmLow], param.NoiseAlarmLow());
+        StoreBE16(&s[S::kNoiseAlarmHigh], param.NoiseAlarmHigh());
+        s[S::kSampleLevel] = param.SampleLevel();
+        s[S::kNoiseLevel] = param.NoiseLevel();
     } else {
-        StoreBE32(&s[6], live_.Next(now, 1));
-        StoreBE32(&s[10], param.LuxAlarmLow());
-        StoreBE32(&s[14], param.LuxAlarmHigh());
-        s[18] = param.LuxUnit();
+        StoreBE32(&s[S::kLuxValue], live_.Next(now, 1));
+        StoreBE32(&s[S::kLuxAlarmLow], param.LuxAlarmLow());
+        StoreBE32(&s[S::kLuxAlarmHigh], param.LuxAlarmHigh());
+        s[S::kLuxUnit] = param.LuxUnit();
     }
-    s[19] = ParamFlags();
-    s[20] = recording_ ? 1 : 0;
-    std::memcpy(report.data() + 1, s.data(), std::min(s.size(), report.size() - 1));
+    s[S::kParamFlags] = ParamFlags();
+    s[S::kRecording] = recording_ ? 1 : 0;
+    const std::size_t room = report.size() - kStatusBlockOffset;
+    std::memcpy(&report[kStatusBlockOffset], s.data(), std::min(s.size(), room));
 }
 
-std::array<std::uint8_t, 118> SimMeter::WireImage(const MeterParam& param) const {
+ParamImage SimMeter::WireImage(const MeterParam& param) const {
     // Built field by field from the layout, independently of the host's conversion tables.
-    std::array<std::uint8_t, 118> image{};
+    ParamImage image{};
     std::memcpy(image.data(), param.data(), MeterParam::kSize);
     StoreBE16(&image[MeterParam::kClockAux], param.ClockAux());
     StoreBE16(&image[MeterParam::kTotalRecords], param.TotalRecords());
@@ -285,7 +286,7 @@ std::array<std::uint8_t, 118> SimMeter::WireImage(const MeterParam& param) const
 }
 
 void SimMeter::FillParams(std::uint8_t id, std::span<std::uint8_t> report) {
-    const bool set1 = id == kSet1;
+    const bool set1 = id == kParamSet1;
     std::uint8_t& next = nextParamPacket_[set1 ? 0 : 1];
     std::uint8_t packet = next;
     if (Faults.wrongPacketReplies > 0) {
@@ -294,41 +295,44 @@ void SimMeter::FillParams(std::uint8_t id, std::span<std::uint8_t> report) {
     } else {
         next = static_cast<std::uint8_t>(1 - next);
     }
-    std::array<std::uint8_t, 118> image{};
+    ParamImage image{};
     if (set1 ? hasSetParam_ : hasRecordParam_)
         image = WireImage(set1 ? setParam_ : recordParam_);
-    if (report.size() > 1)
-        report[1] = packet;
-    const std::size_t room = report.size() > 2 ? report.size() - 2 : 0;
-    std::memcpy(report.data() + 2, image.data() + packet * kPacketBytes,
-                std::min(kPacketBytes, room));
+    if (report.size() > kPacketNumberOffset)
+        report[kPacketNumberOffset] = packet;
+    const std::size_t room =
+        report.size() > kParamPacketOffset ? report.size() - kParamPacketOffset : 0;
+    std::memcpy(report.data() + kParamPacketOffset, image.data() + packet * kParamPacketBytes,
+                std::min(kParamPacketBytes, room));
 }
 
 void SimMeter::FillData(std::span<std::uint8_t> report) {
-    const std::size_t room = report.size() - 1;
+    const std::size_t room = report.size() - kPacketDataOffset;
     if (!requestedPacket_ || notReadyLeft_ > 0) {
         if (notReadyLeft_ > 0)
             --notReadyLeft_;
-        std::fill_n(report.begin() + 1, std::min<std::size_t>(60, room), 0xFF);
+        std::fill_n(report.begin() + kPacketDataOffset, std::min(kPacketDataBytes, room), 0xFF);
         return;
     }
     const std::size_t b = SampleBytesOf(config_.deviceType);
-    const std::size_t n = 60 / b;
+    const std::size_t n = kPacketDataBytes / b;
     const std::size_t first = static_cast<std::size_t>(*requestedPacket_) * n;
     for (std::size_t j = 0; j < n && (j + 1) * b <= room; ++j) {
         const std::uint32_t value = first + j < samples_.size() ? samples_[first + j] : 0;
+        std::uint8_t* at = &report[kPacketDataOffset + j * b];
         if (b == 2)
-            StoreLE16(&report[1 + j * 2], static_cast<std::uint16_t>(value));
+            StoreLE16(at, static_cast<std::uint16_t>(value));
         else
-            StoreLE24(&report[1 + j * 3], value);
+            StoreLE24(at, value);
     }
 }
 
 void SimMeter::TakeParamPacket(std::span<const std::uint8_t> report) {
-    const std::uint8_t packet = report[1];
-    if (packet > 1)
+    const std::uint8_t packet = report[kPacketNumberOffset];
+    if (packet >= kParamPackets)
         return;
-    std::memcpy(writeImage_.data() + packet * kPacketBytes, &report[2], kPacketBytes);
+    std::memcpy(writeImage_.data() + packet * kParamPacketBytes, &report[kParamPacketOffset],
+                kParamPacketBytes);
     if (packet == 0) {
         writePacket0_ = true;
         return;

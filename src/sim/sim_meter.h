@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/meter_param.h"
+#include "protocol/report_codec.h"
 #include "sim/sample_generator.h"
 
 namespace tessaro {
@@ -83,7 +84,7 @@ private:
     void FillParams(std::uint8_t id, std::span<std::uint8_t> report);
     void FillData(std::span<std::uint8_t> report);
     void TakeParamPacket(std::span<const std::uint8_t> report);
-    [[nodiscard]] std::array<std::uint8_t, 118> WireImage(const MeterParam& param) const;
+    [[nodiscard]] report::ParamImage WireImage(const MeterParam& param) const;
 
     SimMeterConfig config_;
     Clock& clock_;
@@ -101,9 +102,9 @@ private:
     SampleGenerator generator_;
     SampleGenerator live_;
 
-    std::array<std::uint8_t, 118> writeImage_{};
+    report::ParamImage writeImage_{};
     bool writePacket0_ = false;
-    std::uint8_t nextParamPacket_[2] = {0, 0};  // reports 6 and 7 alternate packets 0 and 1
+    std::uint8_t nextParamPacket_[2] = {0, 0};  // reports 6 and 7 each alternate packets 0 and 1
     std::optional<std::uint16_t> requestedPacket_;
     std::uint32_t notReadyLeft_ = 0;
 };

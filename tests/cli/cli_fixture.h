@@ -51,7 +51,7 @@ protected:
         context.clock = &clock_;
         context.makeLibrary = [this](const cli::GlobalOptions&, std::string&) {
             // The command owns the library for its run; the meters live on in the test.
-            return std::unique_ptr<HidLibrary>(new BorrowedLibrary(*library_));
+            return std::make_unique<HidLibrary>(library_->Transport());
         };
         const int code = cli::RunCli(args, context);
         return {code, out.str(), err.str()};
@@ -76,49 +76,6 @@ protected:
     std::unique_ptr<sim::SimHidLibrary> library_ = std::make_unique<sim::SimHidLibrary>(clock_);
 
 private:
-    // Forwards every call to the test's simulated library.
-    class BorrowedLibrary final : public HidLibrary {
-    public:
-        explicit BorrowedLibrary(HidLibrary& inner) : inner_(inner) {}
-        std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t v, std::uint16_t p) override {
-            return inner_.HidDevice_GetNumHidDevices(v, p);
-        }
-        HidStatus HidDevice_GetHidString(std::uint32_t i, std::uint16_t v, std::uint16_t p,
-                                         std::uint8_t t, std::span<char> b) override {
-            return inner_.HidDevice_GetHidString(i, v, p, t, b);
-        }
-        HidStatus HidDevice_Open(HidHandle* d, std::uint32_t i, std::uint16_t v, std::uint16_t p,
-                                 std::uint32_t n) override {
-            return inner_.HidDevice_Open(d, i, v, p, n);
-        }
-        HidStatus HidDevice_GetString(HidHandle d, std::uint8_t t, std::span<char> b) override {
-            return inner_.HidDevice_GetString(d, t, b);
-        }
-        void HidDevice_SetTimeouts(HidHandle d, std::uint32_t g, std::uint32_t s) override {
-            inner_.HidDevice_SetTimeouts(d, g, s);
-        }
-        bool HidDevice_IsOpened(HidHandle d) override { return inner_.HidDevice_IsOpened(d); }
-        std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle d) override {
-            return inner_.HidDevice_GetInputReportBufferLength(d);
-        }
-        std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle d) override {
-            return inner_.HidDevice_GetOutputReportBufferLength(d);
-        }
-        HidStatus HidDevice_GetInputReport_Control(HidHandle d,
-                                                   std::span<std::uint8_t> b) override {
-            return inner_.HidDevice_GetInputReport_Control(d, b);
-        }
-        HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle d,
-                                                      std::span<const std::uint8_t> b) override {
-            return inner_.HidDevice_SetOutputReport_Interrupt(d, b);
-        }
-        HidStatus HidDevice_Close(HidHandle d) override { return inner_.HidDevice_Close(d); }
-        void HidDevice_GetHidGuid(HidGuid* g) override { inner_.HidDevice_GetHidGuid(g); }
-
-    private:
-        HidLibrary& inner_;
-    };
-
     std::filesystem::path folder_;
 };
 

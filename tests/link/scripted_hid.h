@@ -1,8 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,9 @@
 
 namespace tessaro::test {
 
-// A HID library that plays back scripted replies and records what the program sent, for the
+// A HID transport that plays back scripted replies and records what the program sent, for the
 // link and exchange tests.
-class ScriptedHid final : public HidLibrary {
+class ScriptedTransport : public HidTransport {
 public:
     struct Device {
         std::string product;
@@ -24,10 +25,9 @@ public:
     std::uint16_t inputLength = 64;
     std::uint16_t outputLength = 64;
     bool openFails = false;
-    bool reportsClosed = false;  // the handle opened, yet the library says it is not open
-    bool pathFails = false;
-    int failGetAt = -1;  // the get-input call (0-based) that fails
-    int failSetAt = -1;  // the set-output call (0-based) that fails
+    bool pathFails = false;  // the device opens without telling its path
+    int failGetAt = -1;      // the get-input call (0-based) that fails
+    int failSetAt = -1;      // the set-output call (0-based) that fails
 
     std::deque<std::vector<std::uint8_t>> replies;  // get-input replies, report id first
     std::vector<std::vector<std::uint8_t>> sent;    // set-output reports as sent
@@ -35,75 +35,66 @@ public:
     std::vector<std::uint32_t> openedIndices;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> timeouts;
     int closes = 0;
-    HidHandle openHandle = kNoHidHandle;
 
     void Reply(std::vector<std::uint8_t> bytes) { replies.push_back(std::move(bytes)); }
 
-    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t vid, std::uint16_t pid) override {
-        return vid == kMeterVendorId && pid == kMeterProductId
+    std::uint32_t CountDevices(HidIds ids) override {
+        return ids.vendorId == kMeterVendorId && ids.productId == kMeterProductId
                    ? static_cast<std::uint32_t>(devices.size())
                    : 0;
     }
-    HidStatus HidDevice_GetHidString(std::uint32_t index, std::uint16_t, std::uint16_t,
-                                     std::uint8_t type, std::span<char> buffer) override {
+    std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index, HidIds) override {
         if (index >= devices.size() || devices[index].productFails)
-            return kHidFailure;
-        return CopyHidString(type == kHidStringPath ? devices[index].path : devices[index].product,
-                             buffer);
+            return std::nullopt;
+        return HidDeviceStrings{devices[index].product, devices[index].path};
     }
-    HidStatus HidDevice_Open(HidHandle* device, std::uint32_t index, std::uint16_t, std::uint16_t,
-                             std::uint32_t) override {
+    std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds) override {
         if (openFails || index >= devices.size())
-            return kHidFailure;
+            return nullptr;
         openedIndices.push_back(index);
-        *device = openHandle = 40 + static_cast<HidHandle>(openedIndices.size());
-        openIndex_ = index;
-        return kHidSuccess;
+        HidDeviceInfo info{devices[index].product, std::nullopt, inputLength, outputLength};
+        if (!pathFails)
+            info.path = devices[index].path;
+        return std::make_unique<ScriptedDevice>(*this, std::move(info));
     }
-    HidStatus HidDevice_GetString(HidHandle device, std::uint8_t, std::span<char> buffer) override {
-        if (device != openHandle || pathFails)
-            return kHidFailure;
-        return CopyHidString(devices[openIndex_].path, buffer);
-    }
-    void HidDevice_SetTimeouts(HidHandle, std::uint32_t get, std::uint32_t set) override {
-        timeouts.emplace_back(get, set);
-    }
-    bool HidDevice_IsOpened(HidHandle device) override {
-        return !reportsClosed && device == openHandle && device != kNoHidHandle;
-    }
-    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle) override { return inputLength; }
-    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle) override { return outputLength; }
-    HidStatus HidDevice_GetInputReport_Control(HidHandle device,
-                                               std::span<std::uint8_t> buffer) override {
-        asked.emplace_back(buffer.begin(), buffer.end());
-        if (device != openHandle || gets_++ == failGetAt || replies.empty())
-            return kHidFailure;
-        const std::vector<std::uint8_t> reply = std::move(replies.front());
-        replies.pop_front();
-        std::fill(buffer.begin(), buffer.end(), 0);
-        std::copy_n(reply.begin(), std::min(reply.size(), buffer.size()), buffer.begin());
-        return kHidSuccess;
-    }
-    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle device,
-                                                  std::span<const std::uint8_t> buffer) override {
-        if (device != openHandle || sets_++ == failSetAt)
-            return kHidFailure;
-        sent.emplace_back(buffer.begin(), buffer.end());
-        return kHidSuccess;
-    }
-    HidStatus HidDevice_Close(HidHandle device) override {
-        if (device != openHandle)
-            return kHidNotOpened;
-        ++closes;
-        openHandle = kNoHidHandle;
-        return kHidSuccess;
-    }
-    void HidDevice_GetHidGuid(HidGuid* guid) override { *guid = kHidInterfaceGuid; }
 
 private:
-    std::uint32_t openIndex_ = 0;
+    // Replays the transport's script and records into it.
+    class ScriptedDevice final : public HidDevice {
+    public:
+        ScriptedDevice(ScriptedTransport& script, HidDeviceInfo info)
+            : HidDevice(std::move(info)), script_(script) {}
+        ~ScriptedDevice() override { ++script_.closes; }
+
+        HidTransfer GetInputReport(std::span<std::uint8_t> report) override {
+            script_.asked.emplace_back(report.begin(), report.end());
+            if (script_.gets_++ == script_.failGetAt || script_.replies.empty())
+                return HidTransfer::Failed;
+            const std::vector<std::uint8_t> reply = std::move(script_.replies.front());
+            script_.replies.pop_front();
+            std::fill(report.begin(), report.end(), 0);
+            std::copy_n(reply.begin(), std::min(reply.size(), report.size()), report.begin());
+            return HidTransfer::Done;
+        }
+        HidTransfer SetOutputReport(std::span<const std::uint8_t> report) override {
+            if (script_.sets_++ == script_.failSetAt)
+                return HidTransfer::Failed;
+            script_.sent.emplace_back(report.begin(), report.end());
+            return HidTransfer::Done;
+        }
+        void SetTimeouts(std::uint32_t get, std::uint32_t set) override {
+            script_.timeouts.emplace_back(get, set);
+        }
+
+    private:
+        ScriptedTransport& script_;
+    };
+
     int gets_ = 0;
     int sets_ = 0;
 };
+
+// The scripted transport with the library operations in front, as the link takes it.
+using ScriptedHid = HidLibraryOn<ScriptedTransport>;
 
 }  // namespace tessaro::test

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
-#include "model/atomic_file.h"
 #include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/record_data.h"
@@ -110,58 +106,14 @@ TEST_F(RecordFileTest, WriteNeverClaimsMoreThanTheBufferHolds) {
     EXPECT_EQ(LoadLE16(&buffer[83]), 10);
 }
 
+// How the file layer fails is the atomic writer's own test; here only that the writer passes a
+// failure on and keeps the old file.
 TEST_F(RecordFileTest, FailedWriteKeepsTheExistingFile) {
     const fs::path path = Write("keep.TRec", {1, 2, 3});
     auto buffer = MakeBuffer(kDeviceTypeSound, 5, 5);
     EXPECT_EQ(WriteRecordFile(99, buffer, path), 0);  // no such record type
-    if (::geteuid() != 0) {                           // root ignores folder permissions
-        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 0);
-        fs::permissions(dir_, fs::perms::owner_all);
-    }
     EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, dir_ / "missing" / "x.TRec"), 0);
-    // A folder in the way is not replaced.
-    fs::create_directories(dir_ / "folder.TRec");
-    EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, dir_ / "folder.TRec"), 0);
     EXPECT_EQ(Slurp(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    // Nothing but the original entries is left behind.
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
-        ++entries;
-    EXPECT_EQ(entries, 2u);
-}
-
-TEST_F(RecordFileTest, WriteThatRunsOutOfSpaceKeepsTheOldFile) {
-    // A file-size limit makes the write fail half way, even for root, like a full disk would.
-    const fs::path path = Write("keep.TRec", {1, 2, 3});
-    auto buffer = MakeBuffer(kDeviceTypeSound, 30000, 30000);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = WriteRecordFile(kDeviceTypeSound, buffer, path);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(Slurp(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
-        ++entries;
-    EXPECT_EQ(entries, 1u);  // no temporary file left behind
-}
-
-TEST_F(RecordFileTest, FullDiskReportsFailure) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    // Writing into /dev/full's folder cannot create a temporary file; /dev/full itself is not a
-    // regular file and must not be replaced either way.
-    auto buffer = MakeBuffer(kDeviceTypeSound, 5, 5);
-    EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, "/dev/full"), 0);
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically("/proc/tessaro-no-such-dir/x", buffer, &error));
-    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(RecordFileTest, BadFilesAreRefused) {

@@ -227,10 +227,13 @@ TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
 // exchange failure, so the link is left as it is.
 TEST_F(ProtocolTest, SetClockOnAHandleTheLibraryCallsClosedSendsNothingAndKeepsItOpen) {
     Connect("RXB");
-    hid.reportsClosed = true;
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    // The library closes the handle behind the link's back.
+    ASSERT_EQ(hid.HidDevice_Close(link.DeviceHandle), kHidSuccess);
+    ASSERT_EQ(hid.closes, 1);
     EXPECT_EQ(protocol.SetClock(), 0);
     EXPECT_TRUE(hid.sent.empty());
-    EXPECT_EQ(hid.closes, 0);
+    EXPECT_EQ(hid.closes, 1);  // the exchange closed nothing itself
     EXPECT_EQ(link.DeviceOpen, 1);
     EXPECT_NE(link.DeviceHandle, kNoHidHandle);
 }

@@ -10,21 +10,14 @@
 
 #include <unistd.h>
 
+#include "../support/temp_folder.h"
+#include "../support/wall_clock.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 
 namespace tessaro::test {
-
-// Central European time with its daylight-saving rule, spelled out so no zone database is needed.
-inline constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-// The device time of a wall-clock date and time.
-inline std::uint32_t Device(int year, int month, int day, int hour, int minute, int second) {
-    return static_cast<std::uint32_t>(DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
-                                      minute * 60 + second);
-}
 
 // The instant of a local wall-clock time in the current zone.
 inline std::int64_t Local(int year, int month, int day, int hour, int minute, int second) {
@@ -54,36 +47,6 @@ inline RecordData MakeRecord(std::int32_t deviceType, std::vector<float> samples
     record.samples = std::move(samples);
     return record;
 }
-
-// A fresh empty folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessaro-report-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::size_t EntryCount() const {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
-            ++n;
-        return n;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;

@@ -98,34 +98,15 @@ TEST(ExportText, LightRecordingAsTheListsShowIt) {
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
-TEST(ExportText, FailureLeavesNothingAndKeepsTheOldFile) {
+// How the file layer fails is the atomic writer's own test; here only that the export passes a
+// failure on with its reason.
+TEST(ExportText, FailureIsReportedWithTheReason) {
     TempFolder folder;
     const ListTable table = Table({u"A"}, {{u"1"}});
     std::string error;
     EXPECT_FALSE(ExportText(folder.path() / "missing" / "out.txt", table, table, &error));
     EXPECT_FALSE(error.empty());
-
-    // A folder where the file should go is not replaced.
-    std::filesystem::create_directory(folder.path() / "taken.txt");
-    error.clear();
-    EXPECT_FALSE(ExportText(folder.path() / "taken.txt", table, table, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.txt"));
-
-    if (::geteuid() != 0) {  // permissions do not stop root
-        const auto old = folder.path() / "old.txt";
-        ASSERT_TRUE(ExportText(old, table, table));
-        const auto before = test::ReadBytes(old);
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
-        EXPECT_FALSE(ExportText(old, table, ListTable{}, &error));
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        EXPECT_EQ(test::ReadBytes(old), before);
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left behind";
-    }
+    EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
 TEST(CsvExport, SameCellsWithRfc4180Quoting) {

@@ -130,24 +130,5 @@ TEST(ExportWorkbook, FailureWritesNothing) {
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
-TEST(ExportWorkbook, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
-    TempFolder folder;
-    std::string error;
-    const auto old = folder.path() / "old.xlsx";
-    ASSERT_TRUE(ExportWorkbook(old, kParams, kParams));
-    const auto before = test::ReadBytes(old);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    error.clear();
-    EXPECT_FALSE(ExportWorkbook(old, kParams, ListTable{}, &error));
-    EXPECT_FALSE(error.empty());
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(test::ReadBytes(old), before);
-    EXPECT_EQ(folder.EntryCount(), 1u);
-}
-
 }  // namespace
 }  // namespace tessaro

@@ -9,7 +9,7 @@
 
 #include "download_helper.h"
 #include "link/clock.h"
-#include "link/socket_hid_library.h"
+#include "link/socket_hid_transport.h"
 #include "model/record_data.h"
 #include "model/test_ctrl.h"
 #include "sim/sim_hid_library.h"
@@ -212,7 +212,7 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
     ASSERT_TRUE(simulator.Running());
     ASSERT_TRUE(std::filesystem::exists(simulator.Socket()));
 
-    SocketHidLibrary hid(simulator.Socket());
+    HidLibraryOn<SocketHidTransport> hid(simulator.Socket());
     SystemClock clock;
     std::int32_t deviceType = 7;
     MeterLink link(hid, clock, deviceType);

@@ -16,7 +16,7 @@
 
 #include "link/clock.h"
 #include "link/socket_frame.h"
-#include "link/socket_hid_library.h"
+#include "link/socket_hid_transport.h"
 #include "link/unix_socket.h"
 #include "sim/sim_hid_library.h"
 
@@ -109,7 +109,7 @@ TEST(HidSocketServer, ClientStuckInsideARequestIsDroppedAndTheNextOneServed) {
         std::atomic<bool> done{false};
         std::thread staller([&] { c.stall(stuck.Get(), done); });
 
-        SocketHidLibrary hid(rig.Path(), 3000);
+        HidLibraryOn<SocketHidTransport> hid(rig.Path(), 3000);
         const auto start = steady_clock::now();
         EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u) << c.what;
         EXPECT_LT(steady_clock::now() - start, milliseconds(2000)) << c.what;
@@ -125,10 +125,10 @@ TEST(HidSocketServer, ClientStuckInsideARequestIsDroppedAndTheNextOneServed) {
 TEST(HidSocketServer, IdleClientKeepsItsConnectionWhileASecondGivesUpInTime) {
     ServerRig rig(300);
     ASSERT_TRUE(rig.Serving());
-    auto first = std::make_unique<SocketHidLibrary>(rig.Path(), 2000);
+    auto first = std::make_unique<HidLibraryOn<SocketHidTransport>>(rig.Path(), 2000);
     ASSERT_EQ(first->HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
 
-    SocketHidLibrary second(rig.Path(), 300);
+    HidLibraryOn<SocketHidTransport> second(rig.Path(), 300);
     const auto start = steady_clock::now();
     EXPECT_EQ(second.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
     EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
@@ -139,7 +139,7 @@ TEST(HidSocketServer, IdleClientKeepsItsConnectionWhileASecondGivesUpInTime) {
     EXPECT_TRUE(first->IsConnected());
 
     first.reset();
-    SocketHidLibrary third(rig.Path(), 2000);
+    HidLibraryOn<SocketHidTransport> third(rig.Path(), 2000);
     EXPECT_EQ(third.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
 }
 

@@ -167,7 +167,7 @@ TEST(SimHidLibrary, OldHandlesStayDeadAfterReplug) {
     ManualClock clock;
     auto hid = MakeSimulatedMeters(SimMeterSet::Sound, {}, &clock);
     HidHandle handle = kNoHidHandle;
-    ASSERT_EQ(hid->HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(hid->HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
     hid->Unplug(0);
     hid->Replug(0);
     std::vector<std::uint8_t> report(64, 0);

@@ -1,25 +1,26 @@
-#include "link/hidapi_library.h"
+#include "link/hidapi_transport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 #include "link/device_watcher.h"
+#include "link/hid_library.h"
 
 namespace tessaro {
 namespace {
 
 // No meter is attached where the tests run: the backend must say so cleanly.
-TEST(HidapiLibrary, WithoutAMeterEverythingFailsCleanly) {
-    HidapiLibrary hid;
+TEST(HidapiTransport, WithoutAMeterEverythingFailsCleanly) {
+    HidLibrary hid(std::make_unique<HidapiTransport>());
     const std::uint32_t count = hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
     std::array<char, kHidStringChars> text{};
     EXPECT_NE(
         hid.HidDevice_GetHidString(count, kMeterVendorId, kMeterProductId, kHidStringProduct, text),
         kHidSuccess);
     HidHandle handle = kNoHidHandle;
-    EXPECT_NE(hid.HidDevice_Open(&handle, count, kMeterVendorId, kMeterProductId, 512),
-              kHidSuccess);
+    EXPECT_NE(hid.HidDevice_Open(&handle, count, kMeterVendorId, kMeterProductId), kHidSuccess);
     EXPECT_EQ(handle, kNoHidHandle);
     EXPECT_FALSE(hid.HidDevice_IsOpened(7));
     std::array<std::uint8_t, 64> report{5};

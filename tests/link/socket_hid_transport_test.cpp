@@ -1,4 +1,4 @@
-#include "link/socket_hid_library.h"
+#include "link/socket_hid_transport.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -13,12 +13,14 @@
 #include <functional>
 #include <thread>
 
+#include "link/hid_library.h"
 #include "link/unix_socket.h"
 
 namespace tessaro {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using SocketHid = HidLibraryOn<SocketHidTransport>;
 
 // A peer that answers each request of a connection with the next scripted answer: raw bytes
 // written as they are (so frames can be broken on purpose), one byte at a time when `trickleMs`
@@ -105,17 +107,17 @@ const Bytes kCountTwo = Framed({0, 2, 0, 0, 0});
 const Bytes kDevice = Framed({0, 3, 'R', 'X', 'A', 2, '/', 'm'});
 const Bytes kOpened = Framed({0, 5, 0, 0, 0, 64, 0, 64, 0});
 
-TEST(SocketHidLibrary, GarbledReplyDropsConnectionAndNextCountReconnects) {
+TEST(SocketHidTransport, GarbledReplyDropsConnectionAndNextCountReconnects) {
     const std::string path = TempSocketPath();
     ScriptedPeer peer(path, {{{Framed({0, 2, 0})}}, {{kCountTwo}}});
-    SocketHidLibrary hid(path, 2000);
+    SocketHid hid(path, 2000);
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
     EXPECT_FALSE(hid.IsConnected());
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     EXPECT_TRUE(hid.IsConnected());
 }
 
-TEST(SocketHidLibrary, BrokenStreamsDropTheConnectionWithoutHanging) {
+TEST(SocketHidTransport, BrokenStreamsDropTheConnectionWithoutHanging) {
     struct Case {
         const char* what;
         Answer answer;
@@ -148,7 +150,7 @@ TEST(SocketHidLibrary, BrokenStreamsDropTheConnectionWithoutHanging) {
         if (c.answer.raw.empty() && !c.answer.hold)
             answers.clear();  // accept, then close at once
         ScriptedPeer peer(path, {answers});
-        SocketHidLibrary hid(path, kTimeoutMs);
+        SocketHid hid(path, kTimeoutMs);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start,
@@ -161,10 +163,10 @@ TEST(SocketHidLibrary, BrokenStreamsDropTheConnectionWithoutHanging) {
 
 // A reply that comes in on its own between two calls cannot be told from the answer to the next
 // request, so it ends the connection before anything more is sent.
-TEST(SocketHidLibrary, UnaskedFrameBetweenCallsDropsTheConnection) {
+TEST(SocketHidTransport, UnaskedFrameBetweenCallsDropsTheConnection) {
     const std::string path = TempSocketPath();
     ScriptedPeer peer(path, {{{kCountTwo, false, 0, kCountTwo}, {kCountTwo}}, {{kCountTwo}}});
-    SocketHidLibrary hid(path, 2000);
+    SocketHid hid(path, 2000);
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray frame arrives
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
@@ -175,10 +177,10 @@ TEST(SocketHidLibrary, UnaskedFrameBetweenCallsDropsTheConnection) {
 }
 
 // Requests as they travel, byte for byte: operation, then little-endian fields.
-TEST(SocketHidLibrary, DeviceOpenAndCloseRequestsMatchTheWireFormat) {
+TEST(SocketHidTransport, DeviceOpenAndCloseRequestsMatchTheWireFormat) {
     const std::string path = TempSocketPath();
     ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kDevice}, {kOpened}, {Framed({0})}}});
-    SocketHidLibrary hid(path, 2000);
+    SocketHid hid(path, 2000);
     ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     std::array<char, kHidStringChars> text{};
     ASSERT_EQ(hid.HidDevice_GetHidString(0x01020304, kMeterVendorId, kMeterProductId,
@@ -186,7 +188,7 @@ TEST(SocketHidLibrary, DeviceOpenAndCloseRequestsMatchTheWireFormat) {
               kHidSuccess);
     EXPECT_STREQ(text.data(), "RXA");
     HidHandle handle = kNoHidHandle;
-    ASSERT_EQ(hid.HidDevice_Open(&handle, 1, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(hid.HidDevice_Open(&handle, 1, kMeterVendorId, kMeterProductId), kHidSuccess);
     EXPECT_EQ(hid.HidDevice_Close(handle), kHidSuccess);
 
     const std::vector<Bytes> expected{
@@ -199,16 +201,16 @@ TEST(SocketHidLibrary, DeviceOpenAndCloseRequestsMatchTheWireFormat) {
     EXPECT_EQ(peer.requests, expected);
 }
 
-TEST(SocketHidLibrary, ReplyWithAnotherReportIdIsGarbled) {
+TEST(SocketHidTransport, ReplyWithAnotherReportIdIsGarbled) {
     const std::string path = TempSocketPath();
     Bytes other(65, 0x11);
     other[0] = 0;  // status
     other[1] = 6;  // report 6 where 5 was asked for
     ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kOpened}, {Framed(other)}}});
-    SocketHidLibrary hid(path, 2000);
+    SocketHid hid(path, 2000);
     ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     HidHandle handle = kNoHidHandle;
-    ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
     std::array<std::uint8_t, 64> report{5};
     EXPECT_NE(hid.HidDevice_GetInputReport_Control(handle, report), kHidSuccess);
     EXPECT_EQ(report[0], 5);
@@ -216,14 +218,14 @@ TEST(SocketHidLibrary, ReplyWithAnotherReportIdIsGarbled) {
     EXPECT_FALSE(hid.IsConnected());
 }
 
-TEST(SocketHidLibrary, OpenHandleFailsAfterLostConnectionUntilClosed) {
+TEST(SocketHidTransport, OpenHandleFailsAfterLostConnectionUntilClosed) {
     const std::string path = TempSocketPath();
     std::array<std::uint8_t, 64> shortReport{};
     ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kOpened}, {Framed({0, 5, 1, 2})}}});
-    SocketHidLibrary hid(path, 2000);
+    SocketHid hid(path, 2000);
     ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     HidHandle handle = kNoHidHandle;
-    ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
     EXPECT_EQ(hid.HidDevice_GetInputReportBufferLength(handle), 64);
     std::array<char, 260> text{};
     ASSERT_EQ(hid.HidDevice_GetString(handle, kHidStringPath, text), kHidSuccess);
@@ -245,9 +247,34 @@ TEST(SocketHidLibrary, OpenHandleFailsAfterLostConnectionUntilClosed) {
     EXPECT_EQ(peer.requests.size(), 4u);  // nothing went out after the drop
 }
 
+// A device's own timeouts bound its calls: a set-output reply that comes after the set-report
+// timeout fails the call and drops the connection, while the same slow reply is taken when the
+// device has no timeout of its own (0), since it still arrives within the reply timeout.
+TEST(SocketHidTransport, DeviceTimeoutsBoundItsCalls) {
+    const std::string path = TempSocketPath();
+    const Answer slowReply{Framed({0}), false, 100};  // five bytes, 100 ms apart
+    ScriptedPeer peer(path, {{{kCountTwo}, {kDevice}, {kOpened}, slowReply},
+                             {{kCountTwo}, {kDevice}, {kOpened}, slowReply}});
+    SocketHid hid(path, 2000);
+    const Bytes stop{3, 0};
+    for (const std::uint32_t setTimeoutMs : {150u, 0u}) {
+        SCOPED_TRACE(setTimeoutMs);
+        ASSERT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
+        HidHandle handle = kNoHidHandle;
+        ASSERT_EQ(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
+        hid.HidDevice_SetTimeouts(handle, 0, setTimeoutMs);
+        const HidStatus status = hid.HidDevice_SetOutputReport_Interrupt(handle, stop);
+        EXPECT_EQ(status == kHidSuccess, setTimeoutMs == 0);
+        EXPECT_EQ(hid.IsConnected(), setTimeoutMs == 0);
+        EXPECT_EQ(hid.HidDevice_Close(handle), kHidSuccess);
+        if (hid.IsConnected())
+            break;
+    }
+}
+
 // A peer busy with another client and a full backlog: connecting gives up at the reply timeout
 // instead of blocking the caller for good.
-TEST(SocketHidLibrary, ConnectGivesUpWhenTheBacklogStaysFull) {
+TEST(SocketHidTransport, ConnectGivesUpWhenTheBacklogStaysFull) {
     const std::string path = TempSocketPath();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -270,7 +297,7 @@ TEST(SocketHidLibrary, ConnectGivesUpWhenTheBacklogStaysFull) {
     }
     ASSERT_LT(waiting.size(), 64u) << "the backlog never filled";
 
-    SocketHidLibrary hid(path, 200);
+    SocketHid hid(path, 200);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -279,11 +306,11 @@ TEST(SocketHidLibrary, ConnectGivesUpWhenTheBacklogStaysFull) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
-TEST(SocketHidLibrary, NoPeerMeansNoDevices) {
-    SocketHidLibrary hid("/nonexistent/tessaro.sock", 200);
+TEST(SocketHidTransport, NoPeerMeansNoDevices) {
+    SocketHid hid("/nonexistent/tessaro.sock", 200);
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
     HidHandle handle = kNoHidHandle;
-    EXPECT_NE(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    EXPECT_NE(hid.HidDevice_Open(&handle, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
     EXPECT_FALSE(hid.LastError().empty());
 }
 
