@@ -230,6 +230,34 @@ TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
     EXPECT_THAT(r.err, HasSubstr("TESSARO_HID"));
 }
 
+// A file-size limit makes the writes fail instead of killing the tool: exit 1, the old file
+// kept, no temporary file left, for every kind of file the tool writes.
+TEST_F(CliProcessTest, FileSizeLimitFailsCleanly) {
+    StartSimulator({"--meter", "sound", "--samples", "32512", "--interval", "1s"});
+    const fs::path rec = folder_ / "big.TRec";
+    auto r = Cli({"--hid", Hid(), "download", "-o", rec.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_GT(fs::file_size(rec), 60000u);
+    for (const std::string ext : {"txt", "csv", "xlsx", "TRec"}) {
+        const fs::path old = folder_ / ("old." + ext);
+        std::ofstream(old) << "old";
+        std::vector<std::string> args = {"/bin/sh", "-c", "ulimit -f 50 && exec \"$0\" \"$@\"",
+                                         TESSARO_CLI};
+        if (ext == "TRec") {
+            args.insert(args.end(), {"--hid", Hid(), "download", "-o", old.string(), "--force"});
+        } else {
+            args.insert(args.end(), {"export", rec.string(), "-o", old.string(), "--force"});
+        }
+        Child limited(folder_, args);
+        EXPECT_EQ(limited.Wait(), 1) << ext << ": " << limited.Err();
+        EXPECT_THAT(limited.Err(), HasSubstr("Can not be saved!")) << ext;
+        EXPECT_EQ(Slurp(old), "old") << ext;
+    }
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(CliProcessTest, WatchEndsOnInterrupt) {
     StartSimulator({"--meter", "sound"});
     Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
