@@ -111,8 +111,9 @@ int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) 
                                            path) != kHidSuccess) {
             path[0] = '\0';
         }
-        *context.out << admitted++ << ',' << ProductNameToUtf8(name) << ','
-                     << DeviceTypeOfProduct(name).value_or(0) << ',' << path.data() << '\n';
+        PrintFields(*context.out,
+                    {std::to_string(admitted++), ProductNameToUtf8(name),
+                     std::to_string(DeviceTypeOfProduct(name).value_or(0)), path.data()});
     }
     return kExitOk;
 }
@@ -122,9 +123,8 @@ int CmdStatus(CliContext& context, const GlobalOptions& options, ArgReader& args
     MeterSession session(context, options);
     session.Connect();
     RequireStatus(session);
-    for (const auto& [key, value] : StatusFields(session.TestCtrl(), session.DeviceType())) {
-        *context.out << key << ',' << value << '\n';
-    }
+    for (const auto& [key, value] : StatusFields(session.TestCtrl(), session.DeviceType()))
+        PrintRow(*context.out, std::string_view(key), std::string_view(value));
     return kExitOk;
 }
 
@@ -315,17 +315,18 @@ int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args)
             continue;
         }
         const auto fields = StatusFields(session.TestCtrl(), session.DeviceType());
+        std::vector<std::string> keys;
+        std::vector<std::string> values;
+        for (const auto& [key, value] : fields) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
         if (!header) {
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                *context.out << (i ? "," : "") << fields[i].first;
-            }
-            *context.out << '\n';
+            PrintFields(*context.out, keys);
             header = true;
         }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            *context.out << (i ? "," : "") << fields[i].second;
-        }
-        *context.out << std::endl;  // a watcher reads line by line
+        PrintFields(*context.out, values);
+        *context.out << std::flush;  // a watcher reads line by line
     }
     return failures > 0 && !header ? kExitFailed : kExitOk;
 }

@@ -130,6 +130,26 @@ TEST_F(CliTest, SetParamsWritesAndReportsTheRows) {
     EXPECT_EQ(meter.SetParam().TestName(), u"Press 4");  // kept from the meter's set 1
 }
 
+// A text with a line break, a comma or a double quote stays one field of one line, quoted as
+// CSV does, wherever it is printed.
+TEST_F(CliTest, TextsAreQuotedAsCsv) {
+    AddMeter(kDeviceTypeSound, 0);
+    const std::string quoted = "Test Name,\"A\nsaid \"\"hi\"\", 2\"\n";
+    auto r = Run({"set-params", "name=A\nsaid \"hi\", 2", "start=immediately"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
+    r = Run({"params"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
+
+    clock_.Advance(120000);  // a few samples recorded
+    ASSERT_EQ(Run({"stop"}).code, 0);
+    ASSERT_EQ(Run({"download", "-o", Path("q.TRec").string()}).code, 0);
+    r = Run({"info", Path("q.TRec").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
+}
+
 TEST_F(CliTest, SetParamsOnANewMeterStartsFromTheDefaults) {
     sim::SimMeterConfig config = sim::DefaultMeterConfig(kDeviceTypeLight, 0);
     config.hasParameters = false;
