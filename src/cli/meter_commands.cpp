@@ -83,6 +83,27 @@ std::optional<std::u16string> TypingChecks(const std::vector<ParamEdit>& edits,
     return std::nullopt;
 }
 
+// Refuses a target the recording could never be saved to, before the meter is asked anything:
+// it must be a new name or a regular file (through any links), in a folder that takes a new
+// file. A device, a pipe, a folder or a dangling link is refused like a read-only folder.
+void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    const bool present = fs::exists(link);
+    if (present && !force)
+        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
+    const std::string cannot = "File:" + path.string() + "\nCan not be saved!";
+    if (present && !fs::is_regular_file(fs::status(path, ec)))
+        throw CommandFailed{cannot};
+    // The folder must take the file before the recording is stopped for it.
+    AtomicFile probe(path);
+    std::FILE* file = OpenFile(probe.TempPath(), "wb");
+    if (file == nullptr)
+        throw CommandFailed{cannot};
+    std::fclose(file);
+}
+
 void RequireStatus(MeterSession& session) {
     if (session.Protocol().QueryStatus() != 1) {
         throw CommandFailed{"Communication failure,can not read the meter's status!"};
@@ -245,20 +266,8 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     if (!output || output->empty())
         throw UsageError{"download needs -o FILE"};
     const std::filesystem::path path(*output);
-    std::error_code ec;
     // Check before the meter is touched: a refused download must not stop a recording.
-    if (std::filesystem::exists(path, ec) && !force) {
-        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
-    }
-    {
-        // The folder must take the file before the recording is stopped for it.
-        AtomicFile probe(path);
-        std::FILE* file =
-            std::filesystem::is_directory(path, ec) ? nullptr : OpenFile(probe.TempPath(), "wb");
-        if (file == nullptr)
-            throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
-        std::fclose(file);
-    }
+    CheckDownloadTarget(path, force);
 
     MeterSession session(context, options);
     session.Connect();

@@ -1,5 +1,6 @@
 // tessaro-cli's meter commands, in-process against simulated meters.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "cli_fixture.h"
 #include "model/byte_order.h"
@@ -275,6 +276,40 @@ TEST_F(CliTest, DownloadFailuresWriteNothing) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Path("")))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// A target that is not a regular file or a new name is refused before the meter is asked
+// anything: the meter keeps recording, and the target stays what it was.
+TEST_F(CliTest, DownloadRefusesATargetItCanNeverWrite) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("/dev/null", Path("device-link.TRec"));
+    fs::create_symlink(Path("nowhere"), Path("dangling.TRec"));
+    ASSERT_EQ(::mkfifo(Path("pipe.TRec").c_str(), 0600), 0);
+    fs::create_directory(Path("folder.TRec"));
+    std::vector<std::string> targets = {Path("device-link.TRec").string(),
+                                        Path("dangling.TRec").string(), Path("pipe.TRec").string(),
+                                        Path("folder.TRec").string()};
+    if (fs::exists("/dev/full"))
+        targets.push_back("/dev/full");
+
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 10);
+    ASSERT_EQ(Run({"set-params", "start=immediately"}).code, 0);
+    clock_.Advance(3 * 60 * 1000);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const auto r = Run({"download", "-o", target, "--force"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, HasSubstr("Can not be saved!"));
+        EXPECT_TRUE(meter.Recording());
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("device-link.TRec")));
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.TRec")));
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.TRec")));
+    EXPECT_TRUE(fs::is_directory(Path("folder.TRec")));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Path("")))
+        ++entries;
+    EXPECT_EQ(entries, 4u);
 }
 
 TEST_F(CliTest, FailedDownloadOverAnExistingFileKeepsIt) {
