@@ -136,6 +136,9 @@ int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) 
                     {std::to_string(admitted++), ProductNameToUtf8(name),
                      std::to_string(DeviceTypeOfProduct(name).value_or(0)), path.data()});
     }
+    // "No meters" is an empty list; a transport that cannot be reached is a failure.
+    if (auto fault = session.TransportFault())
+        throw CommandFailed{*fault};
     return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_models.h"
+#include "link/socket_hid_library.h"
 #include "model/device_type.h"
 
 namespace tessaro::cli {
@@ -66,6 +67,16 @@ void MeterSession::Connect() {
     });
     if (ok != 1)
         throw CommandFailed{"Not found a valid device!"};
+}
+
+std::optional<std::string> MeterSession::TransportFault() const {
+    // Only the socket transport can be unreachable while the program runs; hidapi answers, even
+    // when no meter is attached.
+    const auto* socket = dynamic_cast<const SocketHidLibrary*>(library_.get());
+    if (socket == nullptr || socket->IsConnected())
+        return std::nullopt;
+    return "Cannot reach the meters at unix:" + options_.socketPath + ": " +
+           (socket->LastError().empty() ? std::string("no connection") : socket->LastError());
 }
 
 std::string MeterSession::FailureText(const std::string& fallback) const {

@@ -38,6 +38,13 @@ TEST_F(CliTest, ListShowsAdmittedMetersOnly) {
     EXPECT_THAT(lines[1], HasSubstr(",7,"));
 }
 
+TEST_F(CliTest, ListWithoutMetersIsEmptyAndSucceeds) {
+    const auto r = Run({"list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CliTest, StatusKeysPerModel) {
     AddMeter(kDeviceTypeSound);
     AddMeter(kDeviceTypeLight);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/unix_socket.h"
+
 extern char** environ;
 
 namespace tessaro {
@@ -211,6 +213,30 @@ TEST_F(CliProcessTest, NoSimulatorListening) {
     EXPECT_THAT(r.err, HasSubstr("Not found a valid device!"));
     r = Cli({"--hid", "bogus", "status"});
     EXPECT_EQ(r.code, 2);
+}
+
+// A script must tell "no meters" (exit 0, no lines) from "the meters cannot be reached".
+TEST_F(CliProcessTest, ListFailsWhenTheTransportCannotBeReached) {
+    // A socket file nobody listens on any more.
+    const fs::path stale = folder_ / "stale.sock";
+    {
+        UniqueFd bound = ListenUnixSocket(stale.string());
+        ASSERT_TRUE(bound.Valid());
+    }
+    ASSERT_TRUE(fs::exists(stale));
+    const fs::path plain = folder_ / "plain";
+    std::ofstream(plain) << "not a socket";
+    // A peer that takes the connection and never answers.
+    const fs::path silent = folder_ / "silent.sock";
+    UniqueFd listener = ListenUnixSocket(silent.string());
+    ASSERT_TRUE(listener.Valid());
+
+    for (const fs::path& path : {folder_ / "nonexistent", stale, plain, silent}) {
+        const auto r = Cli({"--hid", "unix:" + path.string(), "list"});
+        EXPECT_EQ(r.code, 1) << path;
+        EXPECT_THAT(r.err, HasSubstr("Cannot reach the meters at unix:" + path.string()));
+        EXPECT_EQ(r.out, "") << path;
+    }
 }
 
 TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
