@@ -284,6 +284,30 @@ TEST_F(CliProcessTest, FileSizeLimitFailsCleanly) {
     }
 }
 
+// The simulated meter is shared as a real one is: a running watch does not keep list or status
+// waiting, and keeps polling meanwhile.
+TEST_F(CliProcessTest, SimulatorServesSeveralClientsAtOnce) {
+    StartSimulator({"--meter", "sound"});
+    UniqueFd idle = ConnectUnixSocket(socket_.string(), nullptr, 1000);
+    ASSERT_TRUE(idle.Valid());
+    Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    auto r = Cli({"--hid", Hid(), "list"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, StartsWith("0,RXA"));
+    r = Cli({"--hid", Hid(), "status"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const std::string before = watch.Out();
+    const auto linesBefore = std::count(before.begin(), before.end(), '\n');
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string out = watch.Out();
+    EXPECT_GT(std::count(out.begin(), out.end(), '\n'), linesBefore);
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(), 0);
+}
+
 TEST_F(CliProcessTest, WatchEndsOnInterrupt) {
     StartSimulator({"--meter", "sound"});
     Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
