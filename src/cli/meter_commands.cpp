@@ -104,6 +104,11 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
     std::fclose(file);
 }
 
+// Ends the command with the message the workflow showed, or `fallback` when it ended silently.
+[[noreturn]] void Fail(const CommandResult& result, std::string_view fallback) {
+    throw CommandFailed{std::string(result.message.empty() ? fallback : result.message)};
+}
+
 void RequireStatus(MeterSession& session) {
     if (session.Protocol().QueryStatus() != 1) {
         throw CommandFailed{"Communication failure,can not read the meter's status!"};
@@ -157,14 +162,15 @@ int CmdParams(CliContext& context, const GlobalOptions& options, ArgReader& args
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnReadParams() != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
-    }
-    const CliUi& ui = session.Ui();
+    const CommandResult read = session.Workflows().OnReadParams();
+    if (!read.Done())
+        Fail(read, "Communication failure,can not read parameters!");
+    // Read Parameters read every set the meter holds; a set it does not hold shows its labels.
+    const std::uint8_t flags = session.TestCtrl().Status.ParamFlags();
     const MeterParam* block = nullptr;
-    if (record && ui.recordListFilled)
+    if (record && (flags & MeterStatus::kHoldsRecordParam) != 0)
         block = &session.TestCtrl().RecordParam;
-    if (!record && ui.setListFilled)
+    if (!record && (flags & MeterStatus::kHoldsSetParam) != 0)
         block = &session.TestCtrl().SetParam;
     const ListTable table = ParamTable(block, session.DeviceType(),
                                        record ? ParamListKind::Record : ParamListKind::Setting);
@@ -182,49 +188,38 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
 
     MeterSession session(context, options);
     session.Connect();
+    CommandWorkflows& workflows = session.Workflows();
     // Read set 1 first; only a meter that holds no set 1 starts from the dialog's defaults. A
     // failed read must not turn into defaults written over the meter's real parameters.
-    const int read = session.Workflows().OnReadParams();
+    const CommandResult read = workflows.OnReadParams();
     const bool holdsSetParam =
         (session.TestCtrl().Status.ParamFlags() & MeterStatus::kHoldsSetParam) != 0;
-    if (session.Workflows().StatusOk != 1 || (read != 1 && holdsSetParam)) {
-        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
-    }
-    session.Ui().warnings.clear();
+    const bool statusRead = read.outcome != CommandOutcome::NotConnected &&
+                            read.outcome != CommandOutcome::StatusFailed;
+    if (!statusRead || (!read.Done() && holdsSetParam))
+        Fail(read, "Communication failure,can not read parameters!");
+
+    // The dialog's work, done on the block the dialog would be given: the edits, the checks
+    // made while typing, and the checks and conversions of OK. Bad input writes nothing.
     const std::int32_t deviceType = session.DeviceType();
-    std::optional<UsageError> inputError;
-    session.Ui().editParams = [&](MeterParam& block) {
-        ParamForm form = InitialForm(block, deviceType);
-        try {
-            ApplyParamEdits(edits, deviceType, form);
-        } catch (const UsageError& e) {
-            inputError = e;
-            return false;
-        }
-        if (auto message = TypingChecks(edits, deviceType, form)) {
-            inputError = UsageError{Utf16ToUtf8(*message)};
-            return false;
-        }
-        if (const auto error =
-                StoreToBlock(form, deviceType, block, session.Workflows().ClockAux)) {
-            inputError = UsageError{Utf16ToUtf8(error->message)};
-            return false;
-        }
-        return true;
-    };
-    const int written = session.Workflows().OnSetParams();
-    if (inputError)
-        throw *inputError;
-    if (written != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not set parameters!")};
-    }
+    MeterParam block = session.TestCtrl().SetParam;
+    ParamForm form = InitialForm(block, deviceType);
+    ApplyParamEdits(edits, deviceType, form);
+    if (auto message = TypingChecks(edits, deviceType, form))
+        throw UsageError{Utf16ToUtf8(*message)};
+    if (const auto error = StoreToBlock(form, deviceType, block, workflows.ClockAux()))
+        throw UsageError{Utf16ToUtf8(error->message)};
+    session.Ui().editedParams = block;
+
+    const CommandResult written = workflows.OnSetParams();
+    if (!written.Done())
+        Fail(written, "Communication failure,can not set parameters!");
     const ListTable table =
         ParamTable(&session.TestCtrl().SetParam, deviceType, ParamListKind::Setting);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         PrintRow(*context.out, table.Cell(row, 0), table.Cell(row, 1));
     }
-    for (const std::string& text : session.Ui().informations)
-        *context.out << text << '\n';
+    *context.out << written.message << '\n';
     return kExitOk;
 }
 
@@ -232,11 +227,10 @@ int CmdSetTime(CliContext& context, const GlobalOptions& options, ArgReader& arg
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnSetTime() != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not set the time!")};
-    }
-    for (const std::string& text : session.Ui().informations)
-        *context.out << text << '\n';
+    const CommandResult result = session.Workflows().OnSetTime();
+    if (!result.Done())
+        Fail(result, "Communication failure,can not set the time!");
+    *context.out << result.message << '\n';
     return kExitOk;
 }
 
@@ -244,10 +238,9 @@ int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnStopRecording() != 1) {
-        throw CommandFailed{
-            session.FailureText("Communication failure,can not stop the recording!")};
-    }
+    const CommandResult result = session.Workflows().OnStopRecording();
+    if (!result.Done())
+        Fail(result, "Communication failure,can not stop the recording!");
     *context.out << "Recording stopped.\n";
     return kExitOk;
 }
@@ -276,12 +269,14 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     session.Connect();
     session.Ui().downloadPath = path;
     CommandWorkflows& workflows = session.Workflows();
-    if (workflows.OnDownload() != 1 || workflows.DownloadPending != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not download!")};
-    }
-    if (workflows.OnRecvTestData() != 1) {
-        throw CommandFailed{session.FailureText("Download Error!")};
-    }
+    const CommandResult asked = workflows.OnDownload();
+    if (!asked.Done())
+        Fail(asked, "Communication failure,can not download!");
+    const CommandResult transfer = workflows.OnRecvTestData();
+    if (transfer.outcome == CommandOutcome::NotSaved)
+        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+    if (!transfer.Done())
+        Fail(transfer, CommandWorkflows::kDownloadError);
     *context.out << "Downloaded " << session.Ui().savedSamples << " samples to " << path.string()
                  << '\n';
     return kExitOk;

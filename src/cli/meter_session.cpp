@@ -79,8 +79,4 @@ std::optional<std::string> MeterSession::TransportFault() const {
            (socket->LastError().empty() ? std::string("no connection") : socket->LastError());
 }
 
-std::string MeterSession::FailureText(const std::string& fallback) const {
-    return ui_.warnings.empty() ? fallback : ui_.warnings.back();
-}
-
 }  // namespace tessaro::cli

@@ -39,9 +39,6 @@ public:
     // gone or not answering), or nothing when the transport answered, with or without meters.
     [[nodiscard]] std::optional<std::string> TransportFault() const;
 
-    // The last warning the workflows showed, or `fallback` when they failed silently.
-    [[nodiscard]] std::string FailureText(const std::string& fallback) const;
-
 private:
     CliContext& context_;
     const GlobalOptions& options_;

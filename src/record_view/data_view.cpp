@@ -19,7 +19,7 @@ void CDataView::OnExport() {}
 void CDataView::OnCopyTrend() {}
 
 bool CDataView::CanExport() const {
-    return host_.Workflows().RecordLoaded != 0;
+    return host_.Workflows().RecordLoaded();
 }
 
 }  // namespace tessaro
