@@ -1,7 +1,7 @@
 // The commands that talk to a meter.
+#include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "cli/cli_commands.h"
 #include "cli/meter_session.h"
@@ -120,26 +120,21 @@ void RequireStatus(MeterSession& session) {
 int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
-    HidLibrary& library = session.Library();
-    const std::uint32_t count = library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
-    int admitted = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::array<char, kHidStringChars> product{};
-        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringProduct,
-                                           product) != kHidSuccess) {
-            continue;
-        }
-        const std::u16string name = WidenProductString(product.data(), kHidStringChars);
-        if (!IsAdmittedProduct(name))
-            continue;
+    MeterLink& link = session.Link();
+    link.DiscoverDevices();
+    for (std::size_t i = 0; i < link.DeviceNames.size(); ++i) {
+        const std::u16string& name = link.DeviceNames[i];
         std::array<char, kHidStringChars> path{};
-        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringPath,
-                                           path) != kHidSuccess) {
+        if (session.Library().HidDevice_GetHidString(
+                static_cast<std::uint32_t>(link.DeviceIndices[i]), kMeterVendorId, kMeterProductId,
+                kHidStringPath, path) != kHidSuccess) {
             path[0] = '\0';
         }
+        // A library that fills the whole buffer leaves no terminator.
+        const std::string pathText(path.data(), strnlen(path.data(), path.size()));
         PrintFields(*context.out,
-                    {std::to_string(admitted++), ProductNameToUtf8(name),
-                     std::to_string(DeviceTypeOfProduct(name).value_or(0)), path.data()});
+                    {std::to_string(i), ProductNameToUtf8(name),
+                     std::to_string(DeviceTypeOfProduct(name).value_or(0)), pathText});
     }
     // "No meters" is an empty list; a transport that cannot be reached is a failure.
     if (auto fault = session.TransportFault())
