@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "link/hid_library.h"
 #include "model/text_encoding.h"
+#include "report/text_export.h"
 #include "sim/sim_hid_library.h"
 
 namespace tessaro::cli {
@@ -46,8 +47,33 @@ void ExpectNoMoreArgs(const ArgReader& args) {
         throw UsageError{"unexpected argument '" + args.Peek() + "'"};
 }
 
+void PrintFields(std::ostream& out, const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line.push_back(',');
+        AppendCsvField(line, std::string_view(fields[i]));
+    }
+    line.push_back('\n');
+    out << line;
+}
+
 void PrintRow(std::ostream& out, std::u16string_view label, std::u16string_view value) {
-    out << Utf16ToUtf8(label) << ',' << Utf16ToUtf8(value) << '\n';
+    std::string line;
+    AppendCsvField(line, label);
+    line.push_back(',');
+    AppendCsvField(line, value);
+    line.push_back('\n');
+    out << line;
+}
+
+void PrintRow(std::ostream& out, std::string_view key, std::string_view value) {
+    std::string line;
+    AppendCsvField(line, key);
+    line.push_back(',');
+    AppendCsvField(line, value);
+    line.push_back('\n');
+    out << line;
 }
 
 int RunCli(const std::vector<std::string>& argv, CliContext& context) {

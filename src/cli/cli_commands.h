@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -24,7 +25,11 @@ int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args
 // Throws UsageError when arguments are left over.
 void ExpectNoMoreArgs(const ArgReader& args);
 
-// Prints "Label,Value" lines (UTF-8, LF).
+// Prints one line (UTF-8, LF) of comma-separated fields, each quoted as RFC 4180 asks when it
+// holds a comma, a double quote or a line break, so a script reads one record per line.
+void PrintFields(std::ostream& out, const std::vector<std::string>& fields);
+// A "Label,Value" or "Key,Value" line, quoted the same way.
 void PrintRow(std::ostream& out, std::u16string_view label, std::u16string_view value);
+void PrintRow(std::ostream& out, std::string_view key, std::string_view value);
 
 }  // namespace tessaro::cli

@@ -58,6 +58,8 @@ Commands:
                             OUT ending in .txt: the program's text export; .xlsx or .xls: an
                             Excel workbook; .csv: UTF-8 CSV with the same cells as the text
 
+Lines of several fields are CSV: a field holding a comma, a double quote or a line break is
+written between double quotes, its double quotes doubled (RFC 4180).
 Exit codes: 0 success, 1 the operation failed (message on stderr), 2 usage error.
 )";
 }

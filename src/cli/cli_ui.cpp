@@ -5,6 +5,7 @@
 
 #include "model/byte_order.h"
 #include "model/device_type.h"
+#include "model/record_data.h"
 #include "model/record_file.h"
 
 namespace tessaro::cli {
@@ -14,26 +15,24 @@ CliUi::CliUi(std::ostream& out, std::ostream& err, std::FILE* progress)
 
 CliUi::~CliUi() = default;
 
-// Messages keep their own line breaks; the tool's callers decide where they go.
-void CliUi::Warning(std::string_view text) {
-    warnings.emplace_back(text);
-}
+// The commands print the message of each workflow's result themselves.
+void CliUi::Warning(std::string_view) {}
 
-void CliUi::Information(std::string_view text) {
-    informations.emplace_back(text);
-}
+void CliUi::Information(std::string_view) {}
 
 bool CliUi::Question(std::string_view) {
     return true;
 }
 
 bool CliUi::EditParams(MeterParam& block) {
-    return editParams ? editParams(block) : false;
+    if (!editedParams)
+        return false;
+    block = *editedParams;
+    return true;
 }
 
-void CliUi::FillParamList(ParamList list, const MeterParam* block) {
-    (list == ParamList::SetParam ? setListFilled : recordListFilled) = block != nullptr;
-}
+// The commands print the blocks the results name.
+void CliUi::FillParamList(ParamList, const MeterParam*) {}
 
 void CliUi::ProgressBegin(std::size_t total) {
     progressTotal_ = total;
@@ -61,11 +60,10 @@ void CliUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
 }
 
 bool CliUi::SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
-    if (WriteRecordFile(deviceType, buffer, downloadPath) != 1) {
-        warnings.push_back("File:" + downloadPath.string() + "\nCan not be saved!");
+    if (WriteRecordFile(deviceType, buffer, downloadPath) != 1)
         return false;
-    }
-    savedSamples = LoadLE16(&buffer[83]);
+    // The file holds what its header counts once written.
+    savedSamples = LoadLE16(&buffer[RecordHeader::kParam + MeterParam::kTestRecords]);
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <iosfwd>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "cli/progress_bar.h"
@@ -13,9 +13,11 @@
 
 namespace tessaro::cli {
 
-// The workflows' user interface on a terminal: warnings go to stderr, information to stdout,
-// questions are answered yes (the command itself was the confirmation), the parameter dialog is
-// replaced by the KEY=VALUE edits, and a downloaded recording is written to the output file.
+// The workflows' user interface on a terminal. The commands print what the workflows' results
+// say, so messages and list refills show nothing here; questions are answered yes (the command
+// itself was the confirmation), the parameter dialog takes the block the command prepared from
+// its KEY=VALUE edits, the progress window is a progress bar, and a downloaded recording is
+// written to the output file.
 class CliUi final : public WorkflowUi {
 public:
     CliUi(std::ostream& out, std::ostream& err, std::FILE* progress);
@@ -35,18 +37,11 @@ public:
     bool ShowRecordView() override { return false; }
     void LoadRecord(const RecordData&) override {}
 
-    // What EditParams does; returns false (and sets an error) to cancel.
-    std::function<bool(MeterParam&)> editParams;
-    // Where a download is saved.
+    // What the Set Parameters dialog returns when it is run; without a block it is cancelled.
+    std::optional<MeterParam> editedParams;
+    // Where a download is saved, and how many samples the saved file holds.
     std::filesystem::path downloadPath;
     std::size_t savedSamples = 0;
-
-    // Warnings shown so far (the last one is the command's failure message).
-    std::vector<std::string> warnings;
-    std::vector<std::string> informations;
-    // Whether a list was filled with a block (false: labels only) since the last reset.
-    bool setListFilled = false;
-    bool recordListFilled = false;
 
 private:
     std::ostream& out_;

@@ -18,6 +18,11 @@ extern "C" void OnInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write should fail (EFBIG) so the file's clean-up runs and the
+    // old file stays; the default action would kill the tool with its temporary file left.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::vector<std::string> args(argv, argv + argc);
     tessaro::cli::CliContext context;
     context.out = &std::cout;

@@ -1,7 +1,7 @@
 // The commands that talk to a meter.
+#include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "cli/cli_commands.h"
 #include "cli/meter_session.h"
@@ -83,6 +83,32 @@ std::optional<std::u16string> TypingChecks(const std::vector<ParamEdit>& edits,
     return std::nullopt;
 }
 
+// Refuses a target the recording could never be saved to, before the meter is asked anything:
+// it must be a new name or a regular file (through any links), in a folder that takes a new
+// file. A device, a pipe, a folder or a dangling link is refused like a read-only folder.
+void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    const bool present = fs::exists(link);
+    if (present && !force)
+        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
+    const std::string cannot = "File:" + path.string() + "\nCan not be saved!";
+    if (present && !fs::is_regular_file(fs::status(path, ec)))
+        throw CommandFailed{cannot};
+    // The folder must take the file before the recording is stopped for it.
+    AtomicFile probe(path);
+    std::FILE* file = OpenFile(probe.TempPath(), "wb");
+    if (file == nullptr)
+        throw CommandFailed{cannot};
+    std::fclose(file);
+}
+
+// Ends the command with the message the workflow showed, or `fallback` when it ended silently.
+[[noreturn]] void Fail(const CommandResult& result, std::string_view fallback) {
+    throw CommandFailed{std::string(result.message.empty() ? fallback : result.message)};
+}
+
 void RequireStatus(MeterSession& session) {
     if (session.Protocol().QueryStatus() != 1) {
         throw CommandFailed{"Communication failure,can not read the meter's status!"};
@@ -94,26 +120,25 @@ void RequireStatus(MeterSession& session) {
 int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
-    HidLibrary& library = session.Library();
-    const std::uint32_t count = library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
-    int admitted = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::array<char, kHidStringChars> product{};
-        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringProduct,
-                                           product) != kHidSuccess) {
-            continue;
-        }
-        const std::u16string name = WidenProductString(product.data(), kHidStringChars);
-        if (!IsAdmittedProduct(name))
-            continue;
+    MeterLink& link = session.Link();
+    link.DiscoverDevices();
+    for (std::size_t i = 0; i < link.DeviceNames.size(); ++i) {
+        const std::u16string& name = link.DeviceNames[i];
         std::array<char, kHidStringChars> path{};
-        if (library.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringPath,
-                                           path) != kHidSuccess) {
+        if (session.Library().HidDevice_GetHidString(
+                static_cast<std::uint32_t>(link.DeviceIndices[i]), kMeterVendorId, kMeterProductId,
+                kHidStringPath, path) != kHidSuccess) {
             path[0] = '\0';
         }
-        *context.out << admitted++ << ',' << ProductNameToUtf8(name) << ','
-                     << DeviceTypeOfProduct(name).value_or(0) << ',' << path.data() << '\n';
+        // A library that fills the whole buffer leaves no terminator.
+        const std::string pathText(path.data(), strnlen(path.data(), path.size()));
+        PrintFields(*context.out,
+                    {std::to_string(i), ProductNameToUtf8(name),
+                     std::to_string(DeviceTypeOfProduct(name).value_or(0)), pathText});
     }
+    // "No meters" is an empty list; a transport that cannot be reached is a failure.
+    if (auto fault = session.TransportFault())
+        throw CommandFailed{*fault};
     return kExitOk;
 }
 
@@ -122,9 +147,8 @@ int CmdStatus(CliContext& context, const GlobalOptions& options, ArgReader& args
     MeterSession session(context, options);
     session.Connect();
     RequireStatus(session);
-    for (const auto& [key, value] : StatusFields(session.TestCtrl(), session.DeviceType())) {
-        *context.out << key << ',' << value << '\n';
-    }
+    for (const auto& [key, value] : StatusFields(session.TestCtrl(), session.DeviceType()))
+        PrintRow(*context.out, std::string_view(key), std::string_view(value));
     return kExitOk;
 }
 
@@ -133,14 +157,15 @@ int CmdParams(CliContext& context, const GlobalOptions& options, ArgReader& args
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnReadParams() != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
-    }
-    const CliUi& ui = session.Ui();
+    const CommandResult read = session.Workflows().OnReadParams();
+    if (!read.Done())
+        Fail(read, "Communication failure,can not read parameters!");
+    // Read Parameters read every set the meter holds; a set it does not hold shows its labels.
+    const std::uint8_t flags = session.TestCtrl().Status.ParamFlags();
     const MeterParam* block = nullptr;
-    if (record && ui.recordListFilled)
+    if (record && (flags & MeterStatus::kHoldsRecordParam) != 0)
         block = &session.TestCtrl().RecordParam;
-    if (!record && ui.setListFilled)
+    if (!record && (flags & MeterStatus::kHoldsSetParam) != 0)
         block = &session.TestCtrl().SetParam;
     const ListTable table = ParamTable(block, session.DeviceType(),
                                        record ? ParamListKind::Record : ParamListKind::Setting);
@@ -158,49 +183,38 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
 
     MeterSession session(context, options);
     session.Connect();
+    CommandWorkflows& workflows = session.Workflows();
     // Read set 1 first; only a meter that holds no set 1 starts from the dialog's defaults. A
     // failed read must not turn into defaults written over the meter's real parameters.
-    const int read = session.Workflows().OnReadParams();
+    const CommandResult read = workflows.OnReadParams();
     const bool holdsSetParam =
         (session.TestCtrl().Status.ParamFlags() & MeterStatus::kHoldsSetParam) != 0;
-    if (session.Workflows().StatusOk != 1 || (read != 1 && holdsSetParam)) {
-        throw CommandFailed{session.FailureText("Communication failure,can not read parameters!")};
-    }
-    session.Ui().warnings.clear();
+    const bool statusRead = read.outcome != CommandOutcome::NotConnected &&
+                            read.outcome != CommandOutcome::StatusFailed;
+    if (!statusRead || (!read.Done() && holdsSetParam))
+        Fail(read, "Communication failure,can not read parameters!");
+
+    // The dialog's work, done on the block the dialog would be given: the edits, the checks
+    // made while typing, and the checks and conversions of OK. Bad input writes nothing.
     const std::int32_t deviceType = session.DeviceType();
-    std::optional<UsageError> inputError;
-    session.Ui().editParams = [&](MeterParam& block) {
-        ParamForm form = InitialForm(block, deviceType);
-        try {
-            ApplyParamEdits(edits, deviceType, form);
-        } catch (const UsageError& e) {
-            inputError = e;
-            return false;
-        }
-        if (auto message = TypingChecks(edits, deviceType, form)) {
-            inputError = UsageError{Utf16ToUtf8(*message)};
-            return false;
-        }
-        if (const auto error =
-                StoreToBlock(form, deviceType, block, session.Workflows().ClockAux)) {
-            inputError = UsageError{Utf16ToUtf8(error->message)};
-            return false;
-        }
-        return true;
-    };
-    const int written = session.Workflows().OnSetParams();
-    if (inputError)
-        throw *inputError;
-    if (written != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not set parameters!")};
-    }
+    MeterParam block = session.TestCtrl().SetParam;
+    ParamForm form = InitialForm(block, deviceType);
+    ApplyParamEdits(edits, deviceType, form);
+    if (auto message = TypingChecks(edits, deviceType, form))
+        throw UsageError{Utf16ToUtf8(*message)};
+    if (const auto error = StoreToBlock(form, deviceType, block, workflows.ClockAux()))
+        throw UsageError{Utf16ToUtf8(error->message)};
+    session.Ui().editedParams = block;
+
+    const CommandResult written = workflows.OnSetParams();
+    if (!written.Done())
+        Fail(written, "Communication failure,can not set parameters!");
     const ListTable table =
         ParamTable(&session.TestCtrl().SetParam, deviceType, ParamListKind::Setting);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         PrintRow(*context.out, table.Cell(row, 0), table.Cell(row, 1));
     }
-    for (const std::string& text : session.Ui().informations)
-        *context.out << text << '\n';
+    *context.out << written.message << '\n';
     return kExitOk;
 }
 
@@ -208,11 +222,10 @@ int CmdSetTime(CliContext& context, const GlobalOptions& options, ArgReader& arg
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnSetTime() != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not set the time!")};
-    }
-    for (const std::string& text : session.Ui().informations)
-        *context.out << text << '\n';
+    const CommandResult result = session.Workflows().OnSetTime();
+    if (!result.Done())
+        Fail(result, "Communication failure,can not set the time!");
+    *context.out << result.message << '\n';
     return kExitOk;
 }
 
@@ -220,10 +233,9 @@ int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     ExpectNoMoreArgs(args);
     MeterSession session(context, options);
     session.Connect();
-    if (session.Workflows().OnStopRecording() != 1) {
-        throw CommandFailed{
-            session.FailureText("Communication failure,can not stop the recording!")};
-    }
+    const CommandResult result = session.Workflows().OnStopRecording();
+    if (!result.Done())
+        Fail(result, "Communication failure,can not stop the recording!");
     *context.out << "Recording stopped.\n";
     return kExitOk;
 }
@@ -245,31 +257,21 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     if (!output || output->empty())
         throw UsageError{"download needs -o FILE"};
     const std::filesystem::path path(*output);
-    std::error_code ec;
     // Check before the meter is touched: a refused download must not stop a recording.
-    if (std::filesystem::exists(path, ec) && !force) {
-        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
-    }
-    {
-        // The folder must take the file before the recording is stopped for it.
-        AtomicFile probe(path);
-        std::FILE* file =
-            std::filesystem::is_directory(path, ec) ? nullptr : OpenFile(probe.TempPath(), "wb");
-        if (file == nullptr)
-            throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
-        std::fclose(file);
-    }
+    CheckDownloadTarget(path, force);
 
     MeterSession session(context, options);
     session.Connect();
     session.Ui().downloadPath = path;
     CommandWorkflows& workflows = session.Workflows();
-    if (workflows.OnDownload() != 1 || workflows.DownloadPending != 1) {
-        throw CommandFailed{session.FailureText("Communication failure,can not download!")};
-    }
-    if (workflows.OnRecvTestData() != 1) {
-        throw CommandFailed{session.FailureText("Download Error!")};
-    }
+    const CommandResult asked = workflows.OnDownload();
+    if (!asked.Done())
+        Fail(asked, "Communication failure,can not download!");
+    const CommandResult transfer = workflows.OnRecvTestData();
+    if (transfer.outcome == CommandOutcome::NotSaved)
+        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+    if (!transfer.Done())
+        Fail(transfer, CommandWorkflows::kDownloadError);
     *context.out << "Downloaded " << session.Ui().savedSamples << " samples to " << path.string()
                  << '\n';
     return kExitOk;
@@ -315,17 +317,18 @@ int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args)
             continue;
         }
         const auto fields = StatusFields(session.TestCtrl(), session.DeviceType());
+        std::vector<std::string> keys;
+        std::vector<std::string> values;
+        for (const auto& [key, value] : fields) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
         if (!header) {
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                *context.out << (i ? "," : "") << fields[i].first;
-            }
-            *context.out << '\n';
+            PrintFields(*context.out, keys);
             header = true;
         }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            *context.out << (i ? "," : "") << fields[i].second;
-        }
-        *context.out << std::endl;  // a watcher reads line by line
+        PrintFields(*context.out, values);
+        *context.out << std::flush;  // a watcher reads line by line
     }
     return failures > 0 && !header ? kExitFailed : kExitOk;
 }

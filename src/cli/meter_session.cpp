@@ -3,6 +3,7 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_models.h"
+#include "link/socket_hid_transport.h"
 #include "model/device_type.h"
 
 namespace tessaro::cli {
@@ -68,8 +69,14 @@ void MeterSession::Connect() {
         throw CommandFailed{"Not found a valid device!"};
 }
 
-std::string MeterSession::FailureText(const std::string& fallback) const {
-    return ui_.warnings.empty() ? fallback : ui_.warnings.back();
+std::optional<std::string> MeterSession::TransportFault() const {
+    // Only the socket transport can be unreachable while the program runs; hidapi answers, even
+    // when no meter is attached.
+    const auto* socket = dynamic_cast<const HidLibraryOn<SocketHidTransport>*>(library_.get());
+    if (socket == nullptr || socket->IsConnected())
+        return std::nullopt;
+    return "Cannot reach the meters at unix:" + options_.socketPath + ": " +
+           (socket->LastError().empty() ? std::string("no connection") : socket->LastError());
 }
 
 }  // namespace tessaro::cli

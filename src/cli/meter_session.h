@@ -35,8 +35,9 @@ public:
     [[nodiscard]] Clock& GetClock() { return *clock_; }
     [[nodiscard]] std::int32_t DeviceType() const { return deviceType_; }
 
-    // The last warning the workflows showed, or `fallback` when they failed silently.
-    [[nodiscard]] std::string FailureText(const std::string& fallback) const;
+    // Why the meters could not be asked at all (the socket transport unreachable, its server
+    // gone or not answering), or nothing when the transport answered, with or without meters.
+    [[nodiscard]] std::optional<std::string> TransportFault() const;
 
 private:
     CliContext& context_;

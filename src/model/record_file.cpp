@@ -45,6 +45,22 @@ std::int32_t DeviceTypeOfMagic(const std::uint8_t* bytes) {
     return 0;
 }
 
+std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t downloadTime,
+                                          const MeterParam& recordParam,
+                                          std::span<const std::uint8_t> samples) {
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    const std::size_t count = type == nullptr ? 0 : samples.size() / type->sampleBytes;
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples.size(), 0);
+    StoreLE32(&buffer[RecordHeader::kDownloadTime], downloadTime);
+    std::copy(recordParam.bytes.begin(), recordParam.bytes.end(),
+              buffer.begin() + RecordHeader::kParam);
+    // The count must match the samples that follow; the meter's own block keeps its claim.
+    if (count != recordParam.TestRecords())
+        StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
+    std::copy(samples.begin(), samples.end(), buffer.begin() + kRecordHeaderSize);
+    return buffer;
+}
+
 int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
                     const std::filesystem::path& path) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tessaro {
@@ -12,6 +13,17 @@ namespace tessaro {
 [[nodiscard]] std::optional<std::array<std::uint8_t, 4>> RecordMagic(std::int32_t deviceType);
 // The DeviceType whose magic `bytes` hold, or 0.
 [[nodiscard]] std::int32_t DeviceTypeOfMagic(const std::uint8_t* bytes);
+
+class MeterParam;
+
+// Lays out a downloaded recording of `deviceType` as a record file in memory: the download time
+// (UTC seconds) at 4, the meter's parameter set 2 at 8 with its TestRecords set to the number of
+// samples that follow (fewer than the meter reported when it held more than a record keeps),
+// then the sample bytes. Bytes 0 to 3, the magic, stay zero until the file is saved.
+[[nodiscard]] std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType,
+                                                        std::uint32_t downloadTime,
+                                                        const MeterParam& recordParam,
+                                                        std::span<const std::uint8_t> samples);
 
 // Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: sets the
 // magic, lowers TestRecords to the type's most samples and to what the buffer holds, and writes

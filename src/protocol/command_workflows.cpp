@@ -1,13 +1,12 @@
 #include "protocol/command_workflows.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "link/clock.h"
 #include "link/meter_link.h"
-#include "model/byte_order.h"
 #include "model/meter_status.h"
+#include "model/record_file.h"
 #include "model/test_ctrl.h"
 #include "protocol/download_plan.h"
 #include "protocol/meter_protocol.h"
@@ -15,27 +14,52 @@
 
 namespace tessaro {
 
+namespace {
+
+// Allows the poll again when a command ends, however it ends.
+class AllowPollOnExit {
+public:
+    explicit AllowPollOnExit(bool& pollAllowed) : pollAllowed_(pollAllowed) {}
+    ~AllowPollOnExit() { pollAllowed_ = true; }
+    AllowPollOnExit(const AllowPollOnExit&) = delete;
+    AllowPollOnExit& operator=(const AllowPollOnExit&) = delete;
+
+private:
+    bool& pollAllowed_;
+};
+
+constexpr CommandResult kDone{CommandOutcome::Done, {}};
+
+CommandResult Ended(CommandOutcome outcome, std::string_view message = {}) {
+    return {outcome, message};
+}
+
+}  // namespace
+
 CommandWorkflows::CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl,
                                    WorkflowUi& ui)
     : link_(link), protocol_(protocol), testCtrl_(testCtrl), ui_(ui) {}
 
-int CommandWorkflows::OnRefreshQuery() {
-    if (link_.Connected == 0)
-        return 0;
-    StatusOk = protocol_.QueryStatus();
-    return StatusOk;
+void CommandWorkflows::SetRecord(std::vector<std::uint8_t> fileBuffer, RecordData record) {
+    FileBuffer_ = std::move(fileBuffer);
+    Record_ = std::move(record);
+    RecordLoaded_ = true;
 }
 
-bool CommandWorkflows::QueryStatusForCommand() {
+CommandResult CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
-        return false;
-    StatusOk = protocol_.QueryStatus();
-    return StatusOk == 1;
+        return Ended(CommandOutcome::NotConnected);
+    StatusOk_ = protocol_.QueryStatus() == 1;
+    return StatusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
 }
 
-int CommandWorkflows::OnReadParams() {
-    if (!QueryStatusForCommand())
-        return 0;
+CommandResult CommandWorkflows::OnRefreshQuery() {
+    return QueryStatusForCommand();
+}
+
+CommandResult CommandWorkflows::OnReadParams() {
+    if (const CommandResult status = QueryStatusForCommand(); !status.Done())
+        return status;
     const std::uint8_t flags = testCtrl_.Status.ParamFlags();
     if (flags == 1) {
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, nullptr);
@@ -43,123 +67,113 @@ int CommandWorkflows::OnReadParams() {
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, nullptr);
     } else if (flags == 0) {
         ui_.Warning(kNoParameters);
-        return 0;
+        return Ended(CommandOutcome::NoParameters, kNoParameters);
     }
     if ((flags & MeterStatus::kHoldsSetParam) != 0) {
         if (protocol_.ReadParams(MeterProtocol::kReadSetParam, testCtrl_.SetParam) == 0)
-            return 0;
+            return Ended(CommandOutcome::ReadFailed);
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     }
     if ((flags & MeterStatus::kHoldsRecordParam) != 0) {
-        if (protocol_.ReadParams(MeterProtocol::kReadRecordParam, testCtrl_.RecordParam) == 0) {
-            return 0;
-        }
+        if (protocol_.ReadParams(MeterProtocol::kReadRecordParam, testCtrl_.RecordParam) == 0)
+            return Ended(CommandOutcome::ReadFailed);
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
     }
-    return 1;
+    return kDone;
 }
 
-int CommandWorkflows::OnSetParams() {
+CommandResult CommandWorkflows::OnSetParams() {
     if (link_.Connected == 0)
-        return 0;
+        return Ended(CommandOutcome::NotConnected);
+    const AllowPollOnExit allowPoll(PollAllowed_);
     MeterParam edited = testCtrl_.SetParam;
-    int result = 0;
-    if (ui_.EditParams(edited) && protocol_.WriteParams(edited) != 0) {
-        testCtrl_.SetParam = edited;
-        ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
-        if (testCtrl_.SetParam.StartMode() != 0) {
-            testCtrl_.RecordParam = testCtrl_.SetParam;
-            ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
-            ui_.Information(kRecordingStarted);
-        } else {
-            ui_.Information(kPressButton);
-        }
-        result = 1;
+    if (!ui_.EditParams(edited))
+        return Ended(CommandOutcome::Cancelled);
+    // A failed write shows nothing.
+    if (protocol_.WriteParams(edited) == 0)
+        return Ended(CommandOutcome::WriteFailed);
+    testCtrl_.SetParam = edited;
+    ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
+    if (testCtrl_.SetParam.StartMode() != 0) {
+        testCtrl_.RecordParam = testCtrl_.SetParam;
+        ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
+        ui_.Information(kRecordingStarted);
+        return Ended(CommandOutcome::Done, kRecordingStarted);
     }
-    PollAllowed = 1;
-    return result;
+    ui_.Information(kPressButton);
+    return Ended(CommandOutcome::Done, kPressButton);
 }
 
-int CommandWorkflows::OnSetTime() {
+CommandResult CommandWorkflows::OnSetTime() {
     if (link_.Connected == 0)
-        return 0;
+        return Ended(CommandOutcome::NotConnected);
+    // This status query leaves StatusOk as it was.
     if (protocol_.QueryStatus() == 0)
-        return 0;
+        return Ended(CommandOutcome::StatusFailed);
     if (testCtrl_.Status.Recording() != 0) {
         ui_.Warning(kSamplingNoTime);
-        return 0;
+        return Ended(CommandOutcome::Recording, kSamplingNoTime);
     }
-    if (protocol_.SetClock(ClockAux) != 0) {
+    if (protocol_.SetClock(ClockAux_) != 0) {
         ui_.Information(kTimeSet);
-        return 1;
+        return Ended(CommandOutcome::Done, kTimeSet);
     }
     ui_.Warning(kTimeFailed);
-    return 0;
+    return Ended(CommandOutcome::ClockFailed, kTimeFailed);
 }
 
-int CommandWorkflows::OnStopRecording() {
+CommandResult CommandWorkflows::OnStopRecording() {
     if (link_.Connected == 0)
-        return 0;
-    if (!QueryStatusForCommand()) {
-        PollAllowed = 1;
-        return 0;
-    }
-    int result = 0;
+        return Ended(CommandOutcome::NotConnected);
+    const AllowPollOnExit allowPoll(PollAllowed_);
+    if (const CommandResult status = QueryStatusForCommand(); !status.Done())
+        return status;
     const MeterStatus& status = testCtrl_.Status;
-    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) != 0 && status.Recording() != 0) {
-        if (ui_.Question(kAskStop)) {
-            MeterParam scratch;
-            result = protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch);
-        }
-    } else {
+    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.Recording() == 0) {
         ui_.Warning(kNotRecording);
+        return Ended(CommandOutcome::NotRecording, kNotRecording);
     }
-    PollAllowed = 1;
-    return result;
+    if (!ui_.Question(kAskStop))
+        return Ended(CommandOutcome::Cancelled);
+    // Stopping reads set 2 as well; the lists keep what they show.
+    MeterParam scratch;
+    if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch) == 0)
+        return Ended(CommandOutcome::StopFailed);
+    return kDone;
 }
 
-int CommandWorkflows::OnDownload() {
-    if (!QueryStatusForCommand())
-        return 0;
+CommandResult CommandWorkflows::OnDownload() {
+    if (const CommandResult status = QueryStatusForCommand(); !status.Done())
+        return status;
     const MeterStatus& status = testCtrl_.Status;
-    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) != 0 && status.RecordCount() != 0) {
-        if (!ui_.Question(kAskDownload))
-            return 0;
-        DownloadPending = 1;
-        return 1;
+    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.RecordCount() == 0) {
+        ui_.Warning(kNoRecord);
+        return Ended(CommandOutcome::NoRecord, kNoRecord);
     }
-    ui_.Warning(kNoRecord);
-    return 0;
+    if (!ui_.Question(kAskDownload))
+        return Ended(CommandOutcome::Cancelled);
+    DownloadPending_ = true;
+    return kDone;
 }
 
-int CommandWorkflows::OnRecvTestData() {
-    DownloadPending = 0;
-    if (link_.Connected == 0) {
-        PollAllowed = 1;
-        return 0;
-    }
-    MeterParam recordParam;
-    if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam) == 0) {
-        PollAllowed = 1;
-        return 0;
-    }
-    PollAllowed = 0;
+CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
+    const AllowPollOnExit allowPoll(PollAllowed_);
+    if (link_.Connected == 0)
+        return Ended(CommandOutcome::NotConnected);
+    if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam) == 0)
+        return Ended(CommandOutcome::ReadFailed);
+    PollAllowed_ = false;
 
     const std::int32_t deviceType = link_.DeviceType();
+    const auto downloadTime = static_cast<std::uint32_t>(link_.GetClock().Now());
     const DownloadPlan plan = PlanDownload(deviceType, recordParam.TestRecords());
-
-    FileBuffer.assign(kRecordHeaderSize + plan.total * plan.sampleBytes, 0);
-    StoreLE32(&FileBuffer[RecordHeader::kDownloadTime],
-              static_cast<std::uint32_t>(link_.GetClock().Now()));
-    std::memcpy(&FileBuffer[RecordHeader::kParam], recordParam.data(), MeterParam::kSize);
     if (plan.Truncated()) {
         // More samples than a record keeps: fetch what fits and say so. The file's count then
         // matches the samples it holds; the meter's own block stays as the meter sent it.
         ui_.DownloadTruncated(plan.claimed, plan.total);
-        StoreLE16(&FileBuffer[RecordHeader::kParam + MeterParam::kTestRecords],
-                  static_cast<std::uint16_t>(plan.total));
     }
 
+    std::vector<std::uint8_t> samples(plan.total * plan.sampleBytes, 0);
     ui_.ProgressBegin(plan.total);
     int lastPercent = -1;
     std::array<std::uint8_t, 60> packet{};
@@ -177,43 +191,53 @@ int CommandWorkflows::OnRecvTestData() {
                                      std::span<std::uint8_t>(packet.data(), packetBytes)) == 0) {
             ui_.ProgressEnd();
             link_.CloseDevice();
-            PollAllowed = 1;
+            // Polling is allowed again before the warning, as the window closes.
+            PollAllowed_ = true;
             ui_.Warning(kDownloadError);
-            return 0;
+            return Ended(CommandOutcome::PacketFailed, kDownloadError);
         }
-        std::memcpy(&FileBuffer[kRecordHeaderSize + i * packetBytes], packet.data(),
-                    step.samples * plan.sampleBytes);
+        std::memcpy(&samples[i * packetBytes], packet.data(), step.samples * plan.sampleBytes);
     }
     ui_.ProgressEnd();
-    PollAllowed = 1;
+    FileBuffer_ = BuildRecordFile(deviceType, downloadTime, recordParam, samples);
+    return kDone;
+}
 
-    if (!ui_.SaveRecord(FileBuffer, deviceType))
-        return 0;
+CommandResult CommandWorkflows::OnRecvTestData() {
+    DownloadPending_ = false;
+    MeterParam recordParam;
+    if (const CommandResult transfer = Transfer(recordParam); !transfer.Done())
+        return transfer;
+
+    const std::int32_t deviceType = link_.DeviceType();
+    if (!ui_.SaveRecord(FileBuffer_, deviceType))
+        return Ended(CommandOutcome::NotSaved);
     if (ui_.ShowRecordView()) {
-        DecodeRecord(Record, deviceType, FileBuffer);
-        RecordLoaded = 1;
-        ui_.LoadRecord(Record);
+        DecodeRecord(Record_, deviceType, FileBuffer_);
+        RecordLoaded_ = true;
+        ui_.LoadRecord(Record_);
         testCtrl_.RecordParam = recordParam;
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
     }
-    return 1;
+    return kDone;
 }
 
-void CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {
+CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {
     if (link_.Connected == 0)
-        return;
-    if (!autoRefresh || PollAllowed != 1)
-        return;
+        return Ended(CommandOutcome::NotConnected);
+    if (!autoRefresh || !PollAllowed_)
+        return Ended(CommandOutcome::NotDue);
     const std::uint32_t now = link_.GetClock().TickMs();
-    if (LastPollTick != -1) {
+    if (LastPollTick_ != -1) {
         // Unsigned difference survives the tick wrapping after 49 days.
-        const std::uint32_t elapsed = now - static_cast<std::uint32_t>(LastPollTick);
+        const std::uint32_t elapsed = now - static_cast<std::uint32_t>(LastPollTick_);
         if (static_cast<std::int64_t>(elapsed / 1000) < intervalSeconds)
-            return;
+            return Ended(CommandOutcome::NotDue);
     }
-    LastPollTick = now;
-    StatusOk = protocol_.QueryStatus();
+    LastPollTick_ = now;
+    StatusOk_ = protocol_.QueryStatus() == 1;
     ui_.UpdateControls();
+    return StatusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
 }
 
 }  // namespace tessaro

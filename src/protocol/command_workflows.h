@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "model/meter_param.h"
@@ -13,10 +14,39 @@ class MeterLink;
 class MeterProtocol;
 class WorkflowUi;
 
+// Why a command ended as it did.
+enum class CommandOutcome {
+    Done,          // the command did its work
+    NotConnected,  // no meter is selected: nothing was asked
+    StatusFailed,  // the status query that opens the command failed
+    NotDue,        // the poll: Auto Refresh off, polling held, or the interval not yet over
+    NoParameters,  // Read Parameters: the meter holds no parameter set
+    ReadFailed,    // a parameter set could not be read
+    Cancelled,     // the user said no to the question or left the Set Parameters dialog
+    WriteFailed,   // Set Parameters: the meter did not take the parameters
+    Recording,     // Set Time: refused while the meter records
+    ClockFailed,   // Set Time: the clock could not be set
+    NotRecording,  // Stop Recording: nothing to stop
+    StopFailed,    // Stop Recording: the stop command failed
+    NoRecord,      // Data Download: nothing recorded
+    PacketFailed,  // the transfer: a data packet could not be read
+    NotSaved,      // the transfer: the recording was not saved (the owner's save flow said so)
+};
+
+// What a command did, and the text the user was shown about it through WorkflowUi (a warning
+// for a failure, an information for success), or empty when it ended silently.
+struct CommandResult {
+    CommandOutcome outcome = CommandOutcome::Done;
+    std::string_view message;
+
+    [[nodiscard]] bool Done() const { return outcome == CommandOutcome::Done; }
+    friend bool operator==(const CommandResult&, const CommandResult&) = default;
+};
+
 // The commands that talk to the meter: Read Parameters, Set Parameters, Set Time, Stop
 // Recording, Data Download and the status polls. They keep the test record up to date, tell the
-// user through WorkflowUi and hold the workflow state the main frame shares with its views.
-// Each returns 1 when the command did its work and 0 when it stopped early or failed.
+// user through WorkflowUi, return what happened, and hold the workflow state the main frame
+// shares with its views.
 class CommandWorkflows {
 public:
     static constexpr const char* kNoParameters =
@@ -38,39 +68,76 @@ public:
 
     CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl, WorkflowUi& ui);
 
-    int OnRefreshQuery();
-    int OnReadParams();
-    int OnSetParams();
-    int OnSetTime();
-    int OnStopRecording();
-    // Asks, then marks the download pending; the owner starts it from its message loop by
-    // calling OnRecvTestData (after 50 ms in the windows, at once in the command-line tool).
-    int OnDownload();
-    int OnRecvTestData();
+    // Refresh: Done, NotConnected or StatusFailed.
+    CommandResult OnRefreshQuery();
+    // Read Parameters: Done (both sets the status names were read), NotConnected, StatusFailed,
+    // NoParameters or ReadFailed.
+    CommandResult OnReadParams();
+    // Set Parameters: Done (information shown), NotConnected, Cancelled or WriteFailed.
+    CommandResult OnSetParams();
+    // Set Time: Done (information shown), NotConnected, StatusFailed, Recording or ClockFailed.
+    CommandResult OnSetTime();
+    // Stop Recording: Done, NotConnected, StatusFailed, NotRecording, Cancelled or StopFailed.
+    CommandResult OnStopRecording();
+    // Data Download: asks, then marks the download pending (Done); the owner starts it from its
+    // message loop by calling OnRecvTestData (after 50 ms in the windows, at once in the
+    // command-line tool). NotConnected, StatusFailed, NoRecord or Cancelled otherwise.
+    CommandResult OnDownload();
+    // The transfer: Done once the recording was saved, NotConnected, ReadFailed (the stop and
+    // read of set 2), PacketFailed or NotSaved.
+    CommandResult OnRecvTestData();
 
     // The 500 ms poll: queries the status when Auto Refresh is on, polling is allowed and at
-    // least `intervalSeconds` whole seconds have passed since the last poll.
-    void OnPollTimer(bool autoRefresh, int intervalSeconds);
+    // least `intervalSeconds` whole seconds have passed since the last poll. Done or
+    // StatusFailed when it queried; NotConnected or NotDue when it did not.
+    CommandResult OnPollTimer(bool autoRefresh, int intervalSeconds);
 
-    // Shared workflow state.
-    std::int32_t StatusOk = 0;
-    std::int32_t PollAllowed = 1;
-    std::int64_t LastPollTick = -1;  // -1 forces the next poll
-    std::int32_t DownloadPending = 0;
-    std::uint16_t ClockAux = 0;
-    std::vector<std::uint8_t> FileBuffer;  // the last download, laid out as a record file
-    RecordData Record;
-    std::int32_t RecordLoaded = 0;
+    // The shared workflow state.
+    // The last status query of a command or of the poll succeeded.
+    [[nodiscard]] bool StatusOk() const { return StatusOk_; }
+    // The poll may run: false only while a transfer runs.
+    [[nodiscard]] bool PollAllowed() const { return PollAllowed_; }
+    // Clock tick of the last poll; -1 makes the next tick poll at once.
+    [[nodiscard]] std::int64_t LastPollTick() const { return LastPollTick_; }
+    // Between a confirmed Data Download and the start of its transfer.
+    [[nodiscard]] bool DownloadPending() const { return DownloadPending_; }
+    // The word sent with the clock and stored in the parameters; nothing changes it.
+    [[nodiscard]] std::uint16_t ClockAux() const { return ClockAux_; }
+    // The last download (or the record file opened), laid out as a record file.
+    [[nodiscard]] const std::vector<std::uint8_t>& FileBuffer() const { return FileBuffer_; }
+    // The recording shown in the Record view, valid while RecordLoaded.
+    [[nodiscard]] const RecordData& Record() const { return Record_; }
+    [[nodiscard]] bool RecordLoaded() const { return RecordLoaded_; }
+
+    // What the main frame changes itself.
+    // Auto Refresh was switched or its interval changed: the next tick polls at once.
+    void ForceNextPoll() { LastPollTick_ = -1; }
+    // Disconnect: the status is no longer known.
+    void ClearStatusOk() { StatusOk_ = false; }
+    // A record file was opened: its bytes and its recording become the current ones.
+    void SetRecord(std::vector<std::uint8_t> fileBuffer, RecordData record);
 
 private:
     // The status query that opens most commands: when connected, queries and records the
-    // outcome in StatusOk; true when the query succeeded.
-    bool QueryStatusForCommand();
+    // outcome in StatusOk. Done, NotConnected or StatusFailed.
+    CommandResult QueryStatusForCommand();
+    // The transfer's steps up to the save: stops the recording, reads set 2 into `recordParam`
+    // and fetches the samples into FileBuffer, with polling held meanwhile.
+    CommandResult Transfer(MeterParam& recordParam);
 
     MeterLink& link_;
     MeterProtocol& protocol_;
     CTestCtrl& testCtrl_;
     WorkflowUi& ui_;
+
+    bool StatusOk_ = false;
+    bool PollAllowed_ = true;
+    std::int64_t LastPollTick_ = -1;
+    bool DownloadPending_ = false;
+    std::uint16_t ClockAux_ = 0;
+    std::vector<std::uint8_t> FileBuffer_;
+    RecordData Record_;
+    bool RecordLoaded_ = false;
 };
 
 }  // namespace tessaro

@@ -79,7 +79,7 @@ CDataView::~CDataView() {
 }
 
 bool CDataView::RecordLoaded() const {
-    return host_.Workflows().RecordLoaded != 0;
+    return host_.Workflows().RecordLoaded();
 }
 
 std::time_t CDataView::Now() const {

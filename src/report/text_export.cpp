@@ -25,7 +25,51 @@ void PutText(std::vector<std::uint8_t>& file, std::u16string_view text) {
     }
 }
 
-void PutCsvField(std::string& out, std::u16string_view cell) {
+void PutCsvList(std::string& out, const ListTable& list, bool withHeader) {
+    const std::size_t n = list.ColumnCount();
+    if (n == 0)
+        return;
+    if (withHeader) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c > 0)
+                out.push_back(',');
+            AppendCsvField(out, Cut(list.columns[c], kExportTitleChars));
+        }
+        out += "\r\n";
+    }
+    for (std::size_t r = 0; r < list.RowCount(); ++r) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c > 0)
+                out.push_back(',');
+            AppendCsvField(out, Cut(list.Cell(r, c), kExportCellChars));
+        }
+        out += "\r\n";
+    }
+}
+
+bool Fail(std::string* error, std::string why) {
+    if (error != nullptr)
+        *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view utf8) {
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += utf8;
+        return;
+    }
+    out.push_back('"');
+    for (const char c : utf8) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void AppendCsvField(std::string& out, std::u16string_view cell) {
     // Nearly every cell is plain ASCII that needs no quotes: copy it as it is.
     bool plain = true;
     for (const char16_t unit : cell) {
@@ -39,49 +83,8 @@ void PutCsvField(std::string& out, std::u16string_view cell) {
             out.push_back(static_cast<char>(unit));
         return;
     }
-    const std::string text = Utf16ToUtf8(cell);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += text;
-        return;
-    }
-    out.push_back('"');
-    for (const char c : text) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
+    AppendCsvField(out, Utf16ToUtf8(cell));
 }
-
-void PutCsvList(std::string& out, const ListTable& list, bool withHeader) {
-    const std::size_t n = list.ColumnCount();
-    if (n == 0)
-        return;
-    if (withHeader) {
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c > 0)
-                out.push_back(',');
-            PutCsvField(out, Cut(list.columns[c], kExportTitleChars));
-        }
-        out += "\r\n";
-    }
-    for (std::size_t r = 0; r < list.RowCount(); ++r) {
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c > 0)
-                out.push_back(',');
-            PutCsvField(out, Cut(list.Cell(r, c), kExportCellChars));
-        }
-        out += "\r\n";
-    }
-}
-
-bool Fail(std::string* error, std::string why) {
-    if (error != nullptr)
-        *error = std::move(why);
-    return false;
-}
-
-}  // namespace
 
 void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool withHeader) {
     if (file.empty()) {

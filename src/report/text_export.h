@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/list_table.h"
@@ -27,6 +28,11 @@ void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool 
 // The same cells as UTF-8 comma-separated values with RFC 4180 quoting (a field holding a comma,
 // a double quote, CR or LF is quoted, its quotes doubled) and CR LF line ends, no byte-order mark.
 [[nodiscard]] std::string CsvExportBytes(const ListTable& params, const ListTable& records);
+
+// Appends one comma-separated field with RFC 4180 quoting: as it is, or between double quotes
+// with its quotes doubled when it holds a comma, a double quote, CR or LF.
+void AppendCsvField(std::string& out, std::string_view utf8);
+void AppendCsvField(std::string& out, std::u16string_view cell);
 
 // Write the export to `path`, replacing any file there, whole or not at all. False with `error`
 // filled on failure; an existing file is then left as it was.

@@ -2,15 +2,19 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "model/atomic_file.h"
 #include "model/text_encoding.h"
+#include "report/zip_reader.h"
 
 namespace tessaro {
 
@@ -22,6 +26,13 @@ constexpr const char* kParamSheet = "Parameters";
 constexpr std::size_t kWorkbookCellChars = 99;
 constexpr std::size_t kProgressRows = 4096;
 
+// The library takes file names in UTF-8 on every system; string() would give the Windows code
+// page there and lose any character outside it.
+std::string Utf8Name(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return {reinterpret_cast<const char*>(utf8.data()), utf8.size()};
+}
+
 // Closes the workbook on every path; libxlsxwriter writes the file only when it is closed.
 class Workbook {
 public:
@@ -30,11 +41,13 @@ public:
         // Rows are written in order, so each sheet can go straight to its part of the file;
         // this keeps memory flat and is several times faster for long recordings.
         options.constant_memory = LXW_TRUE;
-        // The library takes the file name in UTF-8 on every system; string() would give the
-        // Windows code page there and lose any character outside it.
-        const std::u8string utf8 = path.u8string();
-        const std::string name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-        book_ = workbook_new_opt(name.c_str(), &options);
+        // The library keeps each sheet in a temporary file until it closes the workbook. Those
+        // go beside the target: the system's temporary folder may be small, or full, and the
+        // library does not notice when its writes there fail.
+        const std::filesystem::path folder = path.parent_path();
+        tempFolder_ = Utf8Name(folder.empty() ? std::filesystem::path(".") : folder);
+        options.tmpdir = tempFolder_.data();
+        book_ = workbook_new_opt(Utf8Name(path).c_str(), &options);
     }
     ~Workbook() {
         if (book_ != nullptr)
@@ -52,43 +65,65 @@ public:
     }
 
 private:
+    std::string tempFolder_;
     lxw_workbook* book_ = nullptr;
 };
 
-std::string CellUtf8(std::u16string_view cell) {
-    return Utf16ToUtf8(cell.substr(0, kWorkbookCellChars));
-}
+// Writes rows into one sheet and remembers the last row that got a cell: the library leaves
+// out empty cells, and rows without any cell.
+class SheetWriter {
+public:
+    explicit SheetWriter(lxw_worksheet* sheet) : sheet_(sheet) {}
 
-// A numeric column holds the number the cell shows; text that is not a number stays text.
-lxw_error WriteNumberCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
-                          std::u16string_view cell) {
-    const std::string text = CellUtf8(cell);
-    double value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto result = std::from_chars(first, last, value);
-    if (!text.empty() && result.ec == std::errc() && result.ptr == last && std::isfinite(value)) {
-        return worksheet_write_number(sheet, row, col, value, nullptr);
+    lxw_error Titles(const ListTable& list) {
+        for (std::size_t c = 0; c < list.ColumnCount(); ++c) {
+            const lxw_error err = Text(0, c, list.columns[c], list.columns[c].size());
+            if (err != LXW_NO_ERROR)
+                return err;
+        }
+        return LXW_NO_ERROR;
     }
-    return worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
-}
 
-lxw_error WriteTextCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
-                        std::u16string_view cell) {
-    const std::string text = CellUtf8(cell);
-    return worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
-}
-
-lxw_error WriteTitles(lxw_worksheet* sheet, const ListTable& list) {
-    for (std::size_t c = 0; c < list.ColumnCount(); ++c) {
-        const std::string title = Utf16ToUtf8(list.columns[c]);
-        const lxw_error err =
-            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), title.c_str(), nullptr);
-        if (err != LXW_NO_ERROR)
-            return err;
+    // A numeric column holds the number the cell shows; text that is not a number stays text.
+    lxw_error Number(std::size_t row, std::size_t col, std::u16string_view cell) {
+        const std::string text = CellUtf8(cell, kWorkbookCellChars);
+        double value = 0;
+        const char* first = text.data();
+        const char* last = first + text.size();
+        const auto result = std::from_chars(first, last, value);
+        if (!text.empty() && result.ec == std::errc() && result.ptr == last &&
+            std::isfinite(value)) {
+            Note(row);
+            return worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                          static_cast<lxw_col_t>(col), value, nullptr);
+        }
+        return Write(row, col, text);
     }
-    return LXW_NO_ERROR;
-}
+
+    lxw_error Text(std::size_t row, std::size_t col, std::u16string_view cell,
+                   std::size_t most = kWorkbookCellChars) {
+        return Write(row, col, CellUtf8(cell, most));
+    }
+
+    // The 1-based number of the last row written, 0 for none.
+    [[nodiscard]] std::size_t LastRow() const { return lastRow_; }
+
+private:
+    static std::string CellUtf8(std::u16string_view cell, std::size_t most) {
+        return Utf16ToUtf8(cell.substr(0, most));
+    }
+
+    lxw_error Write(std::size_t row, std::size_t col, const std::string& text) {
+        if (!text.empty())
+            Note(row);
+        return worksheet_write_string(sheet_, static_cast<lxw_row_t>(row),
+                                      static_cast<lxw_col_t>(col), text.c_str(), nullptr);
+    }
+    void Note(std::size_t row) { lastRow_ = std::max(lastRow_, row + 1); }
+
+    lxw_worksheet* sheet_;
+    std::size_t lastRow_ = 0;
+};
 
 bool Fail(std::string* error, std::string why) {
     if (error != nullptr)
@@ -96,7 +131,101 @@ bool Fail(std::string* error, std::string why) {
     return false;
 }
 
+// The parts every workbook of two sheets holds.
+constexpr const char* kRequiredParts[] = {
+    "[Content_Types].xml",
+    "_rels/.rels",
+    "docProps/app.xml",
+    "docProps/core.xml",
+    "xl/workbook.xml",
+    "xl/_rels/workbook.xml.rels",
+    "xl/styles.xml",
+    "xl/theme/theme1.xml",
+    "xl/worksheets/sheet1.xml",
+    "xl/worksheets/sheet2.xml",
+};
+constexpr std::string_view kDataSheetPart = "xl/worksheets/sheet1.xml";
+constexpr std::string_view kParamSheetPart = "xl/worksheets/sheet2.xml";
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// An XML part is complete when it starts with its declaration and ends by closing its root
+// element: a part the library copied from a temporary file that failed is cut at one end.
+std::optional<std::string> CheckXmlPart(std::string_view xml) {
+    while (!xml.empty() && IsSpace(xml.back()))
+        xml.remove_suffix(1);
+    if (!xml.starts_with("<?xml"))
+        return "does not start with an XML declaration";
+    std::size_t at = xml.find("?>");
+    if (at == std::string_view::npos)
+        return "the XML declaration is cut short";
+    at += 2;
+    while (at < xml.size() && IsSpace(xml[at]))
+        ++at;
+    if (at >= xml.size() || xml[at] != '<')
+        return "has no root element";
+    const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", at + 1);
+    if (nameEnd == std::string_view::npos)
+        return "the root element is cut short";
+    const std::string_view root = xml.substr(at + 1, nameEnd - at - 1);
+    const std::size_t rootEnd = xml.find('>', nameEnd);
+    if (rootEnd == xml.size() - 1 && xml[rootEnd - 1] == '/')
+        return std::nullopt;  // an empty root element, written as <root .../>
+    if (root.empty() || !xml.ends_with("</" + std::string(root) + ">"))
+        return "is cut short";
+    return std::nullopt;
+}
+
+// The number in the last <row r="N"> of a sheet, 0 when it has no rows.
+std::optional<std::size_t> LastSheetRow(std::string_view sheet) {
+    constexpr std::string_view kRow = "<row r=\"";
+    const std::size_t at = sheet.rfind(kRow);
+    if (at == std::string_view::npos)
+        return 0;
+    std::size_t row = 0;
+    const char* first = sheet.data() + at + kRow.size();
+    const auto result = std::from_chars(first, sheet.data() + sheet.size(), row);
+    if (result.ec != std::errc() || result.ptr == first)
+        return std::nullopt;
+    return row;
+}
+
 }  // namespace
+
+std::optional<std::string> CheckWorkbookFile(const std::filesystem::path& path,
+                                             std::size_t dataLastRow, std::size_t paramLastRow) {
+    std::vector<bool> seen(std::size(kRequiredParts), false);
+    const auto problem = CheckZipArchive(
+        path, [&](std::string_view name, std::string_view data) -> std::optional<std::string> {
+            for (std::size_t i = 0; i < std::size(kRequiredParts); ++i) {
+                if (name == kRequiredParts[i])
+                    seen[i] = true;
+            }
+            if (!name.ends_with(".xml") && !name.ends_with(".rels"))
+                return std::nullopt;
+            if (auto xml = CheckXmlPart(data))
+                return xml;
+            const bool dataSheet = name == kDataSheetPart;
+            if (dataSheet || name == kParamSheetPart) {
+                const std::size_t expected = dataSheet ? dataLastRow : paramLastRow;
+                const auto last = LastSheetRow(data);
+                if (!last || *last != expected) {
+                    return "holds " + (last ? std::to_string(*last) : std::string("unreadable")) +
+                           " rows instead of " + std::to_string(expected);
+                }
+            }
+            return std::nullopt;
+        });
+    if (problem)
+        return "the workbook is incomplete: " + *problem;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (!seen[i])
+            return std::string("the workbook is incomplete: ") + kRequiredParts[i] + " is missing";
+    }
+    return std::nullopt;
+}
 
 bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
                     const ListTable& records, std::string* error, const ExportProgress& progress) {
@@ -115,30 +244,28 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
     Workbook book(file.TempPath());
     if (book.get() == nullptr)
         return Fail(error, "cannot create the workbook");
-    lxw_worksheet* data = workbook_add_worksheet(book.get(), kDataSheet);
-    lxw_worksheet* info = workbook_add_worksheet(book.get(), kParamSheet);
-    if (data == nullptr || info == nullptr)
+    lxw_worksheet* dataSheet = workbook_add_worksheet(book.get(), kDataSheet);
+    lxw_worksheet* infoSheet = workbook_add_worksheet(book.get(), kParamSheet);
+    if (dataSheet == nullptr || infoSheet == nullptr)
         return Fail(error, "cannot add the worksheets");
+    SheetWriter data(dataSheet);
+    SheetWriter info(infoSheet);
 
     const std::size_t total = records.RowCount() + params.RowCount();
-    lxw_error err = WriteTitles(data, records);
+    lxw_error err = data.Titles(records);
     for (std::size_t r = 0; r < records.RowCount() && err == LXW_NO_ERROR; ++r) {
-        const auto row = static_cast<lxw_row_t>(r + 1);
         for (std::size_t c = 0; c < records.ColumnCount() && err == LXW_NO_ERROR; ++c) {
-            const auto col = static_cast<lxw_col_t>(c);
-            err = c == 1 ? WriteTextCell(data, row, col, records.Cell(r, c))
-                         : WriteNumberCell(data, row, col, records.Cell(r, c));
+            err = c == 1 ? data.Text(r + 1, c, records.Cell(r, c))
+                         : data.Number(r + 1, c, records.Cell(r, c));
         }
         if (progress && (r + 1) % kProgressRows == 0)
             progress(r + 1, total);
     }
     if (err == LXW_NO_ERROR)
-        err = WriteTitles(info, params);
+        err = info.Titles(params);
     for (std::size_t r = 0; r < params.RowCount() && err == LXW_NO_ERROR; ++r) {
-        for (std::size_t c = 0; c < params.ColumnCount() && err == LXW_NO_ERROR; ++c) {
-            err = WriteTextCell(info, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
-                                params.Cell(r, c));
-        }
+        for (std::size_t c = 0; c < params.ColumnCount() && err == LXW_NO_ERROR; ++c)
+            err = info.Text(r + 1, c, params.Cell(r, c));
     }
     if (err != LXW_NO_ERROR)
         return Fail(error, lxw_strerror(err));
@@ -146,12 +273,11 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
     err = book.Close();
     if (err != LXW_NO_ERROR)
         return Fail(error, lxw_strerror(err));
-    // The library can report success without having written to the file it was given (when it
-    // wrote somewhere else); an empty file never replaces the target.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file.TempPath(), ec);
-    if (ec || size == 0)
-        return Fail(error, "the workbook was not written");
+    // The library does not see every failed write (a full disk, a file-size limit) and then
+    // reports success for a workbook with parts cut short or empty. Only a file read back whole
+    // replaces the target.
+    if (auto problem = CheckWorkbookFile(file.TempPath(), data.LastRow(), info.LastRow()))
+        return Fail(error, *problem);
     if (!file.Commit())
         return Fail(error, file.Error());
     if (progress)

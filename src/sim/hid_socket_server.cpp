@@ -1,11 +1,14 @@
 #include "sim/hid_socket_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "link/socket_frame.h"
@@ -28,61 +31,162 @@ HidSocketServer::~HidSocketServer() {
 
 bool HidSocketServer::Listen(std::string* error) {
     listener_ = ListenUnixSocket(socketPath_, error);
+    // Accepting must never block the loop, even when a client gave up after poll saw it.
+    if (listener_.Valid()) {
+        const int flags = ::fcntl(listener_.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(listener_.Get(), F_SETFL, flags | O_NONBLOCK) < 0) {
+            if (error != nullptr)
+                *error = std::string("fcntl: ") + std::strerror(errno);
+            listener_.Reset();
+            ::unlink(socketPath_.c_str());
+        }
+    }
     return listener_.Valid();
 }
 
+void HidSocketServer::CloseHandlesOf(std::uint64_t connection) {
+    for (auto it = handles_.begin(); it != handles_.end();) {
+        if (it->second.connection == connection) {
+            library_.HidDevice_Close(it->second.handle);
+            it = handles_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void HidSocketServer::CloseAll() {
-    for (const auto& [remote, handle] : handles_)
-        library_.HidDevice_Close(handle);
+    for (const auto& [remote, open] : handles_)
+        library_.HidDevice_Close(open.handle);
     handles_.clear();
 }
 
 void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
+    std::vector<pollfd> entries;
     while (!stop && listener_.Valid()) {
-        pollfd entry{listener_.Get(), POLLIN, 0};
-        if (::poll(&entry, 1, pollMs) <= 0)
-            continue;
-        UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (client.Valid())
-            Serve(std::move(client), stop, pollMs);
-    }
-}
-
-void HidSocketServer::Serve(UniqueFd client, const std::atomic<bool>& stop, int pollMs) {
-    hidsocket::FrameAssembler assembler;
-    std::optional<Deadline> frameDeadline;  // set while part of a request is buffered
-    while (!stop) {
-        Deadline wait = DeadlineIn(pollMs);
-        if (assembler.Buffered() != 0) {
-            if (!frameDeadline)
-                frameDeadline = DeadlineIn(frameTimeoutMs_);
-            else if (MsUntil(*frameDeadline) == 0)
-                break;  // the request is still incomplete: the client stalled or trickles
-            wait = std::min(wait, *frameDeadline);
+        entries.clear();
+        // Past the limit, newcomers wait in the backlog until someone leaves.
+        const bool room = connections_.size() < kMostConnections;
+        entries.push_back({listener_.Get(), static_cast<short>(room ? POLLIN : 0), 0});
+        Deadline wake = DeadlineIn(pollMs);
+        for (const Connection& c : connections_) {
+            // While its reply waits, a client is not read from: one request at a time each.
+            entries.push_back(
+                {c.fd.Get(), static_cast<short>(c.reply.empty() ? POLLIN : POLLOUT), 0});
+            if (c.frameDeadline)
+                wake = std::min(wake, *c.frameDeadline);
+            if (c.replyDeadline)
+                wake = std::min(wake, *c.replyDeadline);
         }
-        std::vector<std::uint8_t> payload;
-        const FrameReadResult result = ReadPayload(client.Get(), assembler, payload, wait);
-        if (result == FrameReadResult::Timeout)
-            continue;
-        if (result != FrameReadResult::Payload)
+        if (::poll(entries.data(), entries.size(), MsUntil(wake)) < 0 && errno != EINTR)
             break;
-        frameDeadline.reset();
-        const std::vector<std::uint8_t> reply = Handle(payload);
-        if (reply.empty() || !SendAll(client.Get(), hidsocket::Frame(reply), frameTimeoutMs_))
-            break;
+
+        for (std::size_t i = 0; i < connections_.size(); ++i) {
+            Connection& c = connections_[i];
+            const short events = entries[i + 1].revents;
+            bool keep = true;
+            if ((events & POLLOUT) != 0)
+                keep = Flush(c);
+            if (keep && (events & (POLLIN | POLLHUP | POLLERR)) != 0)
+                keep = Receive(c);
+            keep = keep && Answer(c) && !Overdue(c);
+            if (!keep) {
+                CloseHandlesOf(c.id);
+                c.fd.Reset();
+            }
+        }
+        std::erase_if(connections_, [](const Connection& c) { return !c.fd.Valid(); });
+        if ((entries[0].revents & POLLIN) != 0)
+            Accept();
     }
-    CloseAll();
+    for (const Connection& c : connections_)
+        CloseHandlesOf(c.id);
+    connections_.clear();
 }
 
-std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> payload) {
+void HidSocketServer::Accept() {
+    while (connections_.size() < kMostConnections) {
+        UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!client.Valid())
+            return;  // nobody else waiting (the listener does not block)
+        Connection connection;
+        connection.fd = std::move(client);
+        connection.id = nextConnection_++;
+        connections_.push_back(std::move(connection));
+    }
+}
+
+bool HidSocketServer::Receive(Connection& connection) {
+    std::uint8_t chunk[4096];
+    const ssize_t n = ::recv(connection.fd.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (n == 0)
+        return false;  // the client hung up
+    connection.assembler.Feed(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
+    return !connection.assembler.Broken();
+}
+
+bool HidSocketServer::Answer(Connection& connection) {
+    while (connection.reply.empty()) {
+        auto payload = connection.assembler.Next();
+        if (!payload)
+            break;
+        connection.frameDeadline.reset();
+        const std::vector<std::uint8_t> reply = Handle(*payload, connection.id);
+        if (reply.empty())
+            return false;
+        connection.reply = hidsocket::Frame(reply);
+        if (connection.reply.empty())
+            return false;
+        connection.replyDeadline = DeadlineIn(frameTimeoutMs_);
+        if (!Flush(connection))
+            return false;
+    }
+    if (connection.assembler.Broken())
+        return false;  // a frame header announced more than a frame may hold
+    // A request begun is given a deadline for the rest of it: a client that stalls or trickles
+    // inside a request cannot keep its connection forever.
+    if (connection.assembler.Buffered() != 0 && connection.reply.empty()) {
+        if (!connection.frameDeadline)
+            connection.frameDeadline = DeadlineIn(frameTimeoutMs_);
+    } else {
+        connection.frameDeadline.reset();
+    }
+    return true;
+}
+
+bool HidSocketServer::Flush(Connection& connection) {
+    if (connection.reply.empty())
+        return true;
+    const ssize_t n = ::send(connection.fd.Get(), connection.reply.data(), connection.reply.size(),
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    connection.reply.erase(connection.reply.begin(), connection.reply.begin() + n);
+    if (connection.reply.empty())
+        connection.replyDeadline.reset();
+    return true;
+}
+
+bool HidSocketServer::Overdue(Connection& connection) {
+    const auto passed = [](const std::optional<Deadline>& deadline) {
+        return deadline && MsUntil(*deadline) == 0;
+    };
+    return passed(connection.frameDeadline) || passed(connection.replyDeadline);
+}
+
+std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> payload,
+                                                  std::uint64_t connection) {
     const auto request = hidsocket::ParseRequest(payload);
     if (!request)
         return {};
     Reply reply;
     reply.status = kHidFailure;
-    auto handleOf = [this](std::uint32_t remote) -> HidHandle {
+    auto handleOf = [&](std::uint32_t remote) -> HidHandle {
         auto it = handles_.find(remote);
-        return it == handles_.end() ? kNoHidHandle : it->second;
+        return it == handles_.end() || it->second.connection != connection ? kNoHidHandle
+                                                                           : it->second.handle;
     };
     switch (request->op) {
         case Op::Count:
@@ -110,7 +214,7 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
             if (library_.HidDevice_Open(&handle, request->index, request->vendorId,
                                         request->productId) == kHidSuccess) {
                 const std::uint32_t remote = nextHandle_++;
-                handles_[remote] = handle;
+                handles_[remote] = {handle, connection};
                 reply.handle = remote;
                 reply.inputLength = library_.HidDevice_GetInputReportBufferLength(handle);
                 reply.outputLength = library_.HidDevice_GetOutputReportBufferLength(handle);
@@ -140,8 +244,8 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
         }
         case Op::Close: {
             auto it = handles_.find(request->handle);
-            if (it != handles_.end()) {
-                reply.status = library_.HidDevice_Close(it->second);
+            if (it != handles_.end() && it->second.connection == connection) {
+                reply.status = library_.HidDevice_Close(it->second.handle);
                 handles_.erase(it);
             }
             break;

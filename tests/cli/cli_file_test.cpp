@@ -39,7 +39,7 @@ TEST_F(CliFileTest, InfoShowsParametersAndSummary) {
     const auto lines = Lines(r.out);
     ASSERT_GE(lines.size(), 14u);
     EXPECT_EQ(lines[0], "Address,0");
-    EXPECT_EQ(lines[2], "Test Name,Hall, east");
+    EXPECT_EQ(lines[2], "Test Name,\"Hall, east\"");
     EXPECT_EQ(lines[13], "");
     EXPECT_THAT(r.out, HasSubstr("Samples,3\n"));
     EXPECT_THAT(r.out, HasSubstr("Minimum(dB),40.0\n"));

@@ -1,5 +1,6 @@
 // tessaro-cli's meter commands, in-process against simulated meters.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "cli_fixture.h"
 #include "model/byte_order.h"
@@ -35,6 +36,13 @@ TEST_F(CliTest, ListShowsAdmittedMetersOnly) {
     EXPECT_THAT(lines[0], HasSubstr(",6,"));
     EXPECT_THAT(lines[1], StartsWith("1,RXB"));
     EXPECT_THAT(lines[1], HasSubstr(",7,"));
+}
+
+TEST_F(CliTest, ListWithoutMetersIsEmptyAndSucceeds) {
+    const auto r = Run({"list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CliTest, StatusKeysPerModel) {
@@ -128,6 +136,26 @@ TEST_F(CliTest, SetParamsWritesAndReportsTheRows) {
     EXPECT_THAT(manual.out,
                 HasSubstr("To recording data,you must press the button on the meter.\n"));
     EXPECT_EQ(meter.SetParam().TestName(), u"Press 4");  // kept from the meter's set 1
+}
+
+// A text with a line break, a comma or a double quote stays one field of one line, quoted as
+// CSV does, wherever it is printed.
+TEST_F(CliTest, TextsAreQuotedAsCsv) {
+    AddMeter(kDeviceTypeSound, 0);
+    const std::string quoted = "Test Name,\"A\nsaid \"\"hi\"\", 2\"\n";
+    auto r = Run({"set-params", "name=A\nsaid \"hi\", 2", "start=immediately"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
+    r = Run({"params"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
+
+    clock_.Advance(120000);  // a few samples recorded
+    ASSERT_EQ(Run({"stop"}).code, 0);
+    ASSERT_EQ(Run({"download", "-o", Path("q.TRec").string()}).code, 0);
+    r = Run({"info", Path("q.TRec").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(quoted));
 }
 
 TEST_F(CliTest, SetParamsOnANewMeterStartsFromTheDefaults) {
@@ -255,6 +283,40 @@ TEST_F(CliTest, DownloadFailuresWriteNothing) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Path("")))
         ++entries;
     EXPECT_EQ(entries, 1u);
+}
+
+// A target that is not a regular file or a new name is refused before the meter is asked
+// anything: the meter keeps recording, and the target stays what it was.
+TEST_F(CliTest, DownloadRefusesATargetItCanNeverWrite) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("/dev/null", Path("device-link.TRec"));
+    fs::create_symlink(Path("nowhere"), Path("dangling.TRec"));
+    ASSERT_EQ(::mkfifo(Path("pipe.TRec").c_str(), 0600), 0);
+    fs::create_directory(Path("folder.TRec"));
+    std::vector<std::string> targets = {Path("device-link.TRec").string(),
+                                        Path("dangling.TRec").string(), Path("pipe.TRec").string(),
+                                        Path("folder.TRec").string()};
+    if (fs::exists("/dev/full"))
+        targets.push_back("/dev/full");
+
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 10);
+    ASSERT_EQ(Run({"set-params", "start=immediately"}).code, 0);
+    clock_.Advance(3 * 60 * 1000);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const auto r = Run({"download", "-o", target, "--force"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, HasSubstr("Can not be saved!"));
+        EXPECT_TRUE(meter.Recording());
+    }
+    EXPECT_TRUE(fs::is_symlink(Path("device-link.TRec")));
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.TRec")));
+    EXPECT_TRUE(fs::is_fifo(Path("pipe.TRec")));
+    EXPECT_TRUE(fs::is_directory(Path("folder.TRec")));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Path("")))
+        ++entries;
+    EXPECT_EQ(entries, 4u);
 }
 
 TEST_F(CliTest, FailedDownloadOverAnExistingFileKeepsIt) {

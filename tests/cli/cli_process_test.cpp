@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/unix_socket.h"
+
 extern char** environ;
 
 namespace tessaro {
@@ -213,6 +215,30 @@ TEST_F(CliProcessTest, NoSimulatorListening) {
     EXPECT_EQ(r.code, 2);
 }
 
+// A script must tell "no meters" (exit 0, no lines) from "the meters cannot be reached".
+TEST_F(CliProcessTest, ListFailsWhenTheTransportCannotBeReached) {
+    // A socket file nobody listens on any more.
+    const fs::path stale = folder_ / "stale.sock";
+    {
+        UniqueFd bound = ListenUnixSocket(stale.string());
+        ASSERT_TRUE(bound.Valid());
+    }
+    ASSERT_TRUE(fs::exists(stale));
+    const fs::path plain = folder_ / "plain";
+    std::ofstream(plain) << "not a socket";
+    // A peer that takes the connection and never answers.
+    const fs::path silent = folder_ / "silent.sock";
+    UniqueFd listener = ListenUnixSocket(silent.string());
+    ASSERT_TRUE(listener.Valid());
+
+    for (const fs::path& path : {folder_ / "nonexistent", stale, plain, silent}) {
+        const auto r = Cli({"--hid", "unix:" + path.string(), "list"});
+        EXPECT_EQ(r.code, 1) << path;
+        EXPECT_THAT(r.err, HasSubstr("Cannot reach the meters at unix:" + path.string()));
+        EXPECT_EQ(r.out, "") << path;
+    }
+}
+
 TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -228,6 +254,58 @@ TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
     r = Cli({"status"}, {"TESSARO_HID=/tmp/no-scheme.sock"});
     EXPECT_EQ(r.code, 2);
     EXPECT_THAT(r.err, HasSubstr("TESSARO_HID"));
+}
+
+// A file-size limit makes the writes fail instead of killing the tool: exit 1, the old file
+// kept, no temporary file left, for every kind of file the tool writes.
+TEST_F(CliProcessTest, FileSizeLimitFailsCleanly) {
+    StartSimulator({"--meter", "sound", "--samples", "32512", "--interval", "1s"});
+    const fs::path rec = folder_ / "big.TRec";
+    auto r = Cli({"--hid", Hid(), "download", "-o", rec.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_GT(fs::file_size(rec), 60000u);
+    for (const std::string ext : {"txt", "csv", "xlsx", "TRec"}) {
+        const fs::path old = folder_ / ("old." + ext);
+        std::ofstream(old) << "old";
+        std::vector<std::string> args = {"/bin/sh", "-c", "ulimit -f 50 && exec \"$0\" \"$@\"",
+                                         TESSARO_CLI};
+        if (ext == "TRec") {
+            args.insert(args.end(), {"--hid", Hid(), "download", "-o", old.string(), "--force"});
+        } else {
+            args.insert(args.end(), {"export", rec.string(), "-o", old.string(), "--force"});
+        }
+        Child limited(folder_, args);
+        EXPECT_EQ(limited.Wait(), 1) << ext << ": " << limited.Err();
+        EXPECT_THAT(limited.Err(), HasSubstr("Can not be saved!")) << ext;
+        EXPECT_EQ(Slurp(old), "old") << ext;
+    }
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// The simulated meter is shared as a real one is: a running watch does not keep list or status
+// waiting, and keeps polling meanwhile.
+TEST_F(CliProcessTest, SimulatorServesSeveralClientsAtOnce) {
+    StartSimulator({"--meter", "sound"});
+    UniqueFd idle = ConnectUnixSocket(socket_.string(), nullptr, 1000);
+    ASSERT_TRUE(idle.Valid());
+    Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    auto r = Cli({"--hid", Hid(), "list"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, StartsWith("0,RXA"));
+    r = Cli({"--hid", Hid(), "status"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const std::string before = watch.Out();
+    const auto linesBefore = std::count(before.begin(), before.end(), '\n');
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string out = watch.Out();
+    EXPECT_GT(std::count(out.begin(), out.end(), '\n'), linesBefore);
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(), 0);
 }
 
 TEST_F(CliProcessTest, WatchEndsOnInterrupt) {

@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
+#include "model/byte_order.h"
+#include "model/text_encoding.h"
 #include "report_fixtures.h"
 
 namespace tessaro {
@@ -128,6 +139,245 @@ TEST(ExportWorkbook, FailureWritesNothing) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.xlsx"));
     EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+TEST(ExportWorkbook, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TempFolder folder;
+    std::string error;
+    const auto old = folder.path() / "old.xlsx";
+    ASSERT_TRUE(ExportWorkbook(old, kParams, kParams));
+    const auto before = test::ReadBytes(old);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    error.clear();
+    EXPECT_FALSE(ExportWorkbook(old, kParams, ListTable{}, &error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(test::ReadBytes(old), before);
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// A table of `rows` sample rows, long enough for its sheet to pass any small size limit.
+ListTable LongRecords(std::size_t rows) {
+    ListTable table = Table({u"Record", u"Time", u"Noise(dB)"}, {});
+    for (std::size_t r = 0; r < rows; ++r) {
+        table.AddRow({Utf8ToUtf16(std::to_string(r + 1)), u"05/03/15 10:20:30", u"45.3"});
+    }
+    return table;
+}
+
+// Runs `body` in a child process and returns its exit code (-1 when it did not exit).
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// With SIGXFSZ ignored, a file-size limit makes the library's writes fail quietly; it still
+// reports success. The export must not, and the old file must stay.
+TEST(ExportWorkbook, FileSizeLimitFailsAndKeepsTheOldFile) {
+    TempFolder folder;
+    const auto old = folder.path() / "old.xlsx";
+    ASSERT_TRUE(ExportWorkbook(old, kParams, kParams));
+    const auto before = test::ReadBytes(old);
+    const ListTable records = LongRecords(4000);
+    const int code = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100 * 1024, 100 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        std::string error;
+        const bool ok = ExportWorkbook(old, kParams, records, &error);
+        return ok ? 0 : error.empty() ? 2 : 1;
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(test::ReadBytes(old), before);
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// A tiny (or full) system temporary folder does not matter: the library's temporary files go
+// beside the target.
+TEST(ExportWorkbook, FullSystemTemporaryFolderDoesNotMatter) {
+    if (!HaveUnzip())
+        GTEST_SKIP() << "unzip is not installed";
+    TempFolder folder;
+    const ListTable records = LongRecords(4000);
+    const int code = InChild([&] {
+        // The target's folder stays reachable as the working folder once /tmp is covered.
+        if (::chdir(folder.path().c_str()) != 0)
+            return 3;
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k") != 0) {
+            return 77;
+        }
+        std::string error;
+        return ExportWorkbook("out.xlsx", kParams, records, &error) ? 0 : 1;
+    });
+    if (code == 77)
+        GTEST_SKIP() << "no private mount namespace here";
+    ASSERT_EQ(code, 0);
+    const auto path = folder.path() / "out.xlsx";
+    // unzip reads brackets as a pattern.
+    EXPECT_FALSE(Part(path, "'\\[Content_Types\\].xml'").empty());
+    const std::string sheet = Part(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.starts_with("<?xml"));
+    EXPECT_NE(sheet.find("<row r=\"4001\""), std::string::npos);
+    EXPECT_TRUE(sheet.ends_with("</worksheet>"));
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// Bitwise CRC-32 (the zip polynomial), so the test builds archives without zlib.
+std::uint32_t Crc32(std::string_view data) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : data) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+// A zip of stored entries.
+std::string StoredZip(const Parts& parts) {
+    std::string file;
+    std::string directory;
+    auto put = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    for (const auto& [name, data] : parts) {
+        const auto offset = static_cast<std::uint32_t>(file.size());
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto nameLength = static_cast<std::uint32_t>(name.size());
+        put(file, 0x04034b50, 4);
+        put(file, 20, 2), put(file, 0, 2), put(file, 0, 2), put(file, 0, 4);
+        put(file, Crc32(data), 4), put(file, size, 4), put(file, size, 4);
+        put(file, nameLength, 2), put(file, 0, 2);
+        file += name + data;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2), put(directory, 20, 2), put(directory, 0, 2), put(directory, 0, 2);
+        put(directory, 0, 4), put(directory, Crc32(data), 4);
+        put(directory, size, 4), put(directory, size, 4);
+        put(directory, nameLength, 2), put(directory, 0, 2), put(directory, 0, 2);
+        put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 4);
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const auto directoryOffset = static_cast<std::uint32_t>(file.size());
+    file += directory;
+    put(file, 0x06054b50, 4), put(file, 0, 2), put(file, 0, 2);
+    put(file, static_cast<std::uint32_t>(parts.size()), 2);
+    put(file, static_cast<std::uint32_t>(parts.size()), 2);
+    put(file, static_cast<std::uint32_t>(directory.size()), 4);
+    put(file, directoryOffset, 4), put(file, 0, 2);
+    return file;
+}
+
+std::string Xml(const std::string& root, const std::string& body = "<x/>") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + root +
+           " xmlns=\"urn:x\">" + body + "</" + root + ">\n";
+}
+
+Parts WholeWorkbook() {
+    return {
+        {"[Content_Types].xml", Xml("Types")},
+        {"_rels/.rels", Xml("Relationships")},
+        {"docProps/app.xml", Xml("Properties")},
+        {"docProps/core.xml", Xml("cp:coreProperties")},
+        {"xl/workbook.xml", Xml("workbook")},
+        {"xl/_rels/workbook.xml.rels", Xml("Relationships")},
+        {"xl/styles.xml", Xml("styleSheet")},
+        {"xl/theme/theme1.xml", Xml("a:theme")},
+        {"xl/worksheets/sheet1.xml",
+         Xml("worksheet", "<sheetData><row r=\"1\"/><row r=\"3\"><c/></row></sheetData>")},
+        {"xl/worksheets/sheet2.xml", Xml("worksheet", "<sheetData><row r=\"2\"/></sheetData>")},
+    };
+}
+
+// What a writer that misses its failed writes leaves behind, each refused.
+TEST(CheckWorkbookFile, RefusesWhatAFailedWriteLeaves) {
+    TempFolder folder;
+    const auto path = folder.path() / "w.xlsx";
+    auto write = [&](const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(StoredZip(WholeWorkbook()));
+    ASSERT_EQ(CheckWorkbookFile(path, 3, 2), std::nullopt);
+
+    struct Case {
+        const char* what;
+        std::function<void(Parts&)> damage;
+    };
+    auto part = [](Parts& parts, std::string_view name) -> std::string& {
+        for (auto& p : parts) {
+            if (p.first == name)
+                return p.second;
+        }
+        throw std::runtime_error("no part");
+    };
+    const Case cases[] = {
+        {"empty content types", [&](Parts& p) { part(p, "[Content_Types].xml").clear(); }},
+        {"empty rels", [&](Parts& p) { part(p, "_rels/.rels").clear(); }},
+        {"sheet cut mid-element",
+         [&](Parts& p) {
+             std::string& s = part(p, "xl/worksheets/sheet1.xml");
+             s.resize(s.find("<row r=\"3\"") + 6);
+         }},
+        {"sheet without its head",
+         [&](Parts& p) {
+             std::string& s = part(p, "xl/worksheets/sheet1.xml");
+             s.erase(0, s.find("<sheetData>"));
+         }},
+        {"last rows missing",
+         [&](Parts& p) {
+             std::string& s = part(p, "xl/worksheets/sheet1.xml");
+             s.erase(s.find("<row r=\"3\""), std::string("<row r=\"3\"><c/></row>").size());
+         }},
+        {"a part missing", [](Parts& p) { p.erase(p.begin() + 4); }},
+    };
+    for (const Case& c : cases) {
+        Parts parts = WholeWorkbook();
+        c.damage(parts);
+        write(StoredZip(parts));
+        EXPECT_NE(CheckWorkbookFile(path, 3, 2), std::nullopt) << c.what;
+    }
+}
+
+// A real workbook damaged after it was written: cut short, or a byte changed in a part.
+TEST(CheckWorkbookFile, RefusesADamagedArchive) {
+    TempFolder folder;
+    const auto path = folder.path() / "real.xlsx";
+    ASSERT_TRUE(ExportWorkbook(path, kParams, LongRecords(50)));
+    ASSERT_EQ(CheckWorkbookFile(path, 51, 3), std::nullopt);
+    EXPECT_NE(CheckWorkbookFile(path, 50, 3), std::nullopt);
+    const auto bytes = test::ReadBytes(path);
+    auto write = [&](const std::vector<std::uint8_t>& b) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+
+    write({bytes.begin(), bytes.end() - 30});
+    EXPECT_NE(CheckWorkbookFile(path, 51, 3), std::nullopt) << "cut short";
+    write({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)});
+    EXPECT_NE(CheckWorkbookFile(path, 51, 3), std::nullopt) << "half";
+
+    // Every byte of the first entry's data, one at a time, is caught by inflate or the CRC.
+    const std::size_t dataAt = 30 + LoadLE16(&bytes[26]) + LoadLE16(&bytes[28]);
+    const std::size_t packed = LoadLE32(&bytes[18]);
+    for (std::size_t at = dataAt; at < dataAt + packed; ++at) {
+        auto damaged = bytes;
+        damaged[at] ^= 0x20;
+        write(damaged);
+        EXPECT_NE(CheckWorkbookFile(path, 51, 3), std::nullopt) << "byte " << at;
+    }
 }
 
 }  // namespace

@@ -119,28 +119,100 @@ TEST(HidSocketServer, ClientStuckInsideARequestIsDroppedAndTheNextOneServed) {
     }
 }
 
-// A client that keeps its connection without asking anything holds the server (one connection
-// at a time); a second client gives up within its own timeout instead of hanging, and is served
-// once the first goes away.
-TEST(HidSocketServer, IdleClientKeepsItsConnectionWhileASecondGivesUpInTime) {
+// A client that keeps its connection without asking anything does not hold the server: the
+// others are served at once, and the idle one still is when it asks again.
+TEST(HidSocketServer, IdleClientDoesNotHoldTheOthers) {
     ServerRig rig(300);
     ASSERT_TRUE(rig.Serving());
-    auto first = std::make_unique<HidLibraryOn<SocketHidTransport>>(rig.Path(), 2000);
-    ASSERT_EQ(first->HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    HidLibraryOn<SocketHidTransport> first(rig.Path(), 2000);
+    ASSERT_EQ(first.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
 
-    HidLibraryOn<SocketHidTransport> second(rig.Path(), 300);
+    HidLibraryOn<SocketHidTransport> second(rig.Path(), 2000);
     const auto start = steady_clock::now();
-    EXPECT_EQ(second.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
-    EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
-    EXPECT_FALSE(second.IsConnected());
+    EXPECT_EQ(second.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1000));
+    EXPECT_TRUE(second.IsConnected());
 
-    // Being idle is not being stuck: the first client's connection is still served.
-    EXPECT_EQ(first->HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
-    EXPECT_TRUE(first->IsConnected());
+    // Idle well past the frame timeout: being idle is not being stuck.
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(first.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    EXPECT_TRUE(first.IsConnected());
+}
 
-    first.reset();
-    HidLibraryOn<SocketHidTransport> third(rig.Path(), 2000);
-    EXPECT_EQ(third.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+// Two programs share one meter, each with its own handle, their requests interleaved.
+TEST(HidSocketServer, ClientsShareOneMeterWithHandlesOfTheirOwn) {
+    ServerRig rig(300);
+    ASSERT_TRUE(rig.Serving());
+    HidLibraryOn<SocketHidTransport> a(rig.Path(), 2000);
+    HidLibraryOn<SocketHidTransport> b(rig.Path(), 2000);
+    ASSERT_EQ(a.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    ASSERT_EQ(b.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    HidHandle ha = kNoHidHandle;
+    HidHandle hb = kNoHidHandle;
+    ASSERT_EQ(a.HidDevice_Open(&ha, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(b.HidDevice_Open(&hb, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    for (int i = 0; i < 5; ++i) {
+        for (auto [hid, handle] : {std::pair{&a, ha}, std::pair{&b, hb}}) {
+            Bytes status(hid->HidDevice_GetInputReportBufferLength(handle), 0);
+            status[0] = 5;  // the status report
+            EXPECT_EQ(hid->HidDevice_GetInputReport_Control(handle, status), kHidSuccess) << i;
+        }
+    }
+    // One client closing its handle leaves the other's working.
+    EXPECT_EQ(a.HidDevice_Close(ha), kHidSuccess);
+    Bytes status(b.HidDevice_GetInputReportBufferLength(hb), 0);
+    status[0] = 5;
+    EXPECT_EQ(b.HidDevice_GetInputReport_Control(hb, status), kHidSuccess);
+}
+
+// A handle belongs to the connection that opened it: another cannot use or close it, and it is
+// closed when its connection ends.
+TEST(HidSocketServer, HandlesBelongToTheirConnection) {
+    ManualClock clock{1700000000};
+    SimHidLibrary hid{clock};
+    hid.AddMeter(DefaultMeterConfig(6, 0));
+    HidSocketServer server(hid, "");
+    hidsocket::Request open;
+    open.op = hidsocket::Op::Open;
+    open.vendorId = kMeterVendorId;
+    open.productId = kMeterProductId;
+    const auto opened = hidsocket::ParseReply(hidsocket::Op::Open,
+                                              server.Handle(hidsocket::EncodeRequest(open), 1));
+    ASSERT_TRUE(opened && opened->status == kHidSuccess);
+
+    hidsocket::Request get;
+    get.op = hidsocket::Op::GetInput;
+    get.handle = opened->handle;
+    get.length = opened->inputLength;
+    get.reportId = 5;
+    hidsocket::Request close;
+    close.op = hidsocket::Op::Close;
+    close.handle = opened->handle;
+    auto status = [&](const hidsocket::Request& request, std::uint64_t connection) {
+        const Bytes reply = server.Handle(hidsocket::EncodeRequest(request), connection);
+        return reply.empty() ? -1 : reply[0];
+    };
+    EXPECT_NE(status(get, 2), kHidSuccess);
+    EXPECT_NE(status(close, 2), kHidSuccess);
+    EXPECT_EQ(status(get, 1), kHidSuccess);
+    EXPECT_EQ(hid.OpenHandles(), 1u);
+    server.CloseHandlesOf(1);
+    EXPECT_EQ(hid.OpenHandles(), 0u);
+    EXPECT_NE(status(get, 1), kHidSuccess);
+}
+
+// A client that sends what is not a frame loses its own connection, nobody else's.
+TEST(HidSocketServer, GarbledClientLosesOnlyItsOwnConnection) {
+    ServerRig rig(300);
+    ASSERT_TRUE(rig.Serving());
+    HidLibraryOn<SocketHidTransport> good(rig.Path(), 2000);
+    ASSERT_EQ(good.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    UniqueFd garbled = ConnectUnixSocket(rig.Path(), nullptr, 1000);
+    ASSERT_TRUE(garbled.Valid());
+    ASSERT_TRUE(SendAll(garbled.Get(), Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}, 1000));
+    EXPECT_TRUE(ClosedByPeer(garbled.Get(), 1000));
+    EXPECT_EQ(good.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    EXPECT_TRUE(good.IsConnected());
 }
 
 }  // namespace

@@ -37,7 +37,15 @@ public:
     std::int32_t savedType = 0;
     std::size_t loadedSamples = 0;
 
-    void Warning(std::string_view text) override { warnings.emplace_back(text); }
+    // Called as the progress window steps and as a warning shows, for a look at the state then.
+    std::function<void()> onProgressStep;
+    std::function<void()> onWarning;
+
+    void Warning(std::string_view text) override {
+        warnings.emplace_back(text);
+        if (onWarning)
+            onWarning();
+    }
     void Information(std::string_view text) override { informations.emplace_back(text); }
     bool Question(std::string_view text) override {
         questions.emplace_back(text);
@@ -54,6 +62,8 @@ public:
     void ProgressStep(std::string_view text, std::size_t position) override {
         progress.emplace_back(text);
         positions.push_back(position);
+        if (onProgressStep)
+            onProgressStep();
     }
     void ProgressEnd() override { --progressOpen; }
     int updates = 0;

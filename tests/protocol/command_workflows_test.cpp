@@ -19,6 +19,8 @@ namespace {
 using test::RecordingUi;
 using ParamList = WorkflowUi::ParamList;
 
+constexpr CommandResult kDone{CommandOutcome::Done, {}};
+
 // One simulated meter, connected, with the workflows on top.
 class WorkflowTest : public ::testing::Test {
 protected:
@@ -44,18 +46,26 @@ protected:
 
 TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
     Connect(kDeviceTypeLight, 25);
-    ASSERT_EQ(workflows.OnDownload(), 1);
+    ASSERT_EQ(workflows.OnDownload(), kDone);
     EXPECT_EQ(ui.questions, (std::vector<std::string>{CommandWorkflows::kAskDownload}));
-    EXPECT_EQ(workflows.DownloadPending, 1);
+    EXPECT_TRUE(workflows.DownloadPending());
 
-    ASSERT_EQ(workflows.OnRecvTestData(), 1);
-    EXPECT_EQ(workflows.DownloadPending, 0);
+    // No poll runs while the samples come in.
+    std::vector<CommandOutcome> pollsDuring;
+    ui.onProgressStep = [&] {
+        EXPECT_FALSE(workflows.PollAllowed());
+        pollsDuring.push_back(workflows.OnPollTimer(true, 0).outcome);
+    };
+    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
+    EXPECT_EQ(pollsDuring,
+              (std::vector<CommandOutcome>{CommandOutcome::NotDue, CommandOutcome::NotDue}));
+    EXPECT_FALSE(workflows.DownloadPending());
     EXPECT_EQ(ui.progress, (std::vector<std::string>{"80%(20/25)", "100%(25/25)"}));
     EXPECT_EQ(ui.positions, (std::vector<std::size_t>{40, 45}));
     EXPECT_EQ(ui.waits, (std::vector<int>{800, 100}));
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_EQ(ui.progressTotal, 25u);
-    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_TRUE(workflows.PollAllowed());
 
     ASSERT_EQ(ui.saved.size(), 96u + 75u);
     EXPECT_EQ(ui.savedType, kDeviceTypeLight);
@@ -65,7 +75,9 @@ TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
     EXPECT_EQ(LoadLE16(&ui.saved[83]), 25);
 
     EXPECT_EQ(ui.loadedSamples, 25u);
-    EXPECT_EQ(workflows.RecordLoaded, 1);
+    EXPECT_TRUE(workflows.RecordLoaded());
+    EXPECT_EQ(workflows.Record().SampleCount(), 25u);
+    EXPECT_EQ(workflows.FileBuffer(), ui.saved);
     EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25);
     ASSERT_FALSE(ui.fills.empty());
     EXPECT_EQ(ui.fills.back().list, ParamList::RecordParam);
@@ -73,7 +85,7 @@ TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
 
 TEST_F(WorkflowTest, DownloadKeepsOnlyWhatARecordHolds) {
     Connect(kDeviceTypeSound, 40000);
-    ASSERT_EQ(workflows.OnRecvTestData(), 1);
+    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
     ASSERT_EQ(ui.truncations.size(), 1u);
     EXPECT_EQ(ui.truncations[0], (std::pair<std::size_t, std::size_t>{40000, 32512}));
     EXPECT_EQ(ui.saved.size(), 96u + 2u * 32512u);
@@ -84,17 +96,16 @@ TEST_F(WorkflowTest, DownloadKeepsOnlyWhatARecordHolds) {
 
 TEST_F(WorkflowTest, TruncatedDownloadKeepsTheMetersBlock) {
     Connect(kDeviceTypeLight, 25000);
-    ASSERT_EQ(workflows.OnRecvTestData(), 1);
+    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
     EXPECT_EQ(LoadLE16(&ui.saved[83]), 21336);             // the file matches its samples
     EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25000);  // the meter's block as it was sent
 }
 
 TEST_F(WorkflowTest, DownloadEndsQuietlyWhenSetTwoCannotBeRead) {
     Connect(kDeviceTypeSound, 100);
-    workflows.PollAllowed = 0;
     meter->Faults.failNextCalls = 50;
-    EXPECT_EQ(workflows.OnRecvTestData(), 0);
-    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_EQ(workflows.OnRecvTestData(), (CommandResult{CommandOutcome::ReadFailed, {}}));
+    EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_TRUE(ui.warnings.empty());
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_TRUE(ui.progress.empty());
@@ -104,9 +115,9 @@ TEST_F(WorkflowTest, SavedDownloadWithoutARecordView) {
     Connect(kDeviceTypeSound, 40);
     const MeterParam before = testCtrl.RecordParam;
     ui.recordViewExists = false;
-    EXPECT_EQ(workflows.OnRecvTestData(), 1);
+    EXPECT_EQ(workflows.OnRecvTestData(), kDone);
     EXPECT_FALSE(ui.saved.empty());
-    EXPECT_EQ(workflows.RecordLoaded, 0);
+    EXPECT_FALSE(workflows.RecordLoaded());
     EXPECT_EQ(ui.loadedSamples, 0u);
     EXPECT_EQ(testCtrl.RecordParam, before);
 }
@@ -114,7 +125,7 @@ TEST_F(WorkflowTest, SavedDownloadWithoutARecordView) {
 TEST_F(WorkflowTest, ReadParamsWithSetOneOnlyClearsTheRecordList) {
     Connect(kDeviceTypeLight, 0);
     ASSERT_EQ(testCtrl.Status.ParamFlags(), 0);  // nothing asked yet
-    ASSERT_EQ(workflows.OnReadParams(), 1);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
     ASSERT_EQ(testCtrl.Status.ParamFlags(), 1);
     ASSERT_EQ(ui.fills.size(), 2u);
     EXPECT_EQ(ui.fills[0].list, ParamList::RecordParam);
@@ -125,30 +136,34 @@ TEST_F(WorkflowTest, ReadParamsWithSetOneOnlyClearsTheRecordList) {
 
 TEST_F(WorkflowTest, FailedWriteShowsNothing) {
     Connect(kDeviceTypeSound, 0);
-    ASSERT_EQ(workflows.OnReadParams(), 1);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
     const MeterParam before = testCtrl.SetParam;
     ui.edit = [&](MeterParam& p) {
         p.SetTestName(u"Lost");
         meter->Faults.failNextCalls = 10;
         return true;
     };
-    workflows.PollAllowed = 0;
-    EXPECT_EQ(workflows.OnSetParams(), 0);
+    EXPECT_EQ(workflows.OnSetParams(), (CommandResult{CommandOutcome::WriteFailed, {}}));
     EXPECT_TRUE(ui.informations.empty());
     EXPECT_TRUE(ui.warnings.empty());
     EXPECT_EQ(testCtrl.SetParam, before);
-    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_EQ(link.DeviceOpen, 0);
 }
 
 TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
     Connect(kDeviceTypeSound, 300);
     meter->Faults.unplugAfterCalls = 12;  // a few packets in
-    EXPECT_EQ(workflows.OnRecvTestData(), 0);
+    // Polling is allowed again by the time the warning shows.
+    bool pollAllowedAtWarning = false;
+    ui.onWarning = [&] { pollAllowedAtWarning = workflows.PollAllowed(); };
+    EXPECT_EQ(workflows.OnRecvTestData(),
+              (CommandResult{CommandOutcome::PacketFailed, CommandWorkflows::kDownloadError}));
+    EXPECT_TRUE(pollAllowedAtWarning);
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kDownloadError}));
     EXPECT_TRUE(ui.saved.empty());
     EXPECT_EQ(ui.progressOpen, 0);
-    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_EQ(link.DeviceOpen, 0);
     EXPECT_EQ(link.Connected, 1);
     EXPECT_EQ(library.OpenHandles(), 0u);
@@ -159,30 +174,32 @@ TEST_F(WorkflowTest, CancelledSaveLeavesTheRecordAlone) {
     Connect(kDeviceTypeLight, 30);
     const MeterParam before = testCtrl.RecordParam;
     ui.saveResult = false;
-    EXPECT_EQ(workflows.OnRecvTestData(), 0);
+    EXPECT_EQ(workflows.OnRecvTestData(), (CommandResult{CommandOutcome::NotSaved, {}}));
     EXPECT_EQ(ui.loadedSamples, 0u);
-    EXPECT_EQ(workflows.RecordLoaded, 0);
+    EXPECT_FALSE(workflows.RecordLoaded());
     EXPECT_EQ(testCtrl.RecordParam, before);
 }
 
 TEST_F(WorkflowTest, DownloadRefusedWithoutARecording) {
     Connect(kDeviceTypeLight, 0);
-    EXPECT_EQ(workflows.OnDownload(), 0);
+    EXPECT_EQ(workflows.OnDownload(),
+              (CommandResult{CommandOutcome::NoRecord, CommandWorkflows::kNoRecord}));
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kNoRecord}));
     EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(workflows.DownloadPending, 0);
+    EXPECT_FALSE(workflows.DownloadPending());
 }
 
 TEST_F(WorkflowTest, ReadParamsOfANewMeterWarns) {
     Connect(kDeviceTypeSound, 0, /*hasParameters=*/false);
-    EXPECT_EQ(workflows.OnReadParams(), 0);
-    EXPECT_EQ(workflows.StatusOk, 1);
+    EXPECT_EQ(workflows.OnReadParams(),
+              (CommandResult{CommandOutcome::NoParameters, CommandWorkflows::kNoParameters}));
+    EXPECT_TRUE(workflows.StatusOk());
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kNoParameters}));
 }
 
 TEST_F(WorkflowTest, ReadParamsFillsBothLists) {
     Connect(kDeviceTypeSound, 50);
-    ASSERT_EQ(workflows.OnReadParams(), 1);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
     EXPECT_EQ(testCtrl.SetParam, meter->SetParam());
     EXPECT_EQ(testCtrl.RecordParam, meter->RecordParam());
     ASSERT_EQ(ui.fills.size(), 2u);
@@ -200,7 +217,7 @@ TEST_F(WorkflowTest, SetParamsByStartMode) {
         {0, CommandWorkflows::kPressButton, false},
     };
     Connect(kDeviceTypeLight, 0);
-    ASSERT_EQ(workflows.OnReadParams(), 1);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
     for (const auto& c : cases) {
         ui.fills.clear();
         ui.informations.clear();
@@ -210,7 +227,7 @@ TEST_F(WorkflowTest, SetParamsByStartMode) {
             return true;
         };
         clock.Advance(5000);
-        ASSERT_EQ(workflows.OnSetParams(), 1);
+        ASSERT_EQ(workflows.OnSetParams(), (CommandResult{CommandOutcome::Done, c.message}));
         EXPECT_EQ(ui.informations, (std::vector<std::string>{c.message}));
         EXPECT_EQ(testCtrl.SetParam.TestName(), u"Line 3");
         EXPECT_NE(testCtrl.SetParam.SettingTime(), 0u);
@@ -219,40 +236,42 @@ TEST_F(WorkflowTest, SetParamsByStartMode) {
     }
     // Cancelling the dialog writes nothing and still allows polling.
     ui.edit = [](MeterParam&) { return false; };
-    workflows.PollAllowed = 0;
-    EXPECT_EQ(workflows.OnSetParams(), 0);
-    EXPECT_EQ(workflows.PollAllowed, 1);
+    EXPECT_EQ(workflows.OnSetParams(), (CommandResult{CommandOutcome::Cancelled, {}}));
+    EXPECT_TRUE(workflows.PollAllowed());
 }
 
 TEST_F(WorkflowTest, SetTimeAndStopFollowTheRecordingState) {
     Connect(kDeviceTypeSound, 0);
-    ASSERT_EQ(workflows.OnReadParams(), 1);
-    EXPECT_EQ(workflows.OnStopRecording(), 0);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
+    EXPECT_EQ(workflows.OnStopRecording(),
+              (CommandResult{CommandOutcome::NotRecording, CommandWorkflows::kNotRecording}));
     EXPECT_EQ(ui.warnings.back(), CommandWorkflows::kNotRecording);
-    EXPECT_EQ(workflows.OnSetTime(), 1);
+    EXPECT_EQ(workflows.OnSetTime(),
+              (CommandResult{CommandOutcome::Done, CommandWorkflows::kTimeSet}));
     EXPECT_EQ(ui.informations.back(), CommandWorkflows::kTimeSet);
 
     ui.edit = [](MeterParam& p) {
         p.SetStartMode(1);
         return true;
     };
-    ASSERT_EQ(workflows.OnSetParams(), 1);
+    ASSERT_TRUE(workflows.OnSetParams().Done());
     clock.Advance(120000);
-    EXPECT_EQ(workflows.OnSetTime(), 0);
+    EXPECT_EQ(workflows.OnSetTime(),
+              (CommandResult{CommandOutcome::Recording, CommandWorkflows::kSamplingNoTime}));
     EXPECT_EQ(ui.warnings.back(), CommandWorkflows::kSamplingNoTime);
 
     ui.answer = false;
-    EXPECT_EQ(workflows.OnStopRecording(), 0);
+    EXPECT_EQ(workflows.OnStopRecording(), (CommandResult{CommandOutcome::Cancelled, {}}));
     EXPECT_TRUE(meter->Recording());
     ui.answer = true;
-    EXPECT_EQ(workflows.OnStopRecording(), 1);
+    EXPECT_EQ(workflows.OnStopRecording(), kDone);
     EXPECT_FALSE(meter->Recording());
     EXPECT_EQ(ui.questions.back(), CommandWorkflows::kAskStop);
 }
 
 TEST_F(WorkflowTest, PollRespectsTheIntervalInWholeSeconds) {
     Connect(kDeviceTypeSound, 0);
-    ASSERT_EQ(workflows.OnRefreshQuery(), 1);  // opens the meter, so polls take no time
+    ASSERT_EQ(workflows.OnRefreshQuery(), kDone);  // opens the meter, so polls take no time
     struct {
         std::uint64_t advanceMs;
         bool autoRefresh;
@@ -270,21 +289,22 @@ TEST_F(WorkflowTest, PollRespectsTheIntervalInWholeSeconds) {
         workflows.OnPollTimer(s.autoRefresh, 3);
         EXPECT_EQ(ui.updates, s.expectedPolls);
     }
-    EXPECT_EQ(workflows.StatusOk, 1);
-    workflows.LastPollTick = -1;
-    workflows.PollAllowed = 0;  // a download is running
-    workflows.OnPollTimer(true, 3);
-    EXPECT_EQ(ui.updates, 3);
+    EXPECT_TRUE(workflows.StatusOk());
+    // Switching Auto Refresh or its interval polls at the next tick.
+    workflows.ForceNextPoll();
+    EXPECT_EQ(workflows.OnPollTimer(true, 3), kDone);
+    EXPECT_EQ(ui.updates, 4);
+    EXPECT_EQ(workflows.OnPollTimer(true, 3), (CommandResult{CommandOutcome::NotDue, {}}));
 
     // A failed poll clears StatusOk; the next one reopens the meter.
-    workflows.PollAllowed = 1;
     library.Unplug(0);
-    workflows.OnPollTimer(true, 3);
-    EXPECT_EQ(workflows.StatusOk, 0);
+    clock.Advance(3000);
+    EXPECT_EQ(workflows.OnPollTimer(true, 3), (CommandResult{CommandOutcome::StatusFailed, {}}));
+    EXPECT_FALSE(workflows.StatusOk());
     library.Replug(0);
     clock.Advance(3000);
-    workflows.OnPollTimer(true, 3);
-    EXPECT_EQ(workflows.StatusOk, 1);
+    EXPECT_EQ(workflows.OnPollTimer(true, 3), kDone);
+    EXPECT_TRUE(workflows.StatusOk());
 }
 
 }  // namespace
