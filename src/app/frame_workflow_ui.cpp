@@ -88,20 +88,20 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
 }
 
 void FrameWorkflowUi::ProgressStep(std::string_view text, std::size_t position) {
-    CDlgWaitInfo* wait = frame_.App().WaitDialog;
-    if (wait == nullptr)
-        return;
-    wait->lines[1] = FromUtf8(text);
-    wait->position = static_cast<std::int32_t>(position);
-    // The event loop is not running: paint now.
-    wait->DrawContent(nullptr);
+    // The event loop is not running: the window paints the step at once.
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+        wait->Step(FromUtf8(text), static_cast<std::int32_t>(position));
 }
 
 void FrameWorkflowUi::ProgressEnd() {
     progressShown_ = false;
-    // The window's own timer hides it once the loop has returned to the event loop.
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
         wait->closing = 1;
+        // Its closing tick now rather than up to a second later: until then the window holds
+        // back the clicks meant for the message box or the Save As dialog that comes next, and
+        // keeps the wait cursor over them.
+        wait->OnTimer();
+    }
     // Enabled before any message box that follows, which would otherwise open over a disabled
     // owner and take no clicks.
     if (QWidget* main = frame_.MainWindow())

@@ -59,6 +59,7 @@ struct TwoMeterCase {
     const char* name;
     int pick;  // position to choose, -1: keep the preselection
     std::int32_t expectType;
+    friend void PrintTo(const TwoMeterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TwoMeterTest : public ConnectTest, public ::testing::WithParamInterface<TwoMeterCase> {};

@@ -106,10 +106,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The window is usable again: enabled, progress window ending, polling allowed.
+    // The window is usable again: enabled, the progress window gone with its capture and wait
+    // cursor, polling allowed.
     void ExpectUsable() {
         EXPECT_TRUE(frame.window.isEnabled());
-        EXPECT_EQ(frame.app.WaitDialog->closing, 1);
+        const CDlgWaitInfo& wait = *frame.app.WaitDialog;
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_FALSE(wait.HasCapture());
+        EXPECT_EQ(wait.closing, 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(controller->Workflows().PollAllowed, 1);
         EXPECT_EQ(controller->Workflows().DownloadPending, 0);
     }
@@ -127,6 +132,7 @@ struct LargestCase {
     std::int32_t type;
     std::size_t samples;
     std::size_t sampleBytes;
+    friend void PrintTo(const LargestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LargestDownloadTest : public DownloadTest,
@@ -138,13 +144,19 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     sim::SimMeter& meter = Connect(c.type, static_cast<std::uint16_t>(c.samples));
     const std::vector<std::uint8_t> expected = meter.SampleBytes();
     ASSERT_EQ(expected.size(), c.samples * c.sampleBytes);
+    // While packets come in the window is disabled under the progress window.
     bool disabledDuring = false;
-    tap_->onRequest = [&](int) { disabledDuring = disabledDuring || !frame.window.isEnabled(); };
+    bool waitShown = false;
+    tap_->onRequest = [&](int) {
+        disabledDuring = disabledDuring || !frame.window.isEnabled();
+        waitShown = waitShown || frame.app.WaitDialog->isVisible();
+    };
 
     Download();
     EXPECT_EQ(frame.prompter.Texts(),
               QStringList{QStringLiteral("Are you sure to download data?")});
     EXPECT_TRUE(disabledDuring);
+    EXPECT_TRUE(waitShown);
     ExpectUsable();
 
     const CDlgWaitInfo& wait = *frame.app.WaitDialog;
@@ -195,6 +207,7 @@ struct FaultCase {
     const char* name;
     int packet;   // 0-based packet at which the meter goes; -1: the last
     bool unplug;  // else the meter stops answering
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadFaultTest : public DownloadTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -224,8 +237,17 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
         else
             meter.Faults.failNextCalls = 1000;
     };
+    // The error box opens over a usable window: enabled, nothing holding back its clicks.
+    bool usableAtError = false;
+    frame.prompter.onMessage = [&](const QString& text) {
+        if (text == QStringLiteral("Download Error!")) {
+            usableAtError = frame.window.isEnabled() && !frame.app.WaitDialog->isVisible() &&
+                            !frame.app.WaitDialog->HasCapture();
+        }
+    };
     Download();
 
+    EXPECT_TRUE(usableAtError);
     EXPECT_EQ(frame.prompter.Texts(), (QStringList{QStringLiteral("Are you sure to download data?"),
                                                    QStringLiteral("Download Error!")}));
     EXPECT_EQ(frame.prompter.messages.back().icon, Prompter::Icon::Warning);
