@@ -1,8 +1,10 @@
 #include "app/frame_workflow_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/frame_services.h"
 #include "dialogs/dlg_wait_info.h"
@@ -31,6 +33,23 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// How long a newly shown progress window may take to come up on the screen.
+constexpr qint64 kExposeWaitMs = 500;
+
+// Shows `window` and paints it before returning. The download that follows keeps the event loop
+// busy, and a window the windowing system has not yet mapped cannot be painted: let it come up
+// first, taking no user input meanwhile.
+void ShowNow(QWidget& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    window.repaint();
+}
 
 }  // namespace
 
@@ -78,8 +97,7 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
         wait->lines[0] = QString::fromUtf8(CommandWorkflows::kDownloading);
         wait->lines[1].clear();
         wait->Begin(static_cast<std::int32_t>(total));
-        wait->show();
-        wait->repaint();
+        ShowNow(*wait);
         wait->position = 0;
         wait->setFocus();
     }

@@ -92,6 +92,23 @@ std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
     return std::make_unique<PollingDeviceWatcher>(library);
 }
 
+bool IsInstrumentCommand(CommandId id) {
+    switch (id) {
+        case CommandId::Connect:
+        case CommandId::Disconnect:
+        case CommandId::ReadParams:
+        case CommandId::SetParams:
+        case CommandId::SetTime:
+        case CommandId::QueryRefresh:
+        case CommandId::StopRecording:
+        case CommandId::DataDownload:
+        case CommandId::RecvTestData:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 struct InstrumentController::Impl {
@@ -126,6 +143,8 @@ struct InstrumentController::Impl {
     std::int64_t lampOnSince = -1;
     std::int64_t lampOffSince = -1;
     QString statusText;
+    // True while a download runs; the event loop may turn while its window comes up.
+    bool downloading = false;
 };
 
 InstrumentController::InstrumentController(FrameServices& frame,
@@ -201,6 +220,8 @@ void InstrumentController::Stop() {
 
 bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
+    if (d.downloading && IsInstrumentCommand(id))
+        return true;  // the meter is busy with the download; the window takes no commands
     d.workflows.ClockAux = d.frame.App().ClockAux;
     // The workflows tell the user what happened; what they return is not needed here, as the
     // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
@@ -313,10 +334,12 @@ void InstrumentController::OnRecvTestData() {
     struct WayOut {
         Impl& d;
         ~WayOut() {
+            d.downloading = false;
             d.ui.EndDownload();
             d.workflows.PollAllowed = 1;
         }
     } wayOut{d};
+    d.downloading = true;
     (void)d.workflows.OnRecvTestData();
 }
 
@@ -348,7 +371,8 @@ void InstrumentController::OnTimer3() {
 
 void InstrumentController::OnDeviceEvents() {
     Impl& d = *impl_;
-    if (!d.watcher)
+    // During a download a removal shows as a failed packet; arrivals wait for the next call.
+    if (!d.watcher || d.downloading)
         return;
     for (const DeviceEvent& event : d.watcher->Poll()) {
         switch (d.link.OnDeviceChange(event)) {

@@ -203,6 +203,25 @@ TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     ExpectUsable();
 }
 
+// Commands that reach the frame while the transfer runs (the event loop turns while the progress
+// window comes up) wait: the download is not cut off by a Disconnect or a second download.
+TEST_F(DownloadTest, CommandsDuringTheTransferAreIgnored) {
+    Connect(kDeviceTypeSound, 300);
+    tap_->onRequest = [&](int packet) {
+        if (packet != 3)
+            return;
+        EXPECT_TRUE(controller->Handle(CommandId::Disconnect));
+        EXPECT_TRUE(controller->Handle(CommandId::DataDownload));
+    };
+    Download();
+    EXPECT_EQ(controller->Link().Connected, 1);
+    EXPECT_EQ(frame.saveCalls, 1);
+    EXPECT_EQ(frame.prompter.Texts(),
+              QStringList{QStringLiteral("Are you sure to download data?")});
+    EXPECT_FALSE(controller->DownloadTimerActive());
+    ExpectUsable();
+}
+
 struct FaultCase {
     const char* name;
     int packet;   // 0-based packet at which the meter goes; -1: the last
