@@ -1,6 +1,7 @@
 #include "app/instrument_controller.h"
 
 #include <array>
+#include <functional>
 
 #include <QAction>
 #include <QMenu>
@@ -459,29 +460,8 @@ void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
         QPointer<QAction> press;
     };
     auto all = std::make_shared<std::vector<MeterActions>>();
-    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
-        const sim::SimMeterConfig& config = meters->Meter(i).Config();
-        const QString name = QStringLiteral("%1 (%2)").arg(
-            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
-        if (i > 0)
-            menu.addSeparator();
-        auto add = [&menu](const QString& text, auto handler) {
-            QAction* action = menu.addAction(text);
-            // A menu item is named by its text for screen readers; these carry no mnemonic.
-            action->setStatusTip(text);
-            QObject::connect(action, &QAction::triggered, action, handler);
-            return action;
-        };
-        MeterActions actions{};
-        actions.unplug =
-            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
-        actions.replug =
-            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
-        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
-                            [meters, i] { meters->Meter(i).PressButton(); });
-        all->push_back(actions);
-    }
-    // Only what can be done to each meter now.
+    // Only what can be done to each meter now: kept current as the menu opens and after each
+    // item, which automation may trigger without opening the menu.
     auto refresh = [meters, all] {
         for (std::size_t i = 0; i < all->size(); ++i) {
             const bool plugged = meters->IsPlugged(i);
@@ -494,6 +474,31 @@ void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
                 actions.press->setEnabled(plugged);
         }
     };
+    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
+        const sim::SimMeterConfig& config = meters->Meter(i).Config();
+        const QString name = QStringLiteral("%1 (%2)").arg(
+            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
+        if (i > 0)
+            menu.addSeparator();
+        auto add = [&menu, refresh](const QString& text, std::function<void()> act) {
+            QAction* action = menu.addAction(text);
+            // A menu item is named by its text for screen readers; these carry no mnemonic.
+            action->setStatusTip(text);
+            QObject::connect(action, &QAction::triggered, action, [act, refresh] {
+                act();
+                refresh();
+            });
+            return action;
+        };
+        MeterActions actions{};
+        actions.unplug =
+            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
+        actions.replug =
+            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
+        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
+                            [meters, i] { meters->Meter(i).PressButton(); });
+        all->push_back(actions);
+    }
     refresh();
     connect(&menu, &QMenu::aboutToShow, this, refresh);
 }
