@@ -6,7 +6,8 @@
 // main_window_meter.png: the Meter tab after Connect; main_window_record.png: the Record tab
 // with a recording the simulated light meter holds. Under a real X server also
 // main_window_menu_communication.png, the window with that menu open; with --all every menu
-// (main_window_menu_<menu>.png) and the About box (about.png), for checking them by eye.
+// (main_window_menu_<menu>.png), the nine looks (main_window_look_<id>.png) and the About box
+// (about.png), for checking them by eye.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
     frame->SendCommand(CommandId::MeterView);
     Settle(300);
     if (all) {
+        for (int look = 210; look <= 218; ++look) {
+            frame->SendCommand(static_cast<CommandId>(look));
+            Settle(150);
+            ok &=
+                Save(*frame, out, qPrintable(QStringLiteral("main_window_look_%1.png").arg(look)));
+        }
+        frame->SendCommand(CommandId::LookOffice2007Blue);
         CAboutDlg about(frame.get());
         about.show();
         Settle(200);
