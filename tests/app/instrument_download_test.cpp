@@ -186,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(Types, LargestDownloadTest,
                                            LargestCase{"Light", kDeviceTypeLight, 21336, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A meter that claims more samples than a record file keeps: the user is told, and the file
+// holds what fits.
+TEST_F(DownloadTest, MoreSamplesThanAFileKeepsAreCutWithAMessage) {
+    Connect(kDeviceTypeSound, 40000);
+    Download();
+    const QStringList shown = frame.prompter.Texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("The meter holds 40000 samples; a record file keeps at most "
+                                       "32512,\nso only the first 32512 are downloaded."));
+    EXPECT_EQ(frame.prompter.messages[1].icon, Prompter::Icon::Information);
+    std::vector<std::uint8_t> file;
+    ASSERT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
+    EXPECT_EQ(file.size(), 96u + 2u * 32512u);
+    EXPECT_EQ(controller->Workflows().Record.SampleCount(), 32512u);
+    ExpectUsable();
+}
+
 TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     Connect(kDeviceTypeLight, 45);
     Download();
