@@ -82,9 +82,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hi
         return line;
     }
     QString error;
-    const QString transport = explicitHid ? hid : QString::fromStdString(hidEnvironment);
-    if (!SetTransport(line.source, transport, error))
-        return Failed(explicitHid ? error : QStringLiteral("TESSARO_HID: ") + error);
+    if (explicitHid) {
+        if (!SetTransport(line.source, hid, error))
+            return Failed(error);
+        return line;
+    }
+    if (!SetTransport(line.source, QString::fromStdString(hidEnvironment), error))
+        line.environmentError = QStringLiteral("TESSARO_HID: ") + error;
     return line;
 }
 

@@ -16,6 +16,9 @@ struct CommandLine {
     HidSource source;
     QString file;   // the record file to open at start, as given; empty for none
     QString error;  // for Outcome::Error, one line for standard error
+    // A TESSARO_HID the program cannot use. The program still starts (record files need no
+    // meter) but reaches no meter, and says why.
+    QString environmentError;
 };
 
 // Parses the arguments after the program name (Qt's own options already removed).

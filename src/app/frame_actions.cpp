@@ -1,5 +1,7 @@
 #include "app/frame_actions.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
@@ -113,14 +115,8 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     recentPlaceholder_ = file_->addAction(QStringLiteral("Recent File"));
     recentPlaceholder_->setEnabled(false);
     recentPlaceholder_->setData(ToInt(CommandId::RecentFileFirst));
-    for (int i = 0; i < 8; ++i) {
-        const auto id = static_cast<CommandId>(ToInt(CommandId::RecentFileFirst) + i);
-        QAction* entry = Make(id, QString());
-        entry->setVisible(false);
-        file_->addAction(entry);
-        recent_.push_back(entry);
-    }
-    file_->addSeparator();
+    // The entries go in before this separator while there are any (SetRecentFiles).
+    recentEnd_ = file_->addSeparator();
     file_->addAction(Make(CommandId::AppExit, QStringLiteral("E&xit")));
 
     QMenu* comm = bar->addMenu(QStringLiteral("&Communication"));
@@ -224,23 +220,34 @@ void FrameActions::ShowMenu(int menuId) {
 }
 
 void FrameActions::SetRecentFiles(const QStringList& paths) {
-    const QFontMetrics metrics(file_->font());
-    for (std::size_t i = 0; i < recent_.size(); ++i) {
-        QAction* entry = recent_[i];
-        if (static_cast<qsizetype>(i) < paths.size()) {
-            const QString path = QDir::toNativeSeparators(paths[static_cast<qsizetype>(i)]);
-            // Long paths are shortened for the menu only; the entry keeps the whole path.
-            QString shown = metrics.elidedText(path, Qt::ElideMiddle, 420);
-            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-            entry->setToolTip(path);
-            entry->setVisible(true);
-        } else {
-            entry->setText(QString());
-            entry->setVisible(false);
-        }
+    // Entries are made afresh: hidden spare items would still reach screen readers. An entry
+    // may be the one whose click is running now, so it goes once that is over.
+    for (QAction* entry : recent_) {
+        file_->removeAction(entry);
+        entry->deleteLater();
     }
-    recentPlaceholder_->setVisible(paths.isEmpty());
+    recent_.clear();
+    const QFontMetrics metrics(file_->font());
+    const int count = std::min<int>(static_cast<int>(paths.size()), kRecentEntries);
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir::toNativeSeparators(paths[i]);
+        // Long paths are shortened for the menu only; the entry keeps the whole path.
+        QString shown = metrics.elidedText(path, Qt::ElideMiddle, 420);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const auto id = static_cast<CommandId>(ToInt(CommandId::RecentFileFirst) + i);
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), this);
+        entry->setData(ToInt(id));
+        entry->setStatusTip(PromptOf(id).prompt);
+        entry->setToolTip(path);
+        connect(entry, &QAction::triggered, this, [this, id] { send_(id); });
+        file_->insertAction(recentEnd_, entry);
+        recent_.push_back(entry);
+    }
+    recentPlaceholder_->setVisible(count == 0);
+}
+
+std::vector<QAction*> FrameActions::RecentEntries() const {
+    return recent_;
 }
 
 }  // namespace tessaro

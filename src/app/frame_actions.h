@@ -54,6 +54,7 @@ public:
 
     // The recent files as entries "&1 path" .. "&8 path" in place of "Recent File".
     void SetRecentFiles(const QStringList& paths);
+    [[nodiscard]] std::vector<QAction*> RecentEntries() const;
 
 private:
     QAction* Make(CommandId id, const QString& text);
@@ -64,7 +65,10 @@ private:
     std::map<int, QAction*> actions_;
     QMenu* file_ = nullptr;
     QMenu* simulator_ = nullptr;
+    static constexpr int kRecentEntries = 8;
+
     QAction* recentPlaceholder_ = nullptr;
+    QAction* recentEnd_ = nullptr;
     std::vector<QAction*> recent_;
     QActionGroup* looks_ = nullptr;
     QToolBar* toolBar_ = nullptr;

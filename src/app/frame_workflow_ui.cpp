@@ -1,8 +1,10 @@
 #include "app/frame_workflow_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/frame_services.h"
 #include "dialogs/dlg_wait_info.h"
@@ -31,6 +33,23 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// How long a newly shown progress window may take to come up on the screen.
+constexpr qint64 kExposeWaitMs = 500;
+
+// Shows `window` and paints it before returning. The download that follows keeps the event loop
+// busy, and a window the windowing system has not yet mapped cannot be painted: let it come up
+// first, taking no user input meanwhile.
+void ShowNow(QWidget& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowHandle() != nullptr && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    window.repaint();
+}
 
 }  // namespace
 
@@ -78,8 +97,7 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
         wait->lines[0] = QString::fromUtf8(CommandWorkflows::kDownloading);
         wait->lines[1].clear();
         wait->Begin(static_cast<std::int32_t>(total));
-        wait->show();
-        wait->repaint();
+        ShowNow(*wait);
         wait->position = 0;
         wait->setFocus();
     }
@@ -88,20 +106,20 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
 }
 
 void FrameWorkflowUi::ProgressStep(std::string_view text, std::size_t position) {
-    CDlgWaitInfo* wait = frame_.App().WaitDialog;
-    if (wait == nullptr)
-        return;
-    wait->lines[1] = FromUtf8(text);
-    wait->position = static_cast<std::int32_t>(position);
-    // The event loop is not running: paint now.
-    wait->DrawContent(nullptr);
+    // The event loop is not running: the window paints the step at once.
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+        wait->Step(FromUtf8(text), static_cast<std::int32_t>(position));
 }
 
 void FrameWorkflowUi::ProgressEnd() {
     progressShown_ = false;
-    // The window's own timer hides it once the loop has returned to the event loop.
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
         wait->closing = 1;
+        // Its closing tick now rather than up to a second later: until then the window holds
+        // back the clicks meant for the message box or the Save As dialog that comes next, and
+        // keeps the wait cursor over them.
+        wait->OnTimer();
+    }
     // Enabled before any message box that follows, which would otherwise open over a disabled
     // owner and take no clicks.
     if (QWidget* main = frame_.MainWindow())

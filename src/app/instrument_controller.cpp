@@ -1,6 +1,7 @@
 #include "app/instrument_controller.h"
 
 #include <array>
+#include <functional>
 
 #include <QAction>
 #include <QMenu>
@@ -92,6 +93,23 @@ std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
     return std::make_unique<PollingDeviceWatcher>(library);
 }
 
+bool IsInstrumentCommand(CommandId id) {
+    switch (id) {
+        case CommandId::Connect:
+        case CommandId::Disconnect:
+        case CommandId::ReadParams:
+        case CommandId::SetParams:
+        case CommandId::SetTime:
+        case CommandId::QueryRefresh:
+        case CommandId::StopRecording:
+        case CommandId::DataDownload:
+        case CommandId::RecvTestData:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 struct InstrumentController::Impl {
@@ -126,6 +144,8 @@ struct InstrumentController::Impl {
     std::int64_t lampOnSince = -1;
     std::int64_t lampOffSince = -1;
     QString statusText;
+    // True while a download runs; the event loop may turn while its window comes up.
+    bool downloading = false;
 };
 
 InstrumentController::InstrumentController(FrameServices& frame,
@@ -201,6 +221,8 @@ void InstrumentController::Stop() {
 
 bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
+    if (d.downloading && IsInstrumentCommand(id))
+        return true;  // the meter is busy with the download; the window takes no commands
     d.workflows.ClockAux = d.frame.App().ClockAux;
     // The workflows tell the user what happened; what they return is not needed here, as the
     // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
@@ -313,10 +335,12 @@ void InstrumentController::OnRecvTestData() {
     struct WayOut {
         Impl& d;
         ~WayOut() {
+            d.downloading = false;
             d.ui.EndDownload();
             d.workflows.PollAllowed = 1;
         }
     } wayOut{d};
+    d.downloading = true;
     (void)d.workflows.OnRecvTestData();
 }
 
@@ -348,7 +372,8 @@ void InstrumentController::OnTimer3() {
 
 void InstrumentController::OnDeviceEvents() {
     Impl& d = *impl_;
-    if (!d.watcher)
+    // During a download a removal shows as a failed packet; arrivals wait for the next call.
+    if (!d.watcher || d.downloading)
         return;
     for (const DeviceEvent& event : d.watcher->Poll()) {
         switch (d.link.OnDeviceChange(event)) {
@@ -435,29 +460,8 @@ void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
         QPointer<QAction> press;
     };
     auto all = std::make_shared<std::vector<MeterActions>>();
-    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
-        const sim::SimMeterConfig& config = meters->Meter(i).Config();
-        const QString name = QStringLiteral("%1 (%2)").arg(
-            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
-        if (i > 0)
-            menu.addSeparator();
-        auto add = [&menu](const QString& text, auto handler) {
-            QAction* action = menu.addAction(text);
-            // A menu item is named by its text for screen readers; these carry no mnemonic.
-            action->setStatusTip(text);
-            QObject::connect(action, &QAction::triggered, action, handler);
-            return action;
-        };
-        MeterActions actions{};
-        actions.unplug =
-            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
-        actions.replug =
-            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
-        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
-                            [meters, i] { meters->Meter(i).PressButton(); });
-        all->push_back(actions);
-    }
-    // Only what can be done to each meter now.
+    // Only what can be done to each meter now: kept current as the menu opens and after each
+    // item, which automation may trigger without opening the menu.
     auto refresh = [meters, all] {
         for (std::size_t i = 0; i < all->size(); ++i) {
             const bool plugged = meters->IsPlugged(i);
@@ -470,6 +474,31 @@ void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
                 actions.press->setEnabled(plugged);
         }
     };
+    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
+        const sim::SimMeterConfig& config = meters->Meter(i).Config();
+        const QString name = QStringLiteral("%1 (%2)").arg(
+            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
+        if (i > 0)
+            menu.addSeparator();
+        auto add = [&menu, refresh](const QString& text, std::function<void()> act) {
+            QAction* action = menu.addAction(text);
+            // A menu item is named by its text for screen readers; these carry no mnemonic.
+            action->setStatusTip(text);
+            QObject::connect(action, &QAction::triggered, action, [act, refresh] {
+                act();
+                refresh();
+            });
+            return action;
+        };
+        MeterActions actions{};
+        actions.unplug =
+            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
+        actions.replug =
+            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
+        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
+                            [meters, i] { meters->Meter(i).PressButton(); });
+        all->push_back(actions);
+    }
     refresh();
     connect(&menu, &QMenu::aboutToShow, this, refresh);
 }

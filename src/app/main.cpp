@@ -10,6 +10,7 @@
 #include "app/vireo_app.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
+#include "sim/sim_hid_library.h"
 #include "widgets/prompter.h"
 
 int main(int argc, char** argv) {
@@ -38,8 +39,15 @@ int main(int argc, char** argv) {
             break;
     }
 
-    std::unique_ptr<tessaro::HidLibrary> library =
-        tessaro::InstrumentController::MakeLibrary(commandLine.source);
+    std::unique_ptr<tessaro::HidLibrary> library;
+    if (commandLine.environmentError.isEmpty()) {
+        library = tessaro::InstrumentController::MakeLibrary(commandLine.source);
+    } else {
+        // No meter to reach, but record files still open; the user is told why below.
+        std::fprintf(stderr, "tessaro: %s\n", qPrintable(commandLine.environmentError));
+        library =
+            std::make_unique<tessaro::sim::SimHidLibrary>(std::make_unique<tessaro::SystemClock>());
+    }
     if (!library) {
         std::fprintf(stderr, "tessaro: the meters named on the command line cannot be reached\n");
         return 2;
@@ -52,6 +60,9 @@ int main(int argc, char** argv) {
     if (!app.InitInstance(commandLine, std::move(library), clock, prompter))
         return 1;
     prompter.SetParent(app.MainFrame());
+    if (!commandLine.environmentError.isEmpty())
+        prompter.Warning(commandLine.environmentError +
+                         QStringLiteral("\nNo meter can be reached in this session."));
     const int code = QApplication::exec();
     app.ExitInstance();
     return code;

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -89,9 +90,13 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActiveChildChanged(); });
 
     actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });
+    // The bars' shared font, also for the menus that drop from them (windows of their own).
+    QApplication::setFont(BarFont(), "QMenu");
     menuBar()->setFont(BarFont());
     actions_->ToolBar()->setFont(BarFont());
     statusBar()->setFont(BarFont());
+    if (auto* tabs = mdi_->findChild<QTabBar*>())
+        tabs->setFont(BarFont());
     panes_ = new StatusPanes(*statusBar());
     // The Simulator menu exists only with simulated meters, and only when it has items.
     if (options.simulatorMenu)

@@ -39,7 +39,6 @@ TEST(CommandLineParse, SourcesFilesAndMistakes) {
         {{"--hid"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
         {{"--hid", "tcp:1.2.3.4"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
         {{"--hid", "unix:"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
-        {{}, "serial:COM1", Outcome::Error, Kind::Hardware, "", "", ""},
         {{"--simulate", "--hid", "unix:/x"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
         {{"a.TRec", "b.TRec"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
         {{"--frobnicate"}, "", Outcome::Error, Kind::Hardware, "", "", ""},
@@ -61,6 +60,17 @@ TEST(CommandLineParse, SourcesFilesAndMistakes) {
         EXPECT_EQ(line.source.socketPath, c.socket) << label;
         EXPECT_EQ(line.file, c.file) << label;
     }
+}
+
+TEST(CommandLineParse, UnusableEnvironmentStillStartsAndSaysWhy) {
+    const CommandLine bad = ParseCommandLine({"site.TRec"}, "serial:COM1");
+    EXPECT_EQ(bad.outcome, Outcome::Run);
+    EXPECT_EQ(bad.file, "site.TRec");
+    EXPECT_TRUE(bad.environmentError.contains("TESSARO_HID"));
+    // An explicit choice needs no environment.
+    EXPECT_TRUE(ParseCommandLine({"--simulate"}, "serial:COM1").environmentError.isEmpty());
+    EXPECT_TRUE(ParseCommandLine({"--hid", "hidapi"}, "serial:COM1").environmentError.isEmpty());
+    EXPECT_TRUE(ParseCommandLine({}, "unix:/run/m.sock").environmentError.isEmpty());
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ struct SetParamsCase {
     std::uint8_t startMode;
     QString message;
     bool recordsAtOnce;
+    friend void PrintTo(const SetParamsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SetParamsTest : public CommandTest, public ::testing::WithParamInterface<SetParamsCase> {};

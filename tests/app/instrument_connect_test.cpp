@@ -59,6 +59,7 @@ struct TwoMeterCase {
     const char* name;
     int pick;  // position to choose, -1: keep the preselection
     std::int32_t expectType;
+    friend void PrintTo(const TwoMeterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TwoMeterTest : public ConnectTest, public ::testing::WithParamInterface<TwoMeterCase> {};
@@ -197,7 +198,6 @@ TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
     EXPECT_FALSE(meters->IsPlugged(0));
     controller->OnDeviceEvents();
     EXPECT_EQ(Link().DeviceOpen, 0);
-    emit menu.aboutToShow();
     EXPECT_FALSE(items[0]->isEnabled());
     EXPECT_TRUE(items[1]->isEnabled());
     EXPECT_FALSE(items[2]->isEnabled());
@@ -206,8 +206,14 @@ TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
     controller->OnDeviceEvents();
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kConnectedOk});
 
-    ASSERT_FALSE(meter.Recording());
+    // Plugged in elsewhere, the menu catches up as it opens.
+    meters->Unplug(0);
+    meters->Replug(0);
     emit menu.aboutToShow();
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_FALSE(items[1]->isEnabled());
+
+    ASSERT_FALSE(meter.Recording());
     ASSERT_TRUE(items[2]->isEnabled());
     items[2]->trigger();
     EXPECT_TRUE(meter.Recording());

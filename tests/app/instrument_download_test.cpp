@@ -106,10 +106,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The window is usable again: enabled, progress window ending, polling allowed.
+    // The window is usable again: enabled, the progress window gone with its capture and wait
+    // cursor, polling allowed.
     void ExpectUsable() {
         EXPECT_TRUE(frame.window.isEnabled());
-        EXPECT_EQ(frame.app.WaitDialog->closing, 1);
+        const CDlgWaitInfo& wait = *frame.app.WaitDialog;
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_FALSE(wait.HasCapture());
+        EXPECT_EQ(wait.closing, 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(controller->Workflows().PollAllowed, 1);
         EXPECT_EQ(controller->Workflows().DownloadPending, 0);
     }
@@ -127,6 +132,7 @@ struct LargestCase {
     std::int32_t type;
     std::size_t samples;
     std::size_t sampleBytes;
+    friend void PrintTo(const LargestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LargestDownloadTest : public DownloadTest,
@@ -138,13 +144,19 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     sim::SimMeter& meter = Connect(c.type, static_cast<std::uint16_t>(c.samples));
     const std::vector<std::uint8_t> expected = meter.SampleBytes();
     ASSERT_EQ(expected.size(), c.samples * c.sampleBytes);
+    // While packets come in the window is disabled under the progress window.
     bool disabledDuring = false;
-    tap_->onRequest = [&](int) { disabledDuring = disabledDuring || !frame.window.isEnabled(); };
+    bool waitShown = false;
+    tap_->onRequest = [&](int) {
+        disabledDuring = disabledDuring || !frame.window.isEnabled();
+        waitShown = waitShown || frame.app.WaitDialog->isVisible();
+    };
 
     Download();
     EXPECT_EQ(frame.prompter.Texts(),
               QStringList{QStringLiteral("Are you sure to download data?")});
     EXPECT_TRUE(disabledDuring);
+    EXPECT_TRUE(waitShown);
     ExpectUsable();
 
     const CDlgWaitInfo& wait = *frame.app.WaitDialog;
@@ -174,6 +186,23 @@ INSTANTIATE_TEST_SUITE_P(Types, LargestDownloadTest,
                                            LargestCase{"Light", kDeviceTypeLight, 21336, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A meter that claims more samples than a record file keeps: the user is told, and the file
+// holds what fits.
+TEST_F(DownloadTest, MoreSamplesThanAFileKeepsAreCutWithAMessage) {
+    Connect(kDeviceTypeSound, 40000);
+    Download();
+    const QStringList shown = frame.prompter.Texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("The meter holds 40000 samples; a record file keeps at most "
+                                       "32512,\nso only the first 32512 are downloaded."));
+    EXPECT_EQ(frame.prompter.messages[1].icon, Prompter::Icon::Information);
+    std::vector<std::uint8_t> file;
+    ASSERT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
+    EXPECT_EQ(file.size(), 96u + 2u * 32512u);
+    EXPECT_EQ(controller->Workflows().Record.SampleCount(), 32512u);
+    ExpectUsable();
+}
+
 TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     Connect(kDeviceTypeLight, 45);
     Download();
@@ -191,10 +220,30 @@ TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     ExpectUsable();
 }
 
+// Commands that reach the frame while the transfer runs (the event loop turns while the progress
+// window comes up) wait: the download is not cut off by a Disconnect or a second download.
+TEST_F(DownloadTest, CommandsDuringTheTransferAreIgnored) {
+    Connect(kDeviceTypeSound, 300);
+    tap_->onRequest = [&](int packet) {
+        if (packet != 3)
+            return;
+        EXPECT_TRUE(controller->Handle(CommandId::Disconnect));
+        EXPECT_TRUE(controller->Handle(CommandId::DataDownload));
+    };
+    Download();
+    EXPECT_EQ(controller->Link().Connected, 1);
+    EXPECT_EQ(frame.saveCalls, 1);
+    EXPECT_EQ(frame.prompter.Texts(),
+              QStringList{QStringLiteral("Are you sure to download data?")});
+    EXPECT_FALSE(controller->DownloadTimerActive());
+    ExpectUsable();
+}
+
 struct FaultCase {
     const char* name;
     int packet;   // 0-based packet at which the meter goes; -1: the last
     bool unplug;  // else the meter stops answering
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadFaultTest : public DownloadTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -224,8 +273,17 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
         else
             meter.Faults.failNextCalls = 1000;
     };
+    // The error box opens over a usable window: enabled, nothing holding back its clicks.
+    bool usableAtError = false;
+    frame.prompter.onMessage = [&](const QString& text) {
+        if (text == QStringLiteral("Download Error!")) {
+            usableAtError = frame.window.isEnabled() && !frame.app.WaitDialog->isVisible() &&
+                            !frame.app.WaitDialog->HasCapture();
+        }
+    };
     Download();
 
+    EXPECT_TRUE(usableAtError);
     EXPECT_EQ(frame.prompter.Texts(), (QStringList{QStringLiteral("Are you sure to download data?"),
                                                    QStringLiteral("Download Error!")}));
     EXPECT_EQ(frame.prompter.messages.back().icon, Prompter::Icon::Warning);

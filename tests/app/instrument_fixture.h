@@ -47,9 +47,13 @@ public:
     std::vector<Shown> messages;
     std::deque<bool> answers;
     bool defaultAnswer = true;
+    // Runs as each box opens, to look at the windows behind it.
+    std::function<void(const QString& text)> onMessage;
 
     bool Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override {
         messages.push_back({text, caption, icon, buttons});
+        if (onMessage)
+            onMessage(text);
         if (answers.empty())
             return defaultAnswer;
         const bool answer = answers.front();

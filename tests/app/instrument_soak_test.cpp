@@ -42,6 +42,7 @@ struct SoakCase {
     const char* name;
     bool withMeterView;   // the Meter view redraws at every poll
     std::uint32_t hours;  // measured after the first hour
+    friend void PrintTo(const SoakCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SoakRunTest : public SoakTest, public ::testing::WithParamInterface<SoakCase> {};

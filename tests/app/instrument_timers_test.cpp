@@ -45,6 +45,7 @@ protected:
 struct CadenceCase {
     std::int32_t interval;
     std::vector<std::uint32_t> polls;  // over 7 seconds
+    friend void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.interval << " s"; }
 };
 
 class CadenceTest : public TimerTest, public ::testing::WithParamInterface<CadenceCase> {};

@@ -152,10 +152,18 @@ TEST_F(FrameTest, RecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     recent.Add(kept);
     recent.Add(gone);  // entry 0
     MakeFrameWithMeterView();
+    std::vector<QAction*> entries = frame->Actions().RecentEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->text(), "&1 " + QDir::toNativeSeparators(gone));
 
-    frame->SendCommand(CommandId::RecentFileFirst);
+    // Chosen from the menu: the entry removes itself while its click runs.
+    entries[0]->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(prompter.Texts(), QStringList({CannotOpen(gone)}));
     EXPECT_EQ(recent.Entries(), QStringList({kept}));
+    entries = frame->Actions().RecentEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->text(), "&1 " + QDir::toNativeSeparators(kept));
     EXPECT_NE(frame->RecordView(), nullptr);  // switched to it before opening
 
     prompter.messages.clear();

@@ -1,11 +1,13 @@
 // Renders the main window into PNGs for the README, with simulated meters:
 //
 //   screenshots docs/screenshots                                  (offscreen)
-//   xvfb-run -a -s '-screen 0 1280x900x24' screenshots docs/screenshots --xcb
+//   xvfb-run -a -s '-screen 0 1280x900x24' screenshots docs/screenshots --xcb [--all]
 //
 // main_window_meter.png: the Meter tab after Connect; main_window_record.png: the Record tab
 // with a recording the simulated light meter holds. Under a real X server also
-// main_window_menu_<menu>.png: the whole screen with each menu open. about.png: the About box.
+// main_window_menu_communication.png, the window with that menu open; with --all every menu
+// (main_window_menu_<menu>.png), the nine looks (main_window_look_<id>.png) and the About box
+// (about.png), for checking them by eye.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +86,12 @@ bool WriteSampleRecord(const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool xcb = argc > 2 && std::strcmp(argv[2], "--xcb") == 0;
+    bool xcb = false;
+    bool all = false;
+    for (int i = 2; i < argc; ++i) {
+        xcb |= std::strcmp(argv[i], "--xcb") == 0;
+        all |= std::strcmp(argv[i], "--all") == 0;
+    }
     if (!xcb)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
@@ -127,7 +134,14 @@ int main(int argc, char** argv) {
     ok &= Save(*frame, out, "main_window_record.png");
     frame->SendCommand(CommandId::MeterView);
     Settle(300);
-    {
+    if (all) {
+        for (int look = 210; look <= 218; ++look) {
+            frame->SendCommand(static_cast<CommandId>(look));
+            Settle(150);
+            ok &=
+                Save(*frame, out, qPrintable(QStringLiteral("main_window_look_%1.png").arg(look)));
+        }
+        frame->SendCommand(CommandId::LookOffice2007Blue);
         CAboutDlg about(frame.get());
         about.show();
         Settle(200);
@@ -138,11 +152,16 @@ int main(int argc, char** argv) {
         for (QAction* top : frame->menuBar()->actions()) {
             if (!top->isVisible() || top->menu() == nullptr)
                 continue;
+            if (!all && top->text() != QStringLiteral("&Communication"))
+                continue;
             frame->menuBar()->setActiveAction(top);
             Settle(400);
             QString name = top->text().remove('&').toLower();
             const QString path = out.filePath(QStringLiteral("main_window_menu_%1.png").arg(name));
-            ok &= QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+            const QRect area = frame->frameGeometry();
+            ok &= QGuiApplication::primaryScreen()
+                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                      .save(path);
             std::printf("%s\n", qPrintable(path));
             top->menu()->hide();
             Settle(200);

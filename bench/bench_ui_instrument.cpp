@@ -1,0 +1,159 @@
+// The instrument side of the main frame against the in-process simulated meters, offscreen, on a
+// manual clock (the pacing waits cost nothing).
+//
+// BM_AutoRefreshPoll: one Auto Refresh poll as timer 1 runs it: the status exchange, the Meter
+// view's panel redrawn and its controls updated, then the link pane.
+// BM_LampTick: one tick of timer 2 while the lamp blinks.
+// BM_DownloadLargest: the Data Download command on the largest recording of each type, from the
+// posted transfer through the progress window's steps, the saved record file and the Record view.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "app/frame_services.h"
+#include "app/instrument_controller.h"
+#include "dialogs/dlg_wait_info.h"
+#include "link/clock.h"
+#include "link/meter_link.h"
+#include "meter_view/vireo_view.h"
+#include "model/device_type.h"
+#include "model/record_file.h"
+#include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
+#include "sim/sim_hid_library.h"
+#include "widgets/app_state.h"
+#include "widgets/prompter.h"
+#include "widgets/view_host.h"
+
+namespace {
+
+using namespace tessaro;
+
+class YesPrompter final : public Prompter {
+public:
+    bool Message(const QString&, const QString&, Icon, Buttons) override { return true; }
+    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
+    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
+};
+
+// The window side reduced to what the instrument side asks of it.
+class BenchFrame final : public FrameServices, public ViewHost {
+public:
+    explicit BenchFrame(std::int32_t type, std::uint16_t stored) {
+        window.resize(1000, 700);
+        app.WaitDialog = new CDlgWaitInfo(&window);
+        auto meters = std::make_unique<sim::SimHidLibrary>(clock);
+        sim::SimMeterConfig config = sim::DefaultMeterConfig(type, 0);
+        config.storedSamples = stored;
+        config.intervalSeconds = 1;
+        meters->AddMeter(config);
+        controller = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+        meterView = new CVireoView(*this, &window);
+        meterView->resize(900, 600);
+        app.MeterView = meterView;
+        saveTo = std::filesystem::path(folder.path().toStdString()) / "bench.TRec";
+        controller->Handle(CommandId::Connect);
+    }
+    ~BenchFrame() override {
+        delete recordView;
+        delete meterView;
+        app.MeterView = nullptr;
+        app.RecordView = nullptr;
+        controller.reset();
+    }
+
+    QWidget* MainWindow() override { return &window; }
+    AppState& App() override { return app; }
+    Prompter& GetPrompter() override { return prompter; }
+    CVireoView* MeterView() override { return meterView; }
+    CDataView* RecordView() override { return recordView; }
+    bool ShowRecordView() override {
+        if (recordView == nullptr) {
+            recordView = new CDataView(*this, &window);
+            recordView->resize(900, 600);
+            app.RecordView = recordView;
+        }
+        return true;
+    }
+    bool SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override {
+        return WriteRecordFile(deviceType, buffer, saveTo) == 1;
+    }
+    void SetLinkPaneText(const QString&) override {}
+    void SetLinkPaneLamp(const QPixmap&) override {}
+    void UpdateViewTitle() override {}
+    MeterLink& Link() override { return controller->Link(); }
+    CommandWorkflows& Workflows() override { return controller->Workflows(); }
+    std::string RecordFilePath() const override { return saveTo.string(); }
+    void SendCommand(CommandId id) override { controller->Handle(id); }
+    void PostCommand(CommandId id) override { controller->Handle(id); }
+    void AutoRefreshChanged() override { controller->AutoRefreshChanged(); }
+
+    ManualClock clock;
+    QWidget window;
+    AppState app;
+    YesPrompter prompter;
+    QTemporaryDir folder;
+    std::filesystem::path saveTo;
+    std::unique_ptr<InstrumentController> controller;
+    CVireoView* meterView = nullptr;
+    CDataView* recordView = nullptr;
+};
+
+void BM_AutoRefreshPoll(benchmark::State& state) {
+    BenchFrame frame(kDeviceTypeSound, 100);
+    frame.app.ReadParamInterval = 1;
+    for (auto _ : state) {
+        frame.clock.Advance(1000);
+        frame.controller->OnTimer1();
+    }
+    if (frame.controller->Workflows().StatusOk != 1)
+        state.SkipWithError("the poll failed");
+}
+BENCHMARK(BM_AutoRefreshPoll)->Unit(benchmark::kMicrosecond);
+
+void BM_LampTick(benchmark::State& state) {
+    BenchFrame frame(kDeviceTypeLight, 0);
+    for (auto _ : state) {
+        frame.clock.Advance(100);
+        frame.controller->OnTimer2();
+    }
+}
+BENCHMARK(BM_LampTick)->Unit(benchmark::kMicrosecond);
+
+void BM_DownloadLargest(benchmark::State& state) {
+    const auto type = static_cast<std::int32_t>(state.range(0));
+    const auto samples = static_cast<std::uint16_t>(
+        type == kDeviceTypeSound ? kSoundRecordType.mostSamples : kLightRecordType.mostSamples);
+    BenchFrame frame(type, samples);
+    for (auto _ : state) {
+        frame.controller->Handle(CommandId::DataDownload);
+        frame.controller->OnTimer3();
+        QCoreApplication::processEvents();
+    }
+    if (frame.controller->Workflows().Record.SampleCount() != samples)
+        state.SkipWithError("the download did not arrive");
+}
+BENCHMARK(BM_DownloadLargest)
+    ->Arg(kDeviceTypeSound)
+    ->Arg(kDeviceTypeLight)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
