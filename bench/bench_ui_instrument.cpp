@@ -114,7 +114,7 @@ void BM_AutoRefreshPoll(benchmark::State& state) {
         frame.clock.Advance(1000);
         frame.controller->OnTimer1();
     }
-    if (frame.controller->Workflows().StatusOk != 1)
+    if (frame.controller->Workflows().StatusOk() != 1)
         state.SkipWithError("the poll failed");
 }
 BENCHMARK(BM_AutoRefreshPoll)->Unit(benchmark::kMicrosecond);
@@ -138,7 +138,7 @@ void BM_DownloadLargest(benchmark::State& state) {
         frame.controller->OnTimer3();
         QCoreApplication::processEvents();
     }
-    if (frame.controller->Workflows().Record.SampleCount() != samples)
+    if (frame.controller->Workflows().Record().SampleCount() != samples)
         state.SkipWithError("the download did not arrive");
 }
 BENCHMARK(BM_DownloadLargest)

@@ -20,7 +20,7 @@
 #include "link/device_watcher.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
-#include "link/socket_hid_library.h"
+#include "link/socket_hid_transport.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/meter_protocol.h"
@@ -46,36 +46,13 @@ const QString kLinkDown = QStringLiteral("Disconnected");
 
 // Stands in when the meters cannot be reached at all (a bad socket path): no meter is ever
 // found, so every instrument command ends as it does with nothing plugged in.
-class NoMeters final : public HidLibrary {
+class NoMeters final : public HidTransport {
 public:
-    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t, std::uint16_t) override { return 0; }
-    HidStatus HidDevice_GetHidString(std::uint32_t, std::uint16_t, std::uint16_t, std::uint8_t,
-                                     std::span<char>) override {
-        return kHidFailure;
+    std::uint32_t CountDevices(HidIds) override { return 0; }
+    std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t, HidIds) override {
+        return std::nullopt;
     }
-    HidStatus HidDevice_Open(HidHandle*, std::uint32_t, std::uint16_t, std::uint16_t,
-                             std::uint32_t) override {
-        return kHidFailure;
-    }
-    HidStatus HidDevice_GetString(HidHandle, std::uint8_t, std::span<char>) override {
-        return kHidNotOpened;
-    }
-    void HidDevice_SetTimeouts(HidHandle, std::uint32_t, std::uint32_t) override {}
-    bool HidDevice_IsOpened(HidHandle) override { return false; }
-    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle) override { return 0; }
-    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle) override { return 0; }
-    HidStatus HidDevice_GetInputReport_Control(HidHandle, std::span<std::uint8_t>) override {
-        return kHidNotOpened;
-    }
-    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle,
-                                                  std::span<const std::uint8_t>) override {
-        return kHidNotOpened;
-    }
-    HidStatus HidDevice_Close(HidHandle) override { return kHidNotOpened; }
-    void HidDevice_GetHidGuid(HidGuid* guid) override {
-        if (guid != nullptr)
-            *guid = kHidInterfaceGuid;
-    }
+    std::unique_ptr<HidDevice> Open(std::uint32_t, HidIds) override { return nullptr; }
 };
 
 // Arrival and removal as each transport can tell them: the simulator announces them, the
@@ -84,9 +61,9 @@ public:
 std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
     if (auto* simulated = dynamic_cast<sim::SimHidLibrary*>(&library))
         return simulated->MakeWatcher();
-    if (dynamic_cast<NoMeters*>(&library) != nullptr)
+    if (dynamic_cast<NoMeters*>(&library.Transport()) != nullptr)
         return nullptr;
-    if (dynamic_cast<SocketHidLibrary*>(&library) != nullptr)
+    if (dynamic_cast<SocketHidTransport*>(&library.Transport()) != nullptr)
         return std::make_unique<PollingDeviceWatcher>(library);
     if (auto udev = MakeUdevDeviceWatcher())
         return udev;
@@ -116,7 +93,7 @@ struct InstrumentController::Impl {
     Impl(FrameServices& services, std::unique_ptr<HidLibrary> lib, Clock& ticks)
         : frame(services),
           clock(ticks),
-          library(lib ? std::move(lib) : std::make_unique<NoMeters>()),
+          library(lib ? std::move(lib) : std::make_unique<HidLibrary>(std::make_unique<NoMeters>())),
           ui(services, ticks),
           link(*library, ticks, services.App().DeviceType),
           protocol(link, services.App().TestCtrl),
@@ -153,7 +130,7 @@ InstrumentController::InstrumentController(FrameServices& frame,
                                            QObject* parent)
     : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(library), clock)) {
     Impl& d = *impl_;
-    d.workflows.ClockAux = frame.App().ClockAux;
+    d.workflows.SetClockAux(frame.App().ClockAux);
     d.protocol.RefreshDisp = [&frame] {
         if (CVireoView* view = frame.MeterView())
             view->RefreshDisp();
@@ -223,7 +200,7 @@ bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
     if (d.downloading && IsInstrumentCommand(id))
         return true;  // the meter is busy with the download; the window takes no commands
-    d.workflows.ClockAux = d.frame.App().ClockAux;
+    d.workflows.SetClockAux(d.frame.App().ClockAux);
     // The workflows tell the user what happened; what they return is not needed here, as the
     // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
     switch (id) {
@@ -274,7 +251,7 @@ bool InstrumentController::IsEnabled(CommandId id) const {
         case CommandId::DataDownload:
             return connected;
         case CommandId::SetParams:
-            return connected && d.workflows.StatusOk != 0;
+            return connected && d.workflows.StatusOk();
         case CommandId::StopRecording:
         case CommandId::RecvTestData:
             return true;
@@ -308,7 +285,7 @@ void InstrumentController::OnConnect() {
 void InstrumentController::OnDisconnect() {
     Impl& d = *impl_;
     d.link.Disconnect();
-    d.workflows.StatusOk = 0;
+    d.workflows.ClearStatusOk();
     if (CVireoView* view = d.frame.MeterView()) {
         view->UpdataControl();
         view->update();
@@ -325,7 +302,7 @@ void InstrumentController::OnDataDownload() {
     Impl& d = *impl_;
     (void)d.workflows.OnDownload();
     // The transfer starts from the event loop, once the question has closed.
-    if (d.workflows.DownloadPending == 1)
+    if (d.workflows.DownloadPending())
         d.timer3.start();
 }
 
@@ -337,7 +314,6 @@ void InstrumentController::OnRecvTestData() {
         ~WayOut() {
             d.downloading = false;
             d.ui.EndDownload();
-            d.workflows.PollAllowed = 1;
         }
     } wayOut{d};
     d.downloading = true;
@@ -364,7 +340,7 @@ void InstrumentController::OnTimer3() {
     d.timer3.stop();
     // One shot: a download confirmed and then disconnected is dropped by RecvTestData itself
     // rather than started whenever a meter is connected again.
-    if (d.workflows.DownloadPending == 1) {
+    if (d.workflows.DownloadPending()) {
         QMetaObject::invokeMethod(
             this, [this] { Handle(CommandId::RecvTestData); }, Qt::QueuedConnection);
     }
@@ -389,14 +365,14 @@ void InstrumentController::OnDeviceEvents() {
 }
 
 void InstrumentController::AutoRefreshChanged() {
-    impl_->workflows.LastPollTick = -1;
+    impl_->workflows.ForceNextPoll();
     UpdateStatusLamp();
 }
 
 void InstrumentController::UpdateStatusLamp() {
     Impl& d = *impl_;
     int picture = kLampIdle;
-    if (d.workflows.StatusOk == 0) {
+    if (!d.workflows.StatusOk()) {
         d.lampOnSince = -1;
         d.lampOffSince = -1;
         picture = d.link.Connected != 0 ? kLampIdle : kLampNoDevice;
@@ -435,7 +411,7 @@ void InstrumentController::UpdateLinkPane() {
     Impl& d = *impl_;
     QString text;
     if (d.link.Connected != 0)
-        text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk != 0 ? kLinkUp : kLinkDown);
+        text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk() ? kLinkUp : kLinkDown);
     else if (d.link.DeviceIndex == -1)
         text = kNoDevice;
     else

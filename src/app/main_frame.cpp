@@ -249,7 +249,7 @@ void CMainFrame::UpdateViewTitle() {
     if (child == nullptr)
         return;
     QString title = CurrentView == 0 ? QStringLiteral("Meter") : QStringLiteral("Record");
-    if (CurrentView == 1 && Workflows().RecordLoaded != 0) {
+    if (CurrentView == 1 && Workflows().RecordLoaded()) {
         // The file's name without folder and without what follows its last dot.
         const QString path = QString::fromStdString(recordFilePath_);
         QString name = path.mid(

@@ -109,23 +109,26 @@ void CMainFrame::OnFileOpen() {
 
 bool CMainFrame::OpenRecordFile(const QString& path) {
     CommandWorkflows& workflows = Workflows();
-    const int deviceType = ReadRecordFile(workflows.FileBuffer, ToFsPath(path));
+    // Read into a buffer of our own, so a refused file leaves the current recording alone.
+    std::vector<std::uint8_t> fileBuffer;
+    const int deviceType = ReadRecordFile(fileBuffer, ToFsPath(path));
     if (deviceType == 0) {
         prompter_.Warning(kCannotOpen.arg(QDir::toNativeSeparators(path)));
         return false;
     }
     // The file's own DeviceType, whatever meter is connected.
-    DecodeRecord(workflows.Record, deviceType, workflows.FileBuffer);
+    RecordData record;
+    DecodeRecord(record, deviceType, fileBuffer);
     recordFilePath_ = path.toStdString();
     app_.DatRecFile = recordFilePath_;
-    workflows.RecordLoaded = 1;
+    workflows.SetRecord(std::move(fileBuffer), std::move(record));
     {
         const WaitCursor wait;
         // Every caller switches to the Record view first; one that did not still gets it.
         if (recordView_ == nullptr)
             OnRecordView();
         if (recordView_ != nullptr)
-            recordView_->LoadRecord(&workflows.Record);
+            recordView_->LoadRecord(&workflows.Record());
         if (CurrentView != 1)
             OnRecordView();
     }

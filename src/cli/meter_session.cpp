@@ -72,7 +72,7 @@ void MeterSession::Connect() {
 std::optional<std::string> MeterSession::TransportFault() const {
     // Only the socket transport can be unreachable while the program runs; hidapi answers, even
     // when no meter is attached.
-    const auto* socket = dynamic_cast<const HidLibraryOn<SocketHidTransport>*>(library_.get());
+    const auto* socket = dynamic_cast<const SocketHidTransport*>(&library_->Transport());
     if (socket == nullptr || socket->IsConnected())
         return std::nullopt;
     return "Cannot reach the meters at unix:" + options_.socketPath + ": " +

@@ -243,7 +243,7 @@ void CVireoView::RefreshDisp() {
         return;
     StatusToDisplay(&app.TestCtrl.Status, &display_, app.DeviceType);
     panel_->DrawMeterPanel(display_);
-    if (panel_->HasBuffer() && host_.Workflows().StatusOk == 1)
+    if (panel_->HasBuffer() && host_.Workflows().StatusOk())
         panel_->CopyToWindow();
 }
 
@@ -259,7 +259,7 @@ CMyListCtrl& CVireoView::ParamList(WorkflowUi::ParamList list) const {
 
 void CVireoView::OnAutoRefreshClicked(bool checked) {
     host_.App().EnAutoReadParam = checked ? 1 : 0;
-    host_.Workflows().LastPollTick = -1;
+    host_.Workflows().ForceNextPoll();
     host_.AutoRefreshChanged();
     RefreshDisp();
 }
@@ -268,7 +268,7 @@ void CVireoView::OnIntervalChanged(int index) {
     if (index < 0)
         return;
     host_.App().ReadParamInterval = index + 1;
-    host_.Workflows().LastPollTick = -1;
+    host_.Workflows().ForceNextPoll();
     host_.AutoRefreshChanged();
 }
 

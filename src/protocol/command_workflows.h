@@ -112,6 +112,8 @@ public:
     // What the main frame changes itself.
     // Auto Refresh was switched or its interval changed: the next tick polls at once.
     void ForceNextPoll() { LastPollTick_ = -1; }
+    // The application's clock word, sent with the clock by the next commands.
+    void SetClockAux(std::uint16_t word) { ClockAux_ = word; }
     // Disconnect: the status is no longer known.
     void ClearStatusOk() { StatusOk_ = false; }
     // A record file was opened: its bytes and its recording become the current ones.

@@ -60,7 +60,7 @@ TEST_F(CommandTest, NothingHappensWhileNotConnected) {
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_FALSE(controller->DownloadTimerActive());
-    EXPECT_EQ(Workflows().PollAllowed, 1);
+    EXPECT_TRUE(Workflows().PollAllowed());
 }
 
 TEST_F(CommandTest, OtherCommandsAreNotHandledHere) {
@@ -116,7 +116,7 @@ TEST_P(SetParamsTest, WritesTheEditedBlockAndSaysHowRecordingStarts) {
     EXPECT_EQ(meter.SetParam().TestName(), u"Night shift");
     EXPECT_EQ(TestCtrl().SetParam.TestName(), u"Night shift");
     EXPECT_EQ(meter.Recording(), GetParam().recordsAtOnce);
-    EXPECT_EQ(Workflows().PollAllowed, 1);
+    EXPECT_TRUE(Workflows().PollAllowed());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartModes, SetParamsTest,
@@ -139,7 +139,7 @@ TEST_F(CommandTest, CancelledSetParametersWritesNothing) {
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(meter.SetParam(), before);
     EXPECT_EQ(TestCtrl().SetParam, before);
-    EXPECT_EQ(Workflows().PollAllowed, 1);
+    EXPECT_TRUE(Workflows().PollAllowed());
 }
 
 TEST_F(CommandTest, SetParametersNeedsTheLastStatusToHaveSucceeded) {
@@ -147,12 +147,12 @@ TEST_F(CommandTest, SetParametersNeedsTheLastStatusToHaveSucceeded) {
     ConnectOne();
     meter.Faults.failNextCalls = 100;
     ASSERT_TRUE(controller->Handle(CommandId::QueryRefresh));
-    EXPECT_EQ(Workflows().StatusOk, 0);
+    EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_FALSE(controller->IsEnabled(CommandId::SetParams));
     EXPECT_TRUE(controller->IsEnabled(CommandId::ReadParams));
     meter.Faults.failNextCalls = 0;
     ASSERT_TRUE(controller->Handle(CommandId::QueryRefresh));
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_TRUE(controller->IsEnabled(CommandId::SetParams));
 }
 
@@ -217,7 +217,7 @@ TEST_F(CommandTest, StopRecordingAsksAndStops) {
     ASSERT_TRUE(controller->Handle(CommandId::StopRecording));
     EXPECT_EQ(Shown(), QStringList{kAskStop});
     EXPECT_FALSE(meter.Recording());
-    EXPECT_EQ(Workflows().PollAllowed, 1);
+    EXPECT_TRUE(Workflows().PollAllowed());
 }
 
 TEST_F(CommandTest, StopRecordingWithNothingRecordingWarns) {
@@ -234,7 +234,7 @@ TEST_F(CommandTest, DataDownloadWithoutARecordWarns) {
     ASSERT_TRUE(controller->Handle(CommandId::DataDownload));
     EXPECT_EQ(Shown(), QStringList{kNoRecord});
     EXPECT_FALSE(controller->DownloadTimerActive());
-    EXPECT_EQ(Workflows().DownloadPending, 0);
+    EXPECT_FALSE(Workflows().DownloadPending());
 }
 
 TEST_F(CommandTest, CancelledDownloadQuestionStartsNothing) {
@@ -256,14 +256,14 @@ TEST_F(CommandTest, ConfirmedDownloadStartsFromTimerThree) {
     ASSERT_TRUE(controller->Handle(CommandId::DataDownload));
     EXPECT_EQ(Shown(), QStringList{kAskDownload});
     EXPECT_TRUE(controller->DownloadTimerActive());
-    EXPECT_EQ(Workflows().DownloadPending, 1);
+    EXPECT_TRUE(Workflows().DownloadPending());
     EXPECT_EQ(frame.saveCalls, 0);
     controller->OnTimer3();
     EXPECT_FALSE(controller->DownloadTimerActive());
     EXPECT_EQ(frame.saveCalls, 0);  // posted, not run inside the timer
     RunPosted();
     EXPECT_EQ(frame.saveCalls, 1);
-    EXPECT_EQ(Workflows().DownloadPending, 0);
+    EXPECT_FALSE(Workflows().DownloadPending());
 }
 
 TEST_F(CommandTest, DownloadConfirmedThenDisconnectedIsDropped) {
@@ -273,7 +273,7 @@ TEST_F(CommandTest, DownloadConfirmedThenDisconnectedIsDropped) {
     ASSERT_TRUE(controller->Handle(CommandId::Disconnect));
     controller->OnTimer3();
     RunPosted();
-    EXPECT_EQ(Workflows().DownloadPending, 0);
+    EXPECT_FALSE(Workflows().DownloadPending());
     EXPECT_EQ(frame.saveCalls, 0);
     // Connecting again does not start it late.
     ASSERT_TRUE(controller->Handle(CommandId::Connect));

@@ -42,7 +42,7 @@ TEST_F(ConnectTest, WithOneMeterConnectsWithoutAskingAndReadsItsParameters) {
     EXPECT_EQ(frame.prompter.messages[0].icon, Icon::Information);
     EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
     // Read Parameters ran as part of Connect.
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_EQ(TestCtrl().SetParam, meter.SetParam());
     EXPECT_EQ(TestCtrl().RecordParam, meter.RecordParam());
     // The Meter view is brought forward.
@@ -111,7 +111,7 @@ TEST_F(ConnectTest, DisconnectForgetsTheMeter) {
     ASSERT_TRUE(controller->Handle(CommandId::Disconnect));
     EXPECT_EQ(Link().Connected, 0);
     EXPECT_EQ(Link().DeviceIndex, -1);
-    EXPECT_EQ(Workflows().StatusOk, 0);
+    EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(controller->StatusText(), InstrumentController::kNoDevice);
@@ -140,11 +140,11 @@ TEST_F(ConnectTest, LinkPaneThroughConnectFailedPollUnplugAndReplug) {
 
     meter.Faults.failNextCalls = 1000;  // the meter stops answering
     tick(30);
-    EXPECT_EQ(Workflows().StatusOk, 0);
+    EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(Link().Connected, 1);
     meter.Faults.failNextCalls = 0;
     tick(30);  // the next poll reopens and succeeds
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
 
     meters->Unplug(0);
     controller->OnDeviceEvents();

@@ -17,7 +17,7 @@ constexpr std::uint8_t kRequestDataReport = 4;
 
 // The simulated meters behind a tap that sees each data packet being requested, so a test can
 // pull the meter out (or make it fail) at exactly that packet.
-class PacketTap final : public HidLibrary {
+class PacketTap final : public HidTransport {
 public:
     explicit PacketTap(sim::SimHidLibrary& meters) : meters_(meters) {}
 
@@ -25,49 +25,44 @@ public:
     std::function<void(int packet)> onRequest;
     int requests = 0;  // data packets requested since the last reset
 
-    std::uint32_t HidDevice_GetNumHidDevices(std::uint16_t v, std::uint16_t p) override {
-        return meters_.HidDevice_GetNumHidDevices(v, p);
+    std::uint32_t CountDevices(HidIds ids) override { return Inner().CountDevices(ids); }
+    std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index, HidIds ids) override {
+        return Inner().DeviceStrings(index, ids);
     }
-    HidStatus HidDevice_GetHidString(std::uint32_t i, std::uint16_t v, std::uint16_t p,
-                                     std::uint8_t type, std::span<char> buffer) override {
-        return meters_.HidDevice_GetHidString(i, v, p, type, buffer);
+    std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override {
+        std::unique_ptr<HidDevice> device = Inner().Open(index, ids);
+        if (device == nullptr)
+            return nullptr;
+        return std::make_unique<TappedDevice>(*this, std::move(device));
     }
-    HidStatus HidDevice_Open(HidHandle* device, std::uint32_t i, std::uint16_t v, std::uint16_t p,
-                             std::uint32_t buffers) override {
-        return meters_.HidDevice_Open(device, i, v, p, buffers);
-    }
-    HidStatus HidDevice_GetString(HidHandle device, std::uint8_t type,
-                                  std::span<char> buffer) override {
-        return meters_.HidDevice_GetString(device, type, buffer);
-    }
-    void HidDevice_SetTimeouts(HidHandle device, std::uint32_t get, std::uint32_t set) override {
-        meters_.HidDevice_SetTimeouts(device, get, set);
-    }
-    bool HidDevice_IsOpened(HidHandle device) override {
-        return meters_.HidDevice_IsOpened(device);
-    }
-    std::uint16_t HidDevice_GetInputReportBufferLength(HidHandle device) override {
-        return meters_.HidDevice_GetInputReportBufferLength(device);
-    }
-    std::uint16_t HidDevice_GetOutputReportBufferLength(HidHandle device) override {
-        return meters_.HidDevice_GetOutputReportBufferLength(device);
-    }
-    HidStatus HidDevice_GetInputReport_Control(HidHandle device,
-                                               std::span<std::uint8_t> buffer) override {
-        return meters_.HidDevice_GetInputReport_Control(device, buffer);
-    }
-    HidStatus HidDevice_SetOutputReport_Interrupt(HidHandle device,
-                                                  std::span<const std::uint8_t> buffer) override {
-        if (!buffer.empty() && buffer[0] == kRequestDataReport && onRequest)
-            onRequest(requests);
-        if (!buffer.empty() && buffer[0] == kRequestDataReport)
-            ++requests;
-        return meters_.HidDevice_SetOutputReport_Interrupt(device, buffer);
-    }
-    HidStatus HidDevice_Close(HidHandle device) override { return meters_.HidDevice_Close(device); }
-    void HidDevice_GetHidGuid(HidGuid* guid) override { meters_.HidDevice_GetHidGuid(guid); }
 
 private:
+    class TappedDevice final : public HidDevice {
+    public:
+        TappedDevice(PacketTap& tap, std::unique_ptr<HidDevice> inner)
+            : HidDevice(inner->Info()), tap_(tap), inner_(std::move(inner)) {}
+        HidTransfer GetInputReport(std::span<std::uint8_t> report) override {
+            return inner_->GetInputReport(report);
+        }
+        HidTransfer SetOutputReport(std::span<const std::uint8_t> report) override {
+            if (!report.empty() && report[0] == kRequestDataReport) {
+                if (tap_.onRequest)
+                    tap_.onRequest(tap_.requests);
+                ++tap_.requests;
+            }
+            return inner_->SetOutputReport(report);
+        }
+        void SetTimeouts(std::uint32_t get, std::uint32_t set) override {
+            inner_->SetTimeouts(get, set);
+        }
+
+    private:
+        PacketTap& tap_;
+        std::unique_ptr<HidDevice> inner_;
+    };
+
+    HidTransport& Inner() { return meters_.Transport(); }
+
     sim::SimHidLibrary& meters_;
 };
 
@@ -77,7 +72,8 @@ protected:
     DownloadTest() {
         auto tap = std::make_unique<PacketTap>(meters);
         tap_ = tap.get();
-        controller = std::make_unique<InstrumentController>(frame, std::move(tap), clock);
+        controller = std::make_unique<InstrumentController>(
+            frame, std::make_unique<HidLibrary>(std::move(tap)), clock);
         frame.controller = controller.get();
         frame.CreateMeterView();
         frame.saveTo = std::filesystem::path(folder.path().toStdString()) / "download.TRec";
@@ -115,8 +111,8 @@ protected:
         EXPECT_FALSE(wait.HasCapture());
         EXPECT_EQ(wait.closing, 0);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(controller->Workflows().PollAllowed, 1);
-        EXPECT_EQ(controller->Workflows().DownloadPending, 0);
+        EXPECT_TRUE(controller->Workflows().PollAllowed());
+        EXPECT_FALSE(controller->Workflows().DownloadPending());
     }
 
     ManualClock clock;
@@ -172,9 +168,9 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     EXPECT_EQ(LoadLE16(&file[RecordHeader::kParam + MeterParam::kTestRecords]), c.samples);
 
     const CommandWorkflows& workflows = controller->Workflows();
-    EXPECT_EQ(workflows.RecordLoaded, 1);
-    EXPECT_EQ(workflows.Record.SampleCount(), c.samples);
-    EXPECT_EQ(workflows.Record.deviceType, c.type);
+    EXPECT_TRUE(workflows.RecordLoaded());
+    EXPECT_EQ(workflows.Record().SampleCount(), c.samples);
+    EXPECT_EQ(workflows.Record().deviceType, c.type);
     EXPECT_NE(frame.recordView, nullptr);
     EXPECT_GE(frame.showRecordCalls, 1);
     EXPECT_EQ(frame.app.TestCtrl.RecordParam.TestRecords(), c.samples);
@@ -199,22 +195,22 @@ TEST_F(DownloadTest, MoreSamplesThanAFileKeepsAreCutWithAMessage) {
     std::vector<std::uint8_t> file;
     ASSERT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
     EXPECT_EQ(file.size(), 96u + 2u * 32512u);
-    EXPECT_EQ(controller->Workflows().Record.SampleCount(), 32512u);
+    EXPECT_EQ(controller->Workflows().Record().SampleCount(), 32512u);
     ExpectUsable();
 }
 
 TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     Connect(kDeviceTypeLight, 45);
     Download();
-    ASSERT_EQ(controller->Workflows().RecordLoaded, 1);
-    const std::vector<float> before = controller->Workflows().Record.samples;
+    ASSERT_TRUE(controller->Workflows().RecordLoaded());
+    const std::vector<float> before = controller->Workflows().Record().samples;
     const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
     const int shows = frame.showRecordCalls;
 
     frame.saveTo.reset();
     Download();
     EXPECT_EQ(frame.saveCalls, 2);
-    EXPECT_EQ(controller->Workflows().Record.samples, before);
+    EXPECT_EQ(controller->Workflows().Record().samples, before);
     EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
     ExpectUsable();
@@ -258,7 +254,7 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     const auto firstFile = *frame.saveTo;
     Download();
     ASSERT_EQ(frame.saveCalls, 1);
-    const std::vector<float> shown = controller->Workflows().Record.samples;
+    const std::vector<float> shown = controller->Workflows().Record().samples;
     const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
     const int shows = frame.showRecordCalls;
     frame.prompter.messages.clear();
@@ -290,8 +286,8 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     EXPECT_EQ(frame.saveCalls, 1);
     EXPECT_FALSE(std::filesystem::exists(*frame.saveTo));
     EXPECT_TRUE(std::filesystem::exists(firstFile));
-    EXPECT_EQ(controller->Workflows().Record.samples, shown);
-    EXPECT_EQ(controller->Workflows().RecordLoaded, 1);
+    EXPECT_EQ(controller->Workflows().Record().samples, shown);
+    EXPECT_TRUE(controller->Workflows().RecordLoaded());
     EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
     ExpectUsable();
@@ -306,7 +302,7 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     frame.prompter.messages.clear();
     ASSERT_TRUE(controller->Handle(CommandId::ReadParams));
     EXPECT_TRUE(frame.prompter.Texts().isEmpty());
-    EXPECT_EQ(controller->Workflows().StatusOk, 1);
+    EXPECT_TRUE(controller->Workflows().StatusOk());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,9 +25,9 @@ protected:
                 clock.Advance(100);
                 controller->OnTimer2();
                 if (tick % 5 == 0) {
-                    const std::int64_t before = Workflows().LastPollTick;
+                    const std::int64_t before = Workflows().LastPollTick();
                     controller->OnTimer1();
-                    if (Workflows().LastPollTick != before)
+                    if (Workflows().LastPollTick() != before)
                         ++polls;
                 }
             }
@@ -70,7 +70,7 @@ TEST_P(SoakRunTest, AutoRefreshLeavesHandlesAndHeapAsTheyWere) {
     const std::size_t reopens = GetParam().hours - 1;
     EXPECT_GE(polls, measured - 2 * reopens);
     EXPECT_LE(polls, measured);
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_EQ(handles, 1u);
     EXPECT_EQ(meters->OpenHandles(), handles);
     const std::size_t after = HeapInUse();

@@ -14,9 +14,9 @@ protected:
         const std::uint32_t start = clock.TickMs();
         for (std::uint32_t t = 500; t <= ms; t += 500) {
             clock.Advance(500);
-            const std::int64_t before = Workflows().LastPollTick;
+            const std::int64_t before = Workflows().LastPollTick();
             controller->OnTimer1();
-            if (Workflows().LastPollTick != before)
+            if (Workflows().LastPollTick() != before)
                 polls.push_back(clock.TickMs() - start);
         }
         return polls;
@@ -54,7 +54,7 @@ class CadenceTest : public TimerTest, public ::testing::WithParamInterface<Caden
 TEST_P(CadenceTest, PollsEveryIntervalFromTheHalfSecondTicks) {
     ConnectAndSettle(GetParam().interval);
     EXPECT_EQ(PollTimes(7000), GetParam().polls);
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,12 +81,14 @@ TEST_F(TimerTest, SwitchingAutoRefreshOffAndOn) {
     EXPECT_EQ(PollTimes(1000), (std::vector<std::uint32_t>{500}));
 }
 
-TEST_F(TimerTest, NoPollWhileNotConnectedOrNotAllowed) {
+// Polling is held off during a transfer by the workflows themselves (their own tests); here the
+// timer must not poll without a meter or with Auto Refresh switched off.
+TEST_F(TimerTest, NoPollWhileNotConnectedOrSwitchedOff) {
     AddMeter(kDeviceTypeLight, 10);
     EXPECT_TRUE(PollTimes(3000).empty());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     ConnectOne();
-    Workflows().PollAllowed = 0;
+    frame.app.EnAutoReadParam = 0;
     controller->AutoRefreshChanged();
     EXPECT_TRUE(PollTimes(3000).empty());
 }
@@ -96,11 +98,11 @@ TEST_F(TimerTest, AFailedPollClosesAndTheNextReopens) {
     sim::SimMeter& meter = meters->Meter(0);
     meter.Faults.failNextCalls = 1;
     PollTimes(500);
-    EXPECT_EQ(Workflows().StatusOk, 0);
+    EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_EQ(Link().Connected, 1);
     PollTimes(1000);
-    EXPECT_EQ(Workflows().StatusOk, 1);
+    EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 1u);
 }
 
@@ -123,7 +125,7 @@ TEST_F(TimerTest, LampAfterAFailedPollAndAfterDisconnect) {
     ASSERT_EQ(controller->StatusIcon(), 1);
     meters->Meter(0).Faults.failNextCalls = 1000;
     PollTimes(500);
-    ASSERT_EQ(Workflows().StatusOk, 0);
+    ASSERT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(LampTicks(1000), std::vector<int>(10, 7));
     ASSERT_TRUE(controller->Handle(CommandId::Disconnect));
     EXPECT_EQ(LampTicks(200), std::vector<int>(2, 8));

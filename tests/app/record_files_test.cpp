@@ -44,10 +44,10 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     EXPECT_TRUE(prompter.messages.empty());
 
     const CommandWorkflows& workflows = frame->Workflows();
-    EXPECT_EQ(workflows.RecordLoaded, 1);
-    EXPECT_EQ(workflows.Record.deviceType, kDeviceTypeLight);  // the file's type
+    EXPECT_TRUE(workflows.RecordLoaded());
+    EXPECT_EQ(workflows.Record().deviceType, kDeviceTypeLight);  // the file's type
     EXPECT_EQ(app.DeviceType, kDeviceTypeSound);
-    EXPECT_EQ(workflows.Record.SampleCount(), 120u);
+    EXPECT_EQ(workflows.Record().SampleCount(), 120u);
     EXPECT_EQ(frame->RecordView()->SampleCount(), 120);  // handed to the view
     EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), path);
@@ -113,7 +113,7 @@ TEST_F(FrameTest, FilesThatAreNotRecordsAreRefusedAndTheShownRecordingStays) {
     EXPECT_EQ(prompter.Texts(), QStringList({CannotOpen(File("missing.TRec"))}));
 
     EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), good);
-    EXPECT_EQ(frame->Workflows().Record.SampleCount(), 50u);
+    EXPECT_EQ(frame->Workflows().Record().SampleCount(), 50u);
     EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[good]");
 }
 
@@ -140,7 +140,7 @@ TEST_F(FrameTest, DropOpensOnlyTheFirstFileWhateverTheCaseOfItsExtension) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), lower);
-    EXPECT_EQ(frame->Workflows().Record.deviceType, kDeviceTypeSound);
+    EXPECT_EQ(frame->Workflows().Record().deviceType, kDeviceTypeSound);
     EXPECT_EQ(recent.Entries(), QStringList({lower}));
     EXPECT_EQ(frame->CurrentView, 1);
 }
@@ -184,7 +184,7 @@ TEST_F(FrameTest, CommandLineFileOpensOnlyWithItsExtension) {
     EXPECT_FALSE(frame->OpenCommandLineFile(plain));
     EXPECT_NE(frame->RecordView(), nullptr);  // switched to the Record view all the same
     EXPECT_EQ(frame->CurrentView, 1);
-    EXPECT_EQ(frame->Workflows().RecordLoaded, 0);
+    EXPECT_FALSE(frame->Workflows().RecordLoaded());
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_FALSE(frame->OpenCommandLineFile(".TRec"));  // nothing before the extension
     EXPECT_TRUE(prompter.messages.empty());
@@ -255,7 +255,7 @@ TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {
     recent.Add(old);
     const QByteArray before = test::ReadAll(old);
 
-    std::vector<std::uint8_t> buffer = frame->Workflows().FileBuffer;
+    std::vector<std::uint8_t> buffer = frame->Workflows().FileBuffer();
     const QString unwritable = File("no/such/folder/new.TRec");
     prompter.savePaths = {unwritable};
     EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeSound));

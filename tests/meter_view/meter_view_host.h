@@ -69,9 +69,22 @@ public:
 
     // What the status query leaves behind: the status, StatusValid and StatusOk.
     void TakeStatus(const MeterStatus& status) {
+        PollOnce();
         app.TestCtrl.Status = status;
         app.TestCtrl.StatusValid = 1;
-        workflows.StatusOk = 1;
+    }
+
+    // One Auto Refresh poll against the simulated meter: StatusOk set, LastPollTick taken.
+    // The DeviceType the test chose stays.
+    void PollOnce() {
+        const std::int32_t deviceType = app.DeviceType;
+        if (library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId) == 0)
+            library.AddMeter(sim::DefaultMeterConfig(deviceType, 0));
+        if (link.Connected == 0)
+            (void)link.ConnectDevice([](const std::vector<std::u16string>&) { return 0; });
+        clock.Advance(1000);
+        (void)workflows.OnPollTimer(true, 1);
+        app.DeviceType = deviceType;
     }
 
     AppState app;

@@ -153,16 +153,18 @@ TEST_F(MeterView, ShowsTheSavedAutoRefreshChoices) {
 TEST_F(MeterView, UserChoicesReachTheSettingsAndPollAtOnce) {
     {
         auto view = MakeView();
-        host_.workflows.LastPollTick = 12345;
+        host_.PollOnce();
+        ASSERT_NE(host_.workflows.LastPollTick(), -1);
         Button(*view, CVireoView::kAutoRefresh)->click();
         EXPECT_EQ(host_.app.EnAutoReadParam, 0);
-        EXPECT_EQ(host_.workflows.LastPollTick, -1);
+        EXPECT_EQ(host_.workflows.LastPollTick(), -1);
         EXPECT_EQ(host_.autoRefreshChanges, 1);
 
-        host_.workflows.LastPollTick = 12345;
+        host_.PollOnce();
+        ASSERT_NE(host_.workflows.LastPollTick(), -1);
         Interval(*view)->setCurrentIndex(6);
         EXPECT_EQ(host_.app.ReadParamInterval, 7);
-        EXPECT_EQ(host_.workflows.LastPollTick, -1);
+        EXPECT_EQ(host_.workflows.LastPollTick(), -1);
         EXPECT_EQ(host_.autoRefreshChanges, 2);
         EXPECT_EQ(host_.app.EnAutoReadParam, 0) << "the interval keeps Auto Refresh as it is";
     }
@@ -233,7 +235,8 @@ TEST_F(MeterView, PanelShowsOnlyThePictureBeforeTheFirstStatus) {
     view->show();
     Settle();
     CMeterPanel& panel = view->Panel();
-    host_.workflows.StatusOk = 1;
+    host_.PollOnce();
+    ASSERT_TRUE(host_.workflows.StatusOk());
     view->RefreshDisp();
     view->UpdataControl();
     EXPECT_FALSE(panel.Drawn());
@@ -265,7 +268,7 @@ TEST_F(MeterView, RefreshCopiesTheBufferOnlyAfterAGoodStatus) {
     // A failed query: the buffer is redrawn, the window waits for its next paint.
     const QImage before = view->Panel().Buffer();
     host_.app.TestCtrl.Status = MakeStatus({.deviceType = 7, .lux = 80});
-    host_.workflows.StatusOk = 0;
+    host_.workflows.ClearStatusOk();
     view->RefreshDisp();
     EXPECT_EQ(spy.rects.size(), 1u);
     EXPECT_NE(view->Panel().Buffer(), before);

@@ -168,11 +168,12 @@ TEST_F(DataViewExportTest, ANewRecordingProposesAFreshName) {
               QDir(folder.path()).filePath("site.north.xlsx"));
 }
 
-TEST_F(DataViewExportTest, NothingWithoutARecording) {
-    host.workflows.RecordLoaded = 0;
-    EXPECT_FALSE(view->CanExport());
-    view->OnExport();
-    EXPECT_TRUE(host.prompter.saveRequests.empty());
+TEST(DataViewExport, NothingWithoutARecording) {
+    test::FakeViewHost empty;
+    CDataView view(empty);
+    EXPECT_FALSE(view.CanExport());
+    view.OnExport();
+    EXPECT_TRUE(empty.prompter.saveRequests.empty());
 }
 
 TEST_F(DataViewExportTest, CopyTrendPutsTheChartOnTheClipboard) {

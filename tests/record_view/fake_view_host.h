@@ -87,9 +87,8 @@ public:
     // The main frame's part of a new recording: keep it, mark it loaded, hand it to the view.
     template <class View>
     void Show(View& view, RecordData data) {
-        workflows.Record = std::move(data);
-        workflows.RecordLoaded = 1;
-        view.LoadRecord(&workflows.Record);
+        workflows.SetRecord({}, std::move(data));
+        view.LoadRecord(&workflows.Record());
     }
 
     AppState app;

@@ -149,8 +149,8 @@ TEST(HidSocketServer, ClientsShareOneMeterWithHandlesOfTheirOwn) {
     ASSERT_EQ(b.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
     HidHandle ha = kNoHidHandle;
     HidHandle hb = kNoHidHandle;
-    ASSERT_EQ(a.HidDevice_Open(&ha, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
-    ASSERT_EQ(b.HidDevice_Open(&hb, 0, kMeterVendorId, kMeterProductId, 512), kHidSuccess);
+    ASSERT_EQ(a.HidDevice_Open(&ha, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
+    ASSERT_EQ(b.HidDevice_Open(&hb, 0, kMeterVendorId, kMeterProductId), kHidSuccess);
     for (int i = 0; i < 5; ++i) {
         for (auto [hid, handle] : {std::pair{&a, ha}, std::pair{&b, hb}}) {
             Bytes status(hid->HidDevice_GetInputReportBufferLength(handle), 0);
