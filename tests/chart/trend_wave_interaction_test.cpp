@@ -112,6 +112,29 @@ TEST_F(InteractionTest, SeparatePanesSnapTheCrosshairToTheCurvesValue) {
     EXPECT_EQ(PixelAt(plot.left + 35, top.top), kCrosshairOnWhite);
 }
 
+// Moving from a point with a long readout to one with a short one leaves nothing of the long
+// one's boxes in the band, after a mouse step as after a full render.
+TEST_F(InteractionTest, ANarrowerReadoutClearsWhatTheWiderOneCovered) {
+    SizePlot(400, 100);
+    LoadSeries(
+        10, [](int i) { return i == 3 ? 123456789.0f : 1.0f; }, 9.0f, 9);
+    chart->SetCurveName(0, u"Noise", u"dB");
+    chart->SetReadoutDecimals(0, 2);
+    const GdiRect plot = Plot();
+    const float s = PixelScale(plot.Width(), 9);
+    auto column = [&](int point) { return plot.left + PointOffset(point, 0, s); };
+    MoveMouse(column(3), plot.top + 13);
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("3 "),
+                             {{QStringLiteral("123456792.00 dB"), QStringLiteral("Noise")}}));
+    MoveMouse(column(6), plot.top + 13);
+    EXPECT_TRUE(
+        ReadoutShows(QStringLiteral("6 "), {{QStringLiteral("1.00 dB"), QStringLiteral("Noise")}}));
+    chart->SelectPoint(3);
+    chart->SelectPoint(6);
+    EXPECT_TRUE(
+        ReadoutShows(QStringLiteral("6 "), {{QStringLiteral("1.00 dB"), QStringLiteral("Noise")}}));
+}
+
 TEST_F(InteractionTest, TheStripAboveTheScrollBarDoesNotMoveTheCrosshair) {
     SizePlot(200, 120);
     LoadSeries(
