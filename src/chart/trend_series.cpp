@@ -62,34 +62,13 @@ void CurveValues::Release() {
     values_ = std::monostate{};
 }
 
-std::size_t CurveValues::Size() const {
-    return std::visit(
-        [](const auto& values) -> std::size_t {
-            if constexpr (std::is_same_v<std::decay_t<decltype(values)>, std::monostate>) {
-                return 0;
-            } else {
-                return values.size();
-            }
-        },
-        values_);
-}
-
-float CurveValues::At(std::size_t index) const {
-    if (index >= Size())
-        return 0.0f;
-    return Visit([index](auto read) { return read(index); });
-}
-
-void CurveValues::Set(std::size_t index, float value) {
+void CurveValues::SetInteger(std::size_t index, float value) {
     if (auto* v16 = std::get_if<std::vector<std::int16_t>>(&values_)) {
         if (index < v16->size())
             (*v16)[index] = SaturatingRound<std::int16_t>(value);
     } else if (auto* v32 = std::get_if<std::vector<std::int32_t>>(&values_)) {
         if (index < v32->size())
             (*v32)[index] = SaturatingRound<std::int32_t>(value);
-    } else if (auto* f = std::get_if<std::vector<float>>(&values_)) {
-        if (index < f->size())
-            (*f)[index] = value;
     }
 }
 
@@ -117,30 +96,6 @@ bool TrendSeries::Resize(int curves, int points, std::span<const int> types) {
         values_[static_cast<std::size_t>(i)].Release();
     curves_ = curves;
     return true;
-}
-
-void TrendSeries::SetX(int index, std::int32_t x) {
-    if (index < 0 || static_cast<std::size_t>(index) >= xValues_.size())
-        return;
-    xValues_[static_cast<std::size_t>(index)] = x;
-}
-
-std::int32_t TrendSeries::X(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= xValues_.size())
-        return 0;
-    return xValues_[static_cast<std::size_t>(index)];
-}
-
-void TrendSeries::SetValue(int curve, int index, float value) {
-    if (!ValidCurve(curve) || index < 0)
-        return;
-    values_[static_cast<std::size_t>(curve)].Set(static_cast<std::size_t>(index), value);
-}
-
-float TrendSeries::Value(int curve, int index) const {
-    if (curve < 0 || curve >= kTrendMaxCurves || index < 0)
-        return 0.0f;
-    return values_[static_cast<std::size_t>(curve)].At(static_cast<std::size_t>(index));
 }
 
 }  // namespace tessaro

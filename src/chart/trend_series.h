@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -20,12 +21,17 @@ public:
     // otherwise every element starts at zero.
     void Allocate(int type, std::size_t count);
     void Release();
-    [[nodiscard]] std::size_t Size() const;
-    // 0 for an index outside the values.
-    [[nodiscard]] float At(std::size_t index) const;
-    // Integers are rounded and saturated; an index outside the values is ignored.
-    void Set(std::size_t index, float value);
-
+    [[nodiscard]] std::size_t Size() const {
+        return std::visit(
+            [](const auto& values) -> std::size_t {
+                if constexpr (std::is_same_v<std::decay_t<decltype(values)>, std::monostate>) {
+                    return 0;
+                } else {
+                    return values.size();
+                }
+            },
+            values_);
+    }
     // Calls f(read) once, where read(i) gives element i as a float for every i < Size(), so a
     // loop over many points decides the element type once instead of per point.
     template <class F>
@@ -43,7 +49,24 @@ public:
             values_);
     }
 
+    // 0 for an index outside the values.
+    [[nodiscard]] float At(std::size_t index) const {
+        return Visit([&](auto read) { return index < Size() ? read(index) : 0.0f; });
+    }
+    // Integers are rounded and saturated; an index outside the values is ignored. Owners fill
+    // tens of thousands of points one call at a time, so floats (what they use) come first.
+    void Set(std::size_t index, float value) {
+        if (auto* f = std::get_if<std::vector<float>>(&values_)) {
+            if (index < f->size())
+                (*f)[index] = value;
+        } else {
+            SetInteger(index, value);
+        }
+    }
+
 private:
+    void SetInteger(std::size_t index, float value);
+
     int type_ = 1;
     std::variant<std::monostate, std::vector<std::int16_t>, std::vector<std::int32_t>,
                  std::vector<float>>
@@ -65,12 +88,26 @@ public:
     [[nodiscard]] bool ValidCurve(int curve) const { return curve >= 0 && curve < curves_; }
 
     // Indexes outside the buffers are ignored (writing) or read as 0.
-    void SetX(int index, std::int32_t x);
-    [[nodiscard]] std::int32_t X(int index) const;
+    void SetX(int index, std::int32_t x) {
+        if (index >= 0 && static_cast<std::size_t>(index) < xValues_.size())
+            xValues_[static_cast<std::size_t>(index)] = x;
+    }
+    [[nodiscard]] std::int32_t X(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= xValues_.size())
+            return 0;
+        return xValues_[static_cast<std::size_t>(index)];
+    }
     [[nodiscard]] std::span<const std::int32_t> XValues() const { return xValues_; }
 
-    void SetValue(int curve, int index, float value);
-    [[nodiscard]] float Value(int curve, int index) const;
+    void SetValue(int curve, int index, float value) {
+        if (ValidCurve(curve) && index >= 0)
+            values_[static_cast<std::size_t>(curve)].Set(static_cast<std::size_t>(index), value);
+    }
+    [[nodiscard]] float Value(int curve, int index) const {
+        if (curve < 0 || curve >= kTrendMaxCurves || index < 0)
+            return 0.0f;
+        return values_[static_cast<std::size_t>(curve)].At(static_cast<std::size_t>(index));
+    }
     [[nodiscard]] const CurveValues& Values(int curve) const { return values_[curve]; }
 
 private:

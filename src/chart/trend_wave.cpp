@@ -70,12 +70,7 @@ CTrendWave::Impl::~Impl() = default;
 
 void CTrendWave::Impl::CreateLabelFont(int width, int height) {
     labelFont = std::make_unique<GdiFont>(kFontFace, width, height, kLabelFontWeight, 0);
-}
-
-std::int64_t CTrendWave::Impl::XPosition(int index) const {
-    if (xAxis.TimeMode())
-        return index;
-    return series.X(index);
+    ++labelFontGeneration;
 }
 
 std::array<bool, kTrendMaxCurves> CTrendWave::Impl::ShownCurves() const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include <QImage>
@@ -84,6 +85,18 @@ struct TrendReadout {
     std::array<GdiRect, kTrendMaxCurves> valueBoxes;
     QString xText;
     std::array<QString, kTrendMaxCurves> texts;
+    // Leftmost column the boxes covered since the last full render (which paints the whole
+    // band with the background); INT_MAX when none did.
+    int drawnLeft = std::numeric_limits<int>::max();
+
+    // Pixel widths of the caption (0) and the curve names (1..8) in the label font, kept
+    // because shaping text on every mouse step costs more than the rest of the step.
+    struct Extent {
+        int fontGeneration = -1;
+        QString text;
+        int pixels = 0;
+    };
+    std::array<Extent, kTrendMaxCurves + 1> extents;
 };
 
 class CTrendWave::Impl {
@@ -94,8 +107,10 @@ public:
     explicit Impl(CTrendWave& owner);
     ~Impl();
 
-    // Data and style.
-    [[nodiscard]] std::int64_t XPosition(int index) const;
+    // Data and style. A point's X position: its index in time mode, its X value otherwise.
+    [[nodiscard]] std::int64_t XPosition(int index) const {
+        return xAxis.TimeMode() ? index : series.X(index);
+    }
     [[nodiscard]] std::array<bool, kTrendMaxCurves> ShownCurves() const;
     void CreateLabelFont(int width, int height);
 
@@ -126,6 +141,7 @@ public:
     void UpdateReadout(GdiCanvas& canvas, int index);
     void FormatReadout(int index);
     void LayoutReadout();
+    int ReadoutExtent(int position, const QString& text);
     void DrawReadout(GdiCanvas& canvas);
 
     // Mouse, scroll bar and selection.
@@ -189,6 +205,7 @@ public:
     int charWidth = 7;
     int charHeight = 14;
     std::unique_ptr<GdiFont> labelFont;
+    int labelFontGeneration = 0;  // counts label fonts made
     std::unique_ptr<GdiFont> titleFont;
 
     // Layout.

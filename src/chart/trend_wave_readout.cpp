@@ -1,4 +1,6 @@
 // CTrendWave: the readout band above the plot (cursor point's X and values).
+#include <algorithm>
+
 #include "chart/trend_labels.h"
 #include "chart/trend_wave.h"
 #include "chart/trend_wave_impl.h"
@@ -48,14 +50,14 @@ void CTrendWave::Impl::LayoutReadout() {
             continue;
         const int chars =
             readout.fixedWidths ? readout.widths[i + 1] : static_cast<int>(readout.texts[i].size());
-        widths.push_back({labelFont->TextExtent(ReadoutName(c, i)), chars});
+        widths.push_back({ReadoutExtent(i + 1, ReadoutName(c, i)), chars});
         shownSlots.push_back(i);
     }
     const int xChars =
         readout.fixedWidths ? readout.widths[0] : static_cast<int>(readout.xText.size());
     const ReadoutBoxes boxes =
         LayoutReadoutBoxes(plot.right, plot.top, kFrameWidth, charWidth, charHeight,
-                           labelFont->TextExtent(xAxis.caption), xChars, widths);
+                           ReadoutExtent(0, xAxis.caption), xChars, widths);
     readout.captionBox = boxes.caption;
     readout.valueBox = boxes.value;
     for (std::size_t k = 0; k < shownSlots.size(); ++k) {
@@ -64,8 +66,24 @@ void CTrendWave::Impl::LayoutReadout() {
     }
 }
 
+int CTrendWave::Impl::ReadoutExtent(int position, const QString& text) {
+    TrendReadout::Extent& e = readout.extents[static_cast<std::size_t>(position)];
+    if (e.fontGeneration != labelFontGeneration || e.text != text) {
+        e.fontGeneration = labelFontGeneration;
+        e.text = text;
+        e.pixels = labelFont->TextExtent(text);
+    }
+    return e.pixels;
+}
+
 void CTrendWave::Impl::DrawReadout(GdiCanvas& canvas) {
-    canvas.FillRect({plot.left - kFrameWidth, readout.captionBox.top - 1, plot.right + kFrameWidth,
+    // The band runs from the plot's left edge to its right edge. Outside the boxes it is
+    // background already, so only the columns the last boxes and these cover need clearing:
+    // a mouse step then clears a few boxes' width instead of the whole plot's.
+    const int boxesLeft = readout.captionBox.left - 1;
+    const int clearLeft = std::max(plot.left - kFrameWidth, std::min(readout.drawnLeft, boxesLeft));
+    readout.drawnLeft = boxesLeft;
+    canvas.FillRect({clearLeft, readout.captionBox.top - 1, plot.right + kFrameWidth,
                      readout.captionBox.bottom + 1},
                     background);
     const GdiFont& font = *labelFont;

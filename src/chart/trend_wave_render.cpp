@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 #include <QScrollBar>
 
@@ -35,6 +36,7 @@ void CTrendWave::Impl::Render() {
 
     GdiCanvas canvas(image);
     const GdiRect client = ClientRect();
+    readout.drawnLeft = std::numeric_limits<int>::max();
     canvas.FillRect({0, client.top + topMargin, leftMargin, client.bottom - owner.m_nBottomMargin},
                     background);
     canvas.FillRect({client.right - rightMargin, client.top + topMargin, client.right,
@@ -273,6 +275,9 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
     const int first = std::clamp(xAxis.visible.first, 0, series.PointCount());
     const int end = first + std::clamp(xAxis.visible.count, 0, series.PointCount() - first);
     const int r = markerRadius;
+    // Decided once here rather than per point: in time mode a point's X position is its index.
+    const bool timeMode = xAxis.TimeMode();
+    const std::int32_t* xs = series.XValues().data();
     for (int slot = 0; slot < series.CurveCount(); ++slot) {
         const TrendCurveStyle& c = curves[slot];
         if (!c.visible)
@@ -289,7 +294,8 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
             int mx = 0;
             int my = 0;
             for (int j = first; j < end; ++j) {
-                const int x = plot.left + PointOffset(XPosition(j), xAxis.viewStart, s);
+                const std::int64_t position = timeMode ? j : xs[j];
+                const int x = plot.left + PointOffset(position, xAxis.viewStart, s);
                 const int y = ValueToY(read(static_cast<std::size_t>(j)), c.pane, c.minimum, q);
                 if (j != first) {
                     // Points that share a column add nothing but cost a line each; the marked

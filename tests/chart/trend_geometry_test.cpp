@@ -321,6 +321,11 @@ TEST(CentredRangeTest, PutsAValueOutsideThePaneOnItsMiddleRow) {
     ASSERT_TRUE(below.has_value());
     EXPECT_FLOAT_EQ(below->minimum, -90.0f);
     EXPECT_FLOAT_EQ(below->maximum, 10.0f);
+    // The span is kept whatever the range started from.
+    const auto shifted = CentredRange(400.0f, pane, 50.0f, 150.0f);
+    ASSERT_TRUE(shifted.has_value());
+    EXPECT_FLOAT_EQ(shifted->minimum, 350.0f);
+    EXPECT_FLOAT_EQ(shifted->maximum, 450.0f);
     // Values inside the pane, and values that cannot be placed, leave the range alone.
     EXPECT_FALSE(CentredRange(0.0f, pane, 0.0f, 100.0f).has_value());
     EXPECT_FALSE(CentredRange(100.0f, pane, 0.0f, 100.0f).has_value());

@@ -112,6 +112,29 @@ TEST_F(InteractionTest, SeparatePanesSnapTheCrosshairToTheCurvesValue) {
     EXPECT_EQ(PixelAt(plot.left + 35, top.top), kCrosshairOnWhite);
 }
 
+// Moving from a point with a long readout to one with a short one leaves nothing of the long
+// one's boxes in the band, after a mouse step as after a full render.
+TEST_F(InteractionTest, ANarrowerReadoutClearsWhatTheWiderOneCovered) {
+    SizePlot(400, 100);
+    LoadSeries(
+        10, [](int i) { return i == 3 ? 123456789.0f : 1.0f; }, 9.0f, 9);
+    chart->SetCurveName(0, u"Noise", u"dB");
+    chart->SetReadoutDecimals(0, 2);
+    const GdiRect plot = Plot();
+    const float s = PixelScale(plot.Width(), 9);
+    auto column = [&](int point) { return plot.left + PointOffset(point, 0, s); };
+    MoveMouse(column(3), plot.top + 13);
+    EXPECT_TRUE(ReadoutShows(QStringLiteral("3 "),
+                             {{QStringLiteral("123456792.00 dB"), QStringLiteral("Noise")}}));
+    MoveMouse(column(6), plot.top + 13);
+    EXPECT_TRUE(
+        ReadoutShows(QStringLiteral("6 "), {{QStringLiteral("1.00 dB"), QStringLiteral("Noise")}}));
+    chart->SelectPoint(3);
+    chart->SelectPoint(6);
+    EXPECT_TRUE(
+        ReadoutShows(QStringLiteral("6 "), {{QStringLiteral("1.00 dB"), QStringLiteral("Noise")}}));
+}
+
 TEST_F(InteractionTest, TheStripAboveTheScrollBarDoesNotMoveTheCrosshair) {
     SizePlot(200, 120);
     LoadSeries(
@@ -390,27 +413,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{200, 5000, 1000, 910},  // clamped to the last point
                       SelectCase{200, -3, -1, 200}));    // clears the mark
 
-// Point 40 (250) lies above the range 0..100: selecting it moves the range so the point sits on
-// the middle row with the span kept, which the next point (220) shows 30 units lower.
+// Point 40 (250) lies above the range 20..120: selecting it moves the range so the point sits on
+// the middle row with the span kept, which the next point (220) shows 30 rows lower (the pane
+// has one row per unit).
 TEST_F(InteractionTest, SelectPointCentresAValueOutsideItsPane) {
     SizePlot(200, 101);
     LoadSeries(
         100, [](int i) { return i == 40 ? 250.0f : (i == 41 ? 220.0f : 50.0f); }, 99.0f, 99);
-    chart->SetCurveRange(0, 0, 100);
+    chart->SetCurveRange(0, 20, 120);
     chart->SetXTickStep(1000.0f);  // no grid columns near the points
     chart->SetYTickStep(1000.0f);
     chart->SelectPoint(40);
     const GdiRect area = CurveArea();
-    const auto range = CentredRange(250.0f, area, 0.0f, 100.0f);
-    ASSERT_TRUE(range.has_value());
-    EXPECT_FLOAT_EQ(range->maximum - range->minimum, 100.0f);
-    const float q = ValueScale(area, range->minimum, range->maximum);
+    ASSERT_EQ(area.Height(), 101);
     const float s = PixelScale(area.Width(), 99);
     const int x40 = area.left + PointOffset(40, 0, s);
     const int x41 = area.left + PointOffset(41, 0, s);
-    const int y40 = ValueToY(250.0f, area, range->minimum, q);
-    const int y41 = ValueToY(220.0f, area, range->minimum, q);
-    EXPECT_NEAR(y40, (area.top + area.bottom) / 2, 1);
+    const int y40 = (area.top + area.bottom) / 2;
+    const int y41 = y40 + 30;
     // The marked point's triangle stands on it: from its row up to 8 rows above.
     const ColorRef triangle = kCurveColors[0] >> 1;
     EXPECT_EQ(PixelAt(x40, y40), triangle);
