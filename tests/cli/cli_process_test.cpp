@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,17 @@ protected:
         return {code, child.Out(), child.Err()};
     }
     std::string Hid() const { return "unix:" + socket_.string(); }
+    // Waits (at most 20 s, for slow sanitizer builds) until `child` has printed `lines` lines.
+    static bool WaitForLines(const Child& child, std::ptrdiff_t lines) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string out = child.Out();
+            if (std::count(out.begin(), out.end(), '\n') >= lines)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
     fs::path folder_;
     fs::path socket_;
@@ -291,19 +303,16 @@ TEST_F(CliProcessTest, SimulatorServesSeveralClientsAtOnce) {
     UniqueFd idle = ConnectUnixSocket(socket_.string(), nullptr, 1000);
     ASSERT_TRUE(idle.Valid());
     Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForLines(watch, 2));  // polling, with its connection held
+    // A server busy with one client left the others with nothing after their 5 s timeout.
     auto r = Cli({"--hid", Hid(), "list"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.out, StartsWith("0,RXA"));
     r = Cli({"--hid", Hid(), "status"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_THAT(r.out, StartsWith("DeviceTime,"));
     const std::string before = watch.Out();
-    const auto linesBefore = std::count(before.begin(), before.end(), '\n');
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string out = watch.Out();
-    EXPECT_GT(std::count(out.begin(), out.end(), '\n'), linesBefore);
+    EXPECT_TRUE(WaitForLines(watch, std::count(before.begin(), before.end(), '\n') + 2));
     watch.Signal(SIGINT);
     EXPECT_EQ(watch.Wait(), 0);
 }
@@ -311,7 +320,7 @@ TEST_F(CliProcessTest, SimulatorServesSeveralClientsAtOnce) {
 TEST_F(CliProcessTest, WatchEndsOnInterrupt) {
     StartSimulator({"--meter", "sound"});
     Child watch(folder_, {TESSARO_CLI, "--hid", Hid(), "watch", "--interval", "0.1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    ASSERT_TRUE(WaitForLines(watch, 3));
     watch.Signal(SIGINT);
     EXPECT_EQ(watch.Wait(), 0);
     const std::string out = watch.Out();
