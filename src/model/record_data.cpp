@@ -44,10 +44,13 @@ void DecodeRecord(RecordData& record, std::int32_t deviceType,
             // and lets the loop vectorise.
             out[j] = static_cast<float>(LoadLE16(p)) / 10.0f;
         }
-    } else if (deviceType == kDeviceTypeLight) {
-        for (std::size_t j = 0; j < count; ++j, p += 3) {
-            out[j] = static_cast<float>(LoadLE24(p));
+    } else if (deviceType == kDeviceTypeLight && count > 0) {
+        // One four-byte load per sample with its top byte dropped: the fourth byte is the next
+        // sample's first. The last sample has no next one and is read byte by byte.
+        for (std::size_t j = 0; j + 1 < count; ++j, p += 3) {
+            out[j] = static_cast<float>(LoadLE32(p) & 0x00FFFFFFu);
         }
+        out[count - 1] = static_cast<float>(LoadLE24(p));
     }
 }
 
