@@ -237,6 +237,7 @@ TEST_F(MeterView, PanelShowsOnlyThePictureBeforeTheFirstStatus) {
     CMeterPanel& panel = view->Panel();
     host_.PollOnce();
     ASSERT_TRUE(host_.workflows.StatusOk());
+    host_.app.TestCtrl.StatusValid = 0;  // the link is up, but no status has been taken in yet
     view->RefreshDisp();
     view->UpdataControl();
     EXPECT_FALSE(panel.Drawn());
