@@ -29,8 +29,10 @@ struct Rig {
         view->resize(1200, 720);
         view->show();
         QApplication::processEvents();
-        host.workflows.SetRecord({}, test::SimulatedRecording(
-            kDeviceTypeSound, static_cast<std::uint16_t>(kSoundRecordType.mostSamples), 1, kNow));
+        host.workflows.SetRecord(
+            {}, test::SimulatedRecording(kDeviceTypeSound,
+                                         static_cast<std::uint16_t>(kSoundRecordType.mostSamples),
+                                         1, kNow));
     }
     test::FakeViewHost host{kNow};
     std::unique_ptr<CDataView> view;

@@ -93,7 +93,8 @@ struct InstrumentController::Impl {
     Impl(FrameServices& services, std::unique_ptr<HidLibrary> lib, Clock& ticks)
         : frame(services),
           clock(ticks),
-          library(lib ? std::move(lib) : std::make_unique<HidLibrary>(std::make_unique<NoMeters>())),
+          library(lib ? std::move(lib)
+                      : std::make_unique<HidLibrary>(std::make_unique<NoMeters>())),
           ui(services, ticks),
           link(*library, ticks, services.App().DeviceType),
           protocol(link, services.App().TestCtrl),
