@@ -150,6 +150,26 @@ void BM_FillRecords(benchmark::State& state, std::int32_t deviceType, std::uint8
     }
 }
 
+// The read-back of a finished workbook (every part unpacked and checked) that the export does
+// before the workbook replaces its target.
+void BM_CheckWorkbook(benchmark::State& state, std::int32_t deviceType) {
+    UseZone(kPosixBerlin);
+    const auto input = RecordFile(deviceType, 1, 0);
+    const Loaded loaded = Load(input);
+    const auto output = Folder() / (input.stem().string() + "-check.xlsx");
+    std::string error;
+    if (!ExportWorkbook(output, loaded.params, loaded.rows.table, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto problem = CheckWorkbookFile(output, loaded.rows.table.RowCount() + 1,
+                                               loaded.params.RowCount() + 1);
+        if (problem)
+            state.SkipWithError(problem->c_str());
+    }
+}
+
 // The writers alone, in memory: what the export adds to making the rows.
 void BM_TextBytes(benchmark::State& state, std::int32_t deviceType, bool csv) {
     UseZone(kPosixBerlin);
@@ -205,6 +225,8 @@ BENCHMARK_CAPTURE(BM_Export, light_xlsx, kDeviceTypeLight, 1, 0, kWorkbook)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, light_1h_xlsx, kDeviceTypeLight, 1, 2, kWorkbook)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckWorkbook, sound, kDeviceTypeSound)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckWorkbook, light, kDeviceTypeLight)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, sound_24h_txt_zonefile, kDeviceTypeSound, 24, 2, kText, kMarch2015,
                   kZoneBerlin)
     ->Unit(benchmark::kMillisecond);

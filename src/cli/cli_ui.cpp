@@ -10,8 +10,7 @@
 
 namespace tessaro::cli {
 
-CliUi::CliUi(std::ostream& out, std::ostream& err, std::FILE* progress)
-    : out_(out), err_(err), progressStream_(progress) {}
+CliUi::CliUi(std::ostream& err, std::FILE* progress) : err_(err), progressStream_(progress) {}
 
 CliUi::~CliUi() = default;
 

@@ -20,7 +20,8 @@ namespace tessaro::cli {
 // written to the output file.
 class CliUi final : public WorkflowUi {
 public:
-    CliUi(std::ostream& out, std::ostream& err, std::FILE* progress);
+    // Notices that are not a command's outcome go to `err`, the progress bar to `progress`.
+    CliUi(std::ostream& err, std::FILE* progress);
     ~CliUi() override;
 
     void Warning(std::string_view text) override;
@@ -44,7 +45,6 @@ public:
     std::size_t savedSamples = 0;
 
 private:
-    std::ostream& out_;
     std::ostream& err_;
     std::FILE* progressStream_;
     std::unique_ptr<ProgressBar> progress_;

@@ -24,7 +24,7 @@ MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
     : context_(context),
       options_(options),
       deviceType_(kDeviceTypeAtStart),
-      ui_(*context.out, *context.err, context.progress) {
+      ui_(*context.err, context.progress) {
     if (!options.hidEnvironmentError.empty())
         throw UsageError{options.hidEnvironmentError};
     clock_ = context.clock;
