@@ -10,6 +10,7 @@
 #include "model/test_ctrl.h"
 #include "protocol/download_plan.h"
 #include "protocol/meter_protocol.h"
+#include "protocol/report_codec.h"
 #include "protocol/workflow_ui.h"
 
 namespace tessaro {
@@ -176,7 +177,7 @@ CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
     std::vector<std::uint8_t> samples(plan.total * plan.sampleBytes, 0);
     ui_.ProgressBegin(plan.total);
     int lastPercent = -1;
-    std::array<std::uint8_t, 60> packet{};
+    std::array<std::uint8_t, report::kPacketDataBytes> packet{};
     const std::size_t packetBytes = plan.samplesPerPacket * plan.sampleBytes;
     for (std::size_t i = 0; i < plan.packets; ++i) {
         const DownloadStep step = PlanStep(plan, i);
