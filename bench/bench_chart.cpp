@@ -1,10 +1,4 @@
 // Trend chart speed: full renders, one cursor step and filling the data through the setters.
-// Every bench/*.cpp is built, also without the Qt parts; then there is no chart to measure.
-#if !__has_include(<QApplication>)
-int main() {
-    return 0;
-}
-#else
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -109,15 +103,3 @@ void BM_FillThroughSetters(benchmark::State& state) {
 BENCHMARK(BM_FillThroughSetters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
-#endif
