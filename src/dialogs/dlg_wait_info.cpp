@@ -10,7 +10,6 @@
 #include <QScreen>
 
 #include "chart/gdi_canvas.h"
-#include "dialogs/dialog_font.h"
 #include "widgets/form_units.h"
 
 namespace tessaro {
@@ -52,7 +51,7 @@ CDlgWaitInfo::CDlgWaitInfo(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       font_(std::make_unique<GdiFont>(QStringLiteral("宋体"), 8, 16, 400, 0)) {
     setAccessibleName(QStringLiteral("Download progress"));
-    setFont(SansSerifFormFont());
+    setFont(FormUnits::SansSerifFormFont());
     progress_ = new QProgressBar(this);
     progress_->setAccessibleName(QStringLiteral("Download progress"));
     progress_->setTextVisible(false);

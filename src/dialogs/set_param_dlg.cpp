@@ -8,9 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dialogs/dialog_font.h"
 #include "model/device_type.h"
+#include "widgets/form_units.h"
 #include "widgets/prompter.h"
+#include "widgets/qt_text.h"
 
 namespace tessaro {
 
@@ -115,9 +116,6 @@ protected:
     }
 };
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 std::u16string U(const QString& text) {
     return text.toStdU16String();
 }
@@ -135,11 +133,11 @@ CSetParamDlg::CSetParamDlg(std::int32_t deviceType, std::uint16_t clockAux, Prom
       deviceType_(deviceType),
       clockAux_(clockAux),
       prompter_(prompter),
-      units_(SansSerifFormFont()),
+      units_(FormUnits::SansSerifFormFont()),
       clock_([] { return std::time(nullptr); }) {
     setWindowTitle(QStringLiteral("Set Parameters"));
     setAccessibleName(windowTitle());
-    setFont(SansSerifFormFont());
+    setFont(FormUnits::SansSerifFormFont());
     units_ = FormUnits(font());
     setFixedSize(units_.X(kFormWidth), units_.Y(kFormHeight));
     CreateControls();
@@ -233,7 +231,7 @@ void CSetParamDlg::CreateControls() {
     totalRecords_->setInsertPolicy(QComboBox::NoInsert);
     totalRecords_->setCompleter(nullptr);
     for (std::u16string_view unit : IntervalUnitChoices())
-        intervalUnit_->addItem(Q(unit));
+        intervalUnit_->addItem(ToQString(unit));
     Edit(kIdSerial)->setMaxLength(static_cast<int>(MeterParam::kSerialNumberSize));
     Edit(kIdTestName)->setMaxLength(static_cast<int>(MeterParam::kTestNameUnits));
 
@@ -323,24 +321,24 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         const QSignalBlocker blockInterval(Edit(kIdInterval));
         const QSignalBlocker blockLow(Control(kIdLuxAlarmLow));
         const QSignalBlocker blockHigh(Control(kIdLuxAlarmHigh));
-        Edit(kIdAddress)->setText(Q(form.address));
-        Edit(kIdSerial)->setText(Q(form.serial));
-        Edit(kIdTestName)->setText(Q(form.testName));
+        Edit(kIdAddress)->setText(ToQString(form.address));
+        Edit(kIdSerial)->setText(ToQString(form.serial));
+        Edit(kIdTestName)->setText(ToQString(form.testName));
         totalRecords_->setCurrentIndex(-1);
-        totalRecords_->setEditText(Q(form.totalRecords));
-        Edit(kIdInterval)->setText(Q(form.interval));
+        totalRecords_->setEditText(ToQString(form.totalRecords));
+        Edit(kIdInterval)->setText(ToQString(form.interval));
         intervalUnit_->setCurrentIndex(form.intervalUnit);
         workLed_ = form.workLed;
         if (deviceType_ == kDeviceTypeLight) {
             luxUnit_ = form.luxUnit;
             Radio(form.luxUnit == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
-            Edit(kIdLuxAlarmLow)->setText(Q(form.alarmLow));
-            Edit(kIdLuxAlarmHigh)->setText(Q(form.alarmHigh));
-            Label(kIdLuxLowUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
-            Label(kIdLuxHighUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+            Edit(kIdLuxAlarmLow)->setText(ToQString(form.alarmLow));
+            Edit(kIdLuxAlarmHigh)->setText(ToQString(form.alarmHigh));
+            Label(kIdLuxLowUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
+            Label(kIdLuxHighUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
         } else if (deviceType_ == kDeviceTypeSound) {
-            Edit(kIdNoiseLow)->setText(Q(form.noiseLow));
-            Edit(kIdNoiseHigh)->setText(Q(form.noiseHigh));
+            Edit(kIdNoiseLow)->setText(ToQString(form.noiseLow));
+            Edit(kIdNoiseHigh)->setText(ToQString(form.noiseHigh));
             Radio(form.sampleLevel == 0 ? kIdFast : kIdSlow)->setChecked(true);
             Radio(form.noiseLevel == 0 ? kIdWeightA : kIdWeightC)->setChecked(true);
         }
@@ -363,7 +361,7 @@ void CSetParamDlg::UnitClicked() {
     const ParamForm form = Form();
     MeterParam scratch = block;
     if (const auto error = StoreToBlock(form, deviceType_, scratch, clockAux_)) {
-        prompter_.Warning(Q(error->message));
+        prompter_.Warning(ToQString(error->message));
         Radio(luxUnit_ == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
         FocusField(error->field);
         return;
@@ -374,8 +372,8 @@ void CSetParamDlg::UnitClicked() {
 
 // The limits keep their numbers; only their unit and allowed range change.
 void CSetParamDlg::UpdateUnitLabels() {
-    Label(kIdLuxLowUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
-    Label(kIdLuxHighUnit)->setText(Q(LuxUnitLabel(luxUnit_)));
+    Label(kIdLuxLowUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
+    Label(kIdLuxHighUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
     CheckAlarmRange(kIdLuxAlarmLow);
     CheckAlarmRange(kIdLuxAlarmHigh);
 }
@@ -404,7 +402,7 @@ void CSetParamDlg::CheckTotalRecords() {
 
 // The message leaves the text as typed; only the focus goes back to the box.
 void CSetParamDlg::ShowRangeMessage(const std::u16string& message, int id) {
-    prompter_.Information(Q(message));
+    prompter_.Information(ToQString(message));
     Control(id)->setFocus();
 }
 
@@ -412,12 +410,12 @@ void CSetParamDlg::UpdateDuration(bool fromSelection) {
     const QString records = fromSelection ? totalRecords_->itemText(totalRecords_->currentIndex())
                                           : totalRecords_->currentText();
     Label(kIdDuration)
-        ->setText(Q(
+        ->setText(ToQString(
             DurationText(U(records), U(Edit(kIdInterval)->text()), intervalUnit_->currentIndex())));
 }
 
 void CSetParamDlg::TickClock() {
-    Edit(kIdCurrentTime)->setText(Q(CurrentTimeText(clock_())));
+    Edit(kIdCurrentTime)->setText(ToQString(CurrentTimeText(clock_())));
 }
 
 void CSetParamDlg::FocusField(ParamField field) {
@@ -461,7 +459,7 @@ void CSetParamDlg::FocusField(ParamField field) {
 
 void CSetParamDlg::accept() {
     if (const auto error = StoreToBlock(Form(), deviceType_, block, clockAux_)) {
-        prompter_.Warning(Q(error->message));
+        prompter_.Warning(ToQString(error->message));
         FocusField(error->field);
         return;
     }

@@ -15,6 +15,7 @@
 #include "meter_view/panel_geometry.h"
 #include "model/device_type.h"
 #include "model/meter_texts.h"
+#include "widgets/qt_text.h"
 
 namespace tessaro {
 
@@ -39,10 +40,6 @@ constexpr int kWeightingLeft = 308;
 constexpr int kWeightingTop = 238;
 constexpr int kWeightingStep = 12;  // "C" sits this far right of "A"
 constexpr int kClockFrom = 11;      // the time of day in "%d/%m/%Y %H:%M:%S"
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Copies `from` of `src` to (x, y) of `dst`, clipped to both images. With `keyWhite`, white
 // source pixels are left out (the reading digits' transparent colour).

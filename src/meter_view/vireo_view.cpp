@@ -32,40 +32,18 @@ namespace {
 constexpr std::size_t kCaptionFont = 4;
 constexpr int kIntervalChoices = 10;
 
-// Form 310's font: Microsoft Sans Serif 9 pt, or its metric look-alike where it is missing.
-QFont FormFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
-    font.setPointSize(9);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 // The parameter lists' font: a 14-pixel cell, 6 pixels average width, normal weight.
 QFont ListFont() {
     return GdiFont(QStringLiteral("Microsoft Sans Serif"), 6, 14, 400, 0).Font();
 }
 
-QStringList Headers(ParamListKind kind) {
-    QStringList headers;
-    for (const ListColumn& column : ParamListColumns(kind, false)) {
-        headers << QString::fromUtf16(column.title.data(),
-                                      static_cast<qsizetype>(column.title.size()));
-    }
-    return headers;
-}
-
-std::vector<int> Widths(ParamListKind kind) {
-    std::vector<int> widths;
-    for (const ListColumn& column : ParamListColumns(kind, false))
-        widths.push_back(column.width);
-    return widths;
-}
-
 }  // namespace
 
 CVireoView::CVireoView(ViewHost& host, QWidget* parent)
-    : QWidget(parent), host_(host), formFont_(FormFont()), listFont_(ListFont()) {
+    : QWidget(parent),
+      host_(host),
+      formFont_(FormUnits::SansSerifFormFont()),
+      listFont_(ListFont()) {
     setWindowTitle(QStringLiteral("Meter"));
     setAccessibleName(QStringLiteral("Meter"));
     host_.App().TestCtrl.CreateFonts();
@@ -178,11 +156,9 @@ void CVireoView::OnInitialUpdate() {
 
     panel_->PrepareDisplayBuffer(app.DeviceType);
 
-    SetupParamList(*setParamList_, Headers(ParamListKind::Setting), Widths(ParamListKind::Setting),
-                   &listFont_);
+    SetupParamList(*setParamList_, ParamListKind::Setting, false, &listFont_);
     tessaro::FillParamList(nullptr, *setParamList_, 0);
-    SetupParamList(*recordParamList_, Headers(ParamListKind::Record), Widths(ParamListKind::Record),
-                   &listFont_);
+    SetupParamList(*recordParamList_, ParamListKind::Record, false, &listFont_);
     tessaro::FillParamList(nullptr, *recordParamList_, 0);
 
     interval_->clear();

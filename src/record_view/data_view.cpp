@@ -25,6 +25,7 @@
 #include "widgets/app_state.h"
 #include "widgets/my_list_ctrl.h"
 #include "widgets/prompter.h"
+#include "widgets/qt_text.h"
 #include "widgets/view_host.h"
 
 namespace tessaro {
@@ -34,10 +35,6 @@ namespace {
 // The chart's label font, and the bottom margin that leaves room for two-line time labels.
 constexpr int kChartCharWidth = 7;
 constexpr int kChartCharHeight = 14;
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QDate ToQDate(std::int64_t t) {
     const CalendarDate date = LocalDate(static_cast<std::time_t>(t));
@@ -104,13 +101,7 @@ void CDataView::OnInitialUpdate() {
     form_.recordList->setFont(viewFont.Font());
     form_.recordList->verticalHeader()->setDefaultSectionSize(viewFont.Metrics().height() + 4);
     SetupRecordColumns();
-    QStringList headers;
-    std::vector<int> widths;
-    for (const ListColumn& column : ParamListColumns(ParamListKind::Record, true)) {
-        headers << ToQString(column.title);
-        widths.push_back(column.width);
-    }
-    SetupParamList(*form_.paramList, headers, widths, &viewFont.Font());
+    SetupParamList(*form_.paramList, ParamListKind::Record, true, &viewFont.Font());
 
     rangeTo = Now();
     rangeFrom = rangeTo - 86400;

@@ -17,22 +17,12 @@
 
 #include "chart/trend_wave.h"
 #include "record_view/spin_buttons.h"
+#include "widgets/form_units.h"
 #include "widgets/my_list_ctrl.h"
 
 namespace tessaro {
 
 namespace {
-
-QFont FormFont() {
-    // Where the form's face is missing, its metric twin of Arial keeps the texts inside their
-    // controls; fontconfig alone would pick a much wider face.
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(9);
-    return font;
-}
 
 // Places a control at its table row and names it for screen readers and automation.
 template <class W>
@@ -92,7 +82,7 @@ QComboBox* DropDown(QWidget* view, const FormUnits& units, int x, int y, const Q
 
 }  // namespace
 
-DataViewForm::DataViewForm(QWidget* view) : font(FormFont()), units(font) {
+DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont()), units(font) {
     view->setFont(font);
     const FormUnits& u = units;
 

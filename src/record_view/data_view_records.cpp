@@ -20,15 +20,12 @@
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
 #include "widgets/my_list_ctrl.h"
+#include "widgets/qt_text.h"
 #include "widgets/view_host.h"
 
 namespace tessaro {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int ToInt(std::size_t n) {
     return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));

@@ -1,14 +1,11 @@
 #include "record_view/record_list_model.h"
+#include "widgets/qt_text.h"
 
 #include <limits>
 
 namespace tessaro {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int ClampToInt(std::size_t n) {
     return n > static_cast<std::size_t>(std::numeric_limits<int>::max())

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "model/device_type.h"
+#include "widgets/qt_text.h"
 
 namespace tessaro {
 
@@ -23,10 +24,6 @@ constexpr std::array<LegendRow, kLegendRows> kLightRows{{
     {u"Low Alarm(LUX)", Rgb(128, 20, 120), kPenDash, kMiddleRowFill},
     {u"High Alarm(LUX)", Rgb(200, 20, 120), kPenDashDotDot, kRowFill},
 }};
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "widgets/form_units.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
 namespace tessaro {
 
@@ -8,6 +9,15 @@ QFont FormUnits::DefaultFormFont() {
     QFont font(QStringLiteral("MS Shell Dlg 2"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont FormUnits::SansSerifFormFont(int points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(points);
     return font;
 }
 

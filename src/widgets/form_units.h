@@ -12,6 +12,10 @@ public:
     // The font every form uses unless its table names another: MS Shell Dlg 8 (Liberation Sans
     // or its metric twin on Linux through fontconfig).
     [[nodiscard]] static QFont DefaultFormFont();
+    // "Microsoft Sans Serif" at `points`, the face of the forms that name it. Where it is not
+    // installed, Liberation Sans (the Arial metric twin) stands in before fontconfig's general
+    // substitute, which is much wider, so the texts stay inside the controls the units size.
+    [[nodiscard]] static QFont SansSerifFormFont(int points = 9);
 
     explicit FormUnits(const QFont& font);
     // Fixed base values, for tests and for forms that must not depend on the installed fonts.

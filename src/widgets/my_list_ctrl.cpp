@@ -3,14 +3,11 @@
 #include <QHeaderView>
 
 #include "report/param_rows.h"
+#include "widgets/qt_text.h"
 
 namespace tessaro {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Cells are plain text: never edited, never sorted.
 QTableWidgetItem* MakeItem(const QString& text) {
@@ -68,6 +65,16 @@ void SetupParamList(CMyListCtrl& list, const QStringList& headers, const std::ve
     }
     list.horizontalHeader()->setSortIndicatorShown(false);
     list.setUpdatesEnabled(true);
+}
+
+void SetupParamList(CMyListCtrl& list, ParamListKind kind, bool inRecordView, const QFont* font) {
+    QStringList headers;
+    std::vector<int> widths;
+    for (const ListColumn& column : ParamListColumns(kind, inRecordView)) {
+        headers << ToQString(column.title);
+        widths.push_back(column.width);
+    }
+    SetupParamList(list, headers, widths, font);
 }
 
 void FillParamList(const MeterParamText* text, CMyListCtrl& list, std::int32_t deviceType) {

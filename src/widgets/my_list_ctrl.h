@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include "report/param_rows.h"
+
 namespace tessaro {
 
 struct MeterParamText;
@@ -27,6 +29,9 @@ public:
 // had; `font` (when not null) becomes the list's font.
 void SetupParamList(CMyListCtrl& list, const QStringList& headers, const std::vector<int>& widths,
                     const QFont* font);
+
+// The same with the columns the core gives a parameter list of `kind` in either view.
+void SetupParamList(CMyListCtrl& list, ParamListKind kind, bool inRecordView, const QFont* font);
 
 // Replaces the rows with the parameter rows of `deviceType`: labels in column 0 and, when `text`
 // is not null, its texts in column 1. DeviceType 0 leaves the list empty.
