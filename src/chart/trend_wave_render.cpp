@@ -315,6 +315,17 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
                 px = x;
                 py = y;
             }
+            if (end - first == 1) {
+                // A lone point has no line to show it: a dot of the pen's width stands for it,
+                // ringed like every other point when the markers are on.
+                if (c.penWidth <= 1) {
+                    canvas.SetPixel(px, py, c.color);
+                } else {
+                    canvas.Line(px, py, px, py, pen);
+                }
+                if (r > 0)
+                    canvas.Ellipse({px - r, py - r, px + r, py + r}, pen);
+            }
             if (markedShown) {
                 const GdiPen tri{c.color >> 1, 1, kPenSolid};
                 for (int t = 0; t <= 3; ++t) {

@@ -52,11 +52,12 @@ Commands:
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
   info FILE                 a record file's Record Parameters, a blank line, then a summary:
-                            samples, first and last time, minimum, maximum, mean (and LAeq for
-                            sound)
+                            samples, first and last time, minimum, maximum, mean (and LAeq or
+                            LCeq for sound, by its weighting)
   export FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
                             OUT ending in .txt: the program's text export; .xlsx or .xls: an
-                            Excel workbook; .csv: UTF-8 CSV with the same cells as the text
+                            Excel workbook (named .xlsx); .csv: UTF-8 CSV with the same cells as
+                            the text
 
 Lines of several fields are CSV: a field holding a comma, a double quote or a line break is
 written between double quotes, its double quotes doubled (RFC 4180).

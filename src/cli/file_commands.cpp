@@ -93,10 +93,12 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         throw UsageError{"--from and --to go together"};
     }
 
-    const ExportFormat format = ExportFormatOf(*output);
-    if (format == ExportFormat::None || format == ExportFormat::Unknown) {
+    // The same naming rule as the Record view's export (an .xls name is written as .xlsx).
+    const ExportTarget target = ExportTargetOf(*output, ExportFormat::None);
+    if (target.format == ExportFormat::None) {
         throw UsageError{"OUT must end in .txt, .csv, .xlsx or .xls"};
     }
+    const ExportFormat format = target.format;
 
     BrowseChoice browse = BrowseAll();
     const std::time_t now = std::time(nullptr);
@@ -120,7 +122,7 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         browse = BrowseDateRange(*first, *last);
     }
 
-    const std::filesystem::path out(*output);
+    const std::filesystem::path& out = target.path;
     std::error_code ec;
     if (std::filesystem::exists(out, ec) && !force) {
         throw CommandFailed{"File:" + out.string() + " exists; use --force to replace it."};

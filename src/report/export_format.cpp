@@ -13,8 +13,7 @@ ExportFormat ExportFormatOf(const std::filesystem::path& path) {
     // nothing to export; a path whose last three characters read "xls" becomes a workbook and
     // any other a text file. On top of that ".xlsx" is a workbook too (a text file of that name
     // does not open in Excel) and ".csv" is the comma-separated export of the command-line
-    // tool. The other text exports are told apart, Text for ".txt" and Unknown for the rest,
-    // so that the tool can refuse names it does not document.
+    // tool. The other text exports are told apart, Text for ".txt" and Unknown for the rest.
     const std::u8string whole = path.u8string();
     std::string lower;
     lower.reserve(whole.size());
@@ -33,6 +32,69 @@ ExportFormat ExportFormatOf(const std::filesystem::path& path) {
     if (name.ends_with(".txt"))
         return ExportFormat::Text;
     return ExportFormat::Unknown;
+}
+
+namespace {
+
+char Lower(char8_t unit) {
+    const char c = static_cast<char>(unit);
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EndsWithIgnoringCase(const std::u8string& name, std::string_view ending) {
+    if (name.size() < ending.size())
+        return false;
+    const std::size_t at = name.size() - ending.size();
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (Lower(name[at + i]) != ending[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view ExportExtension(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Text:
+            return ".txt";
+        case ExportFormat::Csv:
+            return ".csv";
+        case ExportFormat::Workbook:
+            return ".xlsx";
+        case ExportFormat::None:
+        case ExportFormat::Unknown:
+            break;
+    }
+    return {};
+}
+
+ExportTarget ExportTargetOf(const std::filesystem::path& chosen, ExportFormat chosenType) {
+    const std::u8string name = chosen.filename().u8string();
+    // A name that is nothing but an extension (".txt") names no file of its own.
+    auto known = [&name](std::string_view ending) {
+        return name.size() > ending.size() && EndsWithIgnoringCase(name, ending);
+    };
+    if (name.empty())
+        return {chosen, ExportFormat::None};
+    for (const ExportFormat format :
+         {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Workbook}) {
+        if (known(ExportExtension(format)))
+            return {chosen, format};
+    }
+    if (known(".xls")) {
+        std::filesystem::path path = chosen;
+        path.replace_extension(".xlsx");
+        return {path, ExportFormat::Workbook};
+    }
+    const std::string_view extension = ExportExtension(chosenType);
+    if (extension.empty())
+        return {chosen, ExportFormat::None};
+    // "report." gets "report.txt", not "report..txt".
+    const std::string_view added = name.back() == u8'.' ? extension.substr(1) : extension;
+    std::filesystem::path path = chosen;
+    path += std::u8string(added.begin(), added.end());
+    return {path, chosenType};
 }
 
 bool ExportLists(const std::filesystem::path& path, ExportFormat format, const ListTable& params,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "report/list_table.h"
 #include "report/workbook_export.h"
@@ -13,12 +14,30 @@ enum class ExportFormat {
     Text,      // .txt: the program's UTF-16 text export
     Workbook,  // ending in xls (.xls) or .xlsx: the Excel workbook
     Csv,       // .csv: UTF-8 comma-separated values
-    Unknown,  // anything else; the Record view exports it as text, the command-line tool refuses it
+    Unknown,   // anything else
 };
 
 // The export a chosen path asks for, from the whole path (not only its last component), ignoring
 // case. The caller removes blanks around the path first, as the Record view does.
 [[nodiscard]] ExportFormat ExportFormatOf(const std::filesystem::path& path);
+
+// The file an export writes and the format it is written in.
+struct ExportTarget {
+    std::filesystem::path path;
+    ExportFormat format = ExportFormat::None;
+};
+
+// Where and how an export goes, from the name chosen and the type chosen beside it (the save
+// dialog's "Files of type"; None where there is no such choice). A file name ending in ".txt",
+// ".csv" or ".xlsx" (any case) keeps its name and decides the format; one ending in ".xls" is a
+// workbook whose ".xls" becomes ".xlsx", since the workbook is written in that format. Any other
+// name takes the chosen type and its extension is appended; without a chosen type the result
+// is None (nothing to export).
+[[nodiscard]] ExportTarget ExportTargetOf(const std::filesystem::path& chosen,
+                                          ExportFormat chosenType);
+
+// The extension a format's files get: ".txt", ".csv" or ".xlsx"; empty for None and Unknown.
+[[nodiscard]] std::string_view ExportExtension(ExportFormat format);
 
 // Writes the parameter list and the record list in `format` (Unknown is written as text, as the
 // Record view does; None writes nothing and fails). Whole or not at all; false with `error`

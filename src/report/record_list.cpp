@@ -96,6 +96,7 @@ RecordRows FillRecords(const RecordData& record, const std::optional<BrowseBound
         rows.alarmLow = param.NoiseAlarmLow() / 10.0;
         rows.alarmHigh = param.NoiseAlarmHigh() / 10.0;
         rows.valueDecimals = 1;
+        rows.cWeighting = param.NoiseLevel() != 0;
     }
 
     // Without samples the list keeps the columns it was set up with; only a fill renames the

@@ -37,6 +37,7 @@ struct BrowseBounds {
 struct RecordRows {
     std::int32_t deviceType = 0;
     bool footCandles = false;  // illuminance shown in foot-candles
+    bool cWeighting = false;   // sound levels taken with C frequency weighting (else A)
     double alarmLow = 0;       // alarm limits in the unit shown (dB, lux or FC)
     double alarmHigh = 0;
     int valueDecimals = 0;              // decimals of the value column: 1 for dB and FC, 0 for lux

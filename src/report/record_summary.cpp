@@ -38,6 +38,7 @@ RecordSummary Summarize(const RecordRows& rows) {
     RecordSummary summary;
     summary.deviceType = rows.deviceType;
     summary.footCandles = rows.footCandles;
+    summary.cWeighting = rows.cWeighting;
     summary.valueDecimals = rows.valueDecimals;
     summary.count = rows.values.size();
     if (summary.count == 0)
@@ -83,9 +84,9 @@ std::vector<SummaryRow> SummaryRows(const RecordSummary& summary) {
         {label(u"Mean"), any ? Fixed(summary.mean, decimals + 1) : u""},
     };
     if (summary.deviceType == kDeviceTypeSound) {
-        rows.push_back({label(u"LAeq"), summary.equivalentLevel
-                                            ? Fixed(*summary.equivalentLevel, decimals + 1)
-                                            : u""});
+        rows.push_back(
+            {label(summary.cWeighting ? u"LCeq" : u"LAeq"),
+             summary.equivalentLevel ? Fixed(*summary.equivalentLevel, decimals + 1) : u""});
     }
     return rows;
 }

@@ -14,6 +14,7 @@ namespace tessaro {
 struct RecordSummary {
     std::int32_t deviceType = 0;
     bool footCandles = false;
+    bool cWeighting = false;  // sound: C frequency weighting, else A
     int valueDecimals = 0;
     std::size_t count = 0;
     CivilTime firstTime{};  // wall-clock times of the first and last row (when count > 0)
@@ -28,8 +29,9 @@ struct RecordSummary {
 [[nodiscard]] RecordSummary Summarize(const RecordRows& rows);
 
 // The summary as label/value rows for printing: "Samples", "First Time", "Last Time",
-// "Minimum", "Maximum", "Mean" and, for sound, "LAeq", the value labels with their unit, for
-// example "Maximum(dB)". Without rows only "Samples" carries a value.
+// "Minimum", "Maximum", "Mean" and, for sound, the energy mean named after the weighting the
+// levels were taken with ("LAeq" or "LCeq"), the value labels with their unit, for example
+// "Maximum(dB)". Without rows only "Samples" carries a value.
 struct SummaryRow {
     std::u16string label;
     std::u16string value;

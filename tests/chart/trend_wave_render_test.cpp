@@ -172,6 +172,48 @@ TEST_F(RenderTest, MarkedPointGetsItsTriangleEvenWhenItsColumnRepeats) {
     EXPECT_EQ(PixelAt(mx + 5, my - 8), kWhite);
 }
 
+struct LonePointCase {
+    int penWidth;
+    int markerRadius;
+};
+
+class LonePointTest : public ChartFixture, public ::testing::WithParamInterface<LonePointCase> {};
+
+// A curve of one point has no line to draw; the point itself is drawn, and ringed when the
+// markers are on.
+TEST_P(LonePointTest, ALonePointIsDrawn) {
+    const LonePointCase& c = GetParam();
+    SizePlot(101, 100);
+    LoadNumeric({50}, {0}, 0.0f, 100.0f, 100);
+    chart->SetAutoRefresh(false);
+    chart->SetCurveRange(0, -100, 100);
+    chart->SetCurveColor(0, kRed);
+    chart->SetCurvePen(c.penWidth, kPenSolid);
+    chart->SetXTickStep(1000.0f);
+    chart->SetYRange(0.0f, 100.0f);
+    chart->SetYTickStep(100.0f);
+    chart->SetMarkerRadius(c.markerRadius);
+    chart->SetAutoRefresh(true);
+    const GdiRect pane = CurveArea();
+    const int x = Plot().left + 50;
+    const int y = ValueToY(0.0f, pane, -100.0f, ValueScale(pane, -100.0f, 100.0f));
+    EXPECT_EQ(PixelAt(x, y), kRed);
+    int red = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx)
+            red += PixelAt(x + dx, y + dy) == kRed ? 1 : 0;
+    // The dot covers at most the pen's square; the ring adds a dozen pixels and more around it.
+    if (c.markerRadius > 0) {
+        EXPECT_GE(red, c.penWidth * c.penWidth + 10);
+    } else {
+        EXPECT_LE(red, c.penWidth * c.penWidth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, LonePointTest,
+                         ::testing::Values(LonePointCase{1, 0}, LonePointCase{2, 0},
+                                           LonePointCase{2, 3}, LonePointCase{1, 3}));
+
 TEST_F(RenderTest, ReadoutBoxesEndAtThePlotsRightEdge) {
     SizePlot(600, 100);
     LoadSeries(

@@ -10,14 +10,17 @@ namespace {
 
 using test::CliTest;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class CliFileTest : public CliTest {
 protected:
-    // A sound recording of `count` samples of 40.0, 50.0, 60.0 ... dB, one a minute.
-    std::filesystem::path SoundFile(std::size_t count) {
+    // A sound recording of `count` samples of 40.0, 50.0, 60.0 ... dB, one a minute, taken with
+    // weighting A (0) or C (1).
+    std::filesystem::path SoundFile(std::size_t count, std::uint8_t weighting = 0) {
         std::vector<std::uint8_t> buffer(96 + 2 * count);
         MeterParam param;
+        param.SetNoiseLevel(weighting);
         param.SetTestName(u"Hall, east");
         param.SetIntervalValue(1);
         param.SetIntervalUnit(1);
@@ -49,6 +52,21 @@ TEST_F(CliFileTest, InfoShowsParametersAndSummary) {
     EXPECT_THAT(r.out, HasSubstr("LAeq(dB),55.68\n"));
 }
 
+TEST_F(CliFileTest, InfoNamesTheEnergyMeanAfterTheWeighting) {
+    struct {
+        std::uint8_t weighting;
+        const char* row;
+        const char* other;
+    } const cases[] = {{0, "LAeq(dB),55.68\n", "LCeq"}, {1, "LCeq(dB),55.68\n", "LAeq"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto r = Run({"info", SoundFile(3, c.weighting).string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.row));
+        EXPECT_THAT(r.out, Not(HasSubstr(c.other)));
+    }
+}
+
 TEST_F(CliFileTest, BadRecordFiles) {
     { std::ofstream(Path("junk.TRec")) << "not a record"; }
     std::filesystem::create_directories(Path("folder.TRec"));
@@ -70,18 +88,21 @@ TEST_F(CliFileTest, ExportFormats) {
     const auto file = SoundFile(5).string();
     struct {
         const char* out;
-        const char* start;  // the file's first bytes
+        const char* written;  // the file written
+        const char* start;    // its first bytes
     } const cases[] = {
-        {"x.txt", "\xFF\xFE"}, {"x.TXT", "\xFF\xFE"}, {"x.csv", "Address,"},
-        {"x.xlsx", "PK"},      {"x.xls", "PK"},
+        {"x.txt", "x.txt", "\xFF\xFE"}, {"x.TXT", "x.TXT", "\xFF\xFE"},
+        {"x.csv", "x.csv", "Address,"}, {"x.xlsx", "x.xlsx", "PK"},
+        {"x.XLS", "x.xlsx", "PK"},  // a workbook is named for what it is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
         const auto r = Run({"export", file, "-o", Path(c.out).string()});
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_THAT(r.out, HasSubstr("Exported 5 of 5 samples"));
-        EXPECT_THAT(Slurp(Path(c.out)), StartsWith(c.start));
-        std::filesystem::remove(Path(c.out));
+        EXPECT_THAT(r.out, HasSubstr("Exported 5 of 5 samples to " + Path(c.written).string()));
+        EXPECT_THAT(Slurp(Path(c.written)), StartsWith(c.start));
+        EXPECT_EQ(std::filesystem::exists(Path(c.out)), std::string(c.out) == c.written);
+        std::filesystem::remove(Path(c.written));
     }
     const auto csv = Run({"export", file, "-o", Path("q.csv").string()});
     ASSERT_EQ(csv.code, 0);

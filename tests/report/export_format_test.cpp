@@ -37,6 +37,39 @@ TEST(ExportFormatOf, WholePathDecidesIgnoringCase) {
     }
 }
 
+TEST(ExportTargetOf, AKnownExtensionDecidesElseTheChosenType) {
+    struct {
+        const char* chosen;
+        ExportFormat type;  // the type chosen beside the name
+        const char* path;
+        ExportFormat format;
+    } const cases[] = {
+        {"report", ExportFormat::Text, "report.txt", ExportFormat::Text},
+        {"report", ExportFormat::Csv, "report.csv", ExportFormat::Csv},
+        {"report", ExportFormat::Workbook, "report.xlsx", ExportFormat::Workbook},
+        {"dir.x/report", ExportFormat::Csv, "dir.x/report.csv", ExportFormat::Csv},
+        {"site.2024.12", ExportFormat::Text, "site.2024.12.txt", ExportFormat::Text},
+        {"report.", ExportFormat::Text, "report.txt", ExportFormat::Text},
+        {"reportxls", ExportFormat::Text, "reportxls.txt", ExportFormat::Text},
+        // A known extension wins over the type chosen.
+        {"report.CSV", ExportFormat::Workbook, "report.CSV", ExportFormat::Csv},
+        {"report.txt", ExportFormat::Csv, "report.txt", ExportFormat::Text},
+        {"report.XlSx", ExportFormat::Text, "report.XlSx", ExportFormat::Workbook},
+        // The workbook is written as .xlsx, so that is its name.
+        {"report.XLS", ExportFormat::Text, "report.xlsx", ExportFormat::Workbook},
+        {"dir/a.xls", ExportFormat::None, "dir/a.xlsx", ExportFormat::Workbook},
+        // Without a chosen type only a known extension exports.
+        {"report", ExportFormat::None, "report", ExportFormat::None},
+        {"report.dat", ExportFormat::Unknown, "report.dat", ExportFormat::None},
+        {"dir/", ExportFormat::Text, "dir/", ExportFormat::None},
+    };
+    for (const auto& c : cases) {
+        const ExportTarget target = ExportTargetOf(c.chosen, c.type);
+        EXPECT_EQ(target.path, std::filesystem::path(c.path)) << c.chosen;
+        EXPECT_EQ(target.format, c.format) << c.chosen;
+    }
+}
+
 TEST(ExportLists, WritesTheFormatAsked) {
     test::TempFolder folder;
     ListTable list;

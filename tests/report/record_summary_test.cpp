@@ -49,6 +49,19 @@ TEST(Summarize, SoundWithEnergyAverage) {
     EXPECT_EQ(Utf8(SummaryRows(summary)), rows);
 }
 
+TEST(SummaryRows, EnergyMeanNamedAfterTheWeighting) {
+    TzGuard tz("UTC0");
+    for (const std::uint8_t weighting : {0, 1}) {
+        MeterParam param;
+        param.SetNoiseLevel(weighting);
+        const RecordData record = test::MakeRecord(kDeviceTypeSound, {40.0f, 60.0f},
+                                                   Device(2015, 3, 5, 23, 59, 0), 30, 0, param);
+        const auto rows = Utf8(SummaryRows(Summarize(FillRecords(record, std::nullopt))));
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[6].first, weighting == 0 ? "LAeq(dB)" : "LCeq(dB)");
+    }
+}
+
 TEST(Summarize, EnergyAverageOfLoudAndEqualLevels) {
     // Levels far above what 10^(L/10) can hold in a double must not overflow.
     RecordRows rows;
