@@ -111,7 +111,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     file_->addAction(Make(CommandId::Export, QStringLiteral("&Export...")));
     Action(CommandId::Export)->setIcon(ToolIcon("export"));
     file_->addAction(Make(CommandId::CopyTrend, QStringLiteral("&Copy Trend To Clipboard")));
-    file_->addSeparator();
+    afterRecordItems_ = file_->addSeparator();
     recentPlaceholder_ = file_->addAction(QStringLiteral("Recent File"));
     recentPlaceholder_->setEnabled(false);
     recentPlaceholder_->setData(ToInt(CommandId::RecentFileFirst));
@@ -214,9 +214,19 @@ std::vector<QAction*> FrameActions::LookActions() const {
 
 void FrameActions::ShowMenu(int menuId) {
     menuId_ = menuId;
+    // The items leave the File menu only: hiding the actions would also take the Export button
+    // off the tool bar, which keeps its shape on every view (the button is disabled instead).
     const bool recordItems = menuId != kMenuMeter;
-    Action(CommandId::Export)->setVisible(recordItems);
-    Action(CommandId::CopyTrend)->setVisible(recordItems);
+    QAction* exportItem = Action(CommandId::Export);
+    QAction* copyItem = Action(CommandId::CopyTrend);
+    const bool inMenu = file_->actions().contains(exportItem);
+    if (recordItems && !inMenu) {
+        file_->insertAction(afterRecordItems_, exportItem);
+        file_->insertAction(afterRecordItems_, copyItem);
+    } else if (!recordItems && inMenu) {
+        file_->removeAction(exportItem);
+        file_->removeAction(copyItem);
+    }
 }
 
 void FrameActions::SetRecentFiles(const QStringList& paths) {

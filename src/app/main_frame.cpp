@@ -34,6 +34,8 @@ namespace tessaro {
 const QString CMainFrame::kAskExit = QStringLiteral("Are you sure to exit?");
 const QString CMainFrame::kCannotOpen = QStringLiteral("File:%1\nCan not be opened!");
 const QString CMainFrame::kCannotSave = QStringLiteral("File:%1\nCan not be saved!");
+const QString CMainFrame::kAskReplace =
+    QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?");
 const QString CMainFrame::kRecordFilter = QStringLiteral("Record File (*.TRec)");
 
 namespace {

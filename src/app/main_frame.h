@@ -37,6 +37,7 @@ public:
     static const QString kAskExit;
     static const QString kCannotOpen;  // "File:%1\nCan not be opened!"
     static const QString kCannotSave;  // "File:%1\nCan not be saved!"
+    static const QString kAskReplace;  // "File:%1\nalready exists. ..."
     static const QString kRecordFilter;
 
     struct Options {

@@ -1,6 +1,7 @@
 // CMainFrame: command routing, command states, looks, help and About.
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include "app/about_dlg.h"
 #include "app/app_look.h"
 #include "app/app_settings.h"
+#include "app/child_frame.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
@@ -109,7 +111,9 @@ void CMainFrame::UpdateCommandStates() {
         if (QAction* action = actions_->Action(id))
             action->setEnabled(controller_->IsEnabled(id));
     }
-    const bool canExport = recordView_ != nullptr && recordView_->CanExport();
+    // The Record view's commands reach it only while it is the active view.
+    const bool canExport = recordView_ != nullptr && recordChild_ != nullptr &&
+                           mdi_->currentSubWindow() == recordChild_ && recordView_->CanExport();
     actions_->Action(CommandId::Export)->setEnabled(canExport);
     actions_->Action(CommandId::CopyTrend)->setEnabled(canExport);
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());

@@ -72,10 +72,18 @@ bool CMainFrame::SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t de
     const auto answer = prompter_.SaveFileName(request);
     if (!answer || answer->path.isEmpty())
         return false;
+    // Only a name ending in ".TRec" opens again (Open's filter, a drop, the command line), so
+    // every other name gets it, also one with a dot of its own ("site.2024.12.15").
     QString path = answer->path;
-    // The dialog adds the default extension to a name typed without one.
-    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() <= kExtension.size() || !HasRecordExtension(name)) {
         path += kExtension;
+        // The dialog asked about replacing the name it was given, not this one.
+        if (QFileInfo::exists(path) &&
+            !prompter_.Question(kAskReplace.arg(QDir::toNativeSeparators(path)))) {
+            return false;
+        }
+    }
     if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
         prompter_.Warning(kCannotSave.arg(QDir::toNativeSeparators(path)));
         return false;

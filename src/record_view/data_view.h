@@ -42,6 +42,7 @@ public:
     static constexpr const char* kSecondView = "已有一个%s窗,不能再建!";
     static constexpr const char* kExported = "File:%s\nSuccessfully Exported.";
     static constexpr const char* kExportFailed = "File:%s\nExport Failed!";
+    static constexpr const char* kReplace = "File:%s\nalready exists.\nDo you want to replace it?";
 
     explicit CDataView(ViewHost& host, QWidget* parent = nullptr);
     ~CDataView() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -31,6 +32,37 @@ QString WithPath(const char* format, const QString& path) {
     return text;
 }
 
+// The types offered beside the name, and the format each stands for.
+struct ExportChoice {
+    const char* filter;
+    ExportFormat format;
+};
+constexpr ExportChoice kExportChoices[] = {
+    {"Excel File(*.xlsx)", ExportFormat::Workbook},
+    {"Text File(*.txt)", ExportFormat::Text},
+    {"CSV File(*.csv)", ExportFormat::Csv},
+};
+
+ExportFormat FormatOf(const QString& filter) {
+    for (const ExportChoice& choice : kExportChoices) {
+        if (filter == QLatin1String(choice.filter))
+            return choice.format;
+    }
+    return ExportFormat::None;
+}
+
+QString FilterOf(ExportFormat format) {
+    for (const ExportChoice& choice : kExportChoices) {
+        if (choice.format == format)
+            return QString::fromLatin1(choice.filter);
+    }
+    return QString::fromLatin1(kExportChoices[0].filter);
+}
+
+std::filesystem::path ToPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
 }  // namespace
 
 bool CDataView::CanExport() const {
@@ -46,28 +78,36 @@ void CDataView::OnExport() {
     }
     Prompter::FileRequest request;
     request.fileName = exportPath;
-    request.filters = {QStringLiteral("Excel File(*.xlsx)"), QStringLiteral("Text File(*.txt)"),
-                       QStringLiteral("CSV File(*.csv)")};
-    request.defaultSuffix = QStringLiteral("xlsx");
+    for (const ExportChoice& choice : kExportChoices)
+        request.filters << QString::fromLatin1(choice.filter);
+    // The type shown first is that of the name proposed. No default suffix: the type the user
+    // picks decides the extension of a name typed without one.
+    request.selectedFilter =
+        FilterOf(ExportTargetOf(ToPath(exportPath), ExportFormat::Workbook).format);
     Prompter& prompter = host_.GetPrompter();
     const auto answer = prompter.SaveFileName(request);
     if (!answer)
         return;
-    exportPath = answer->path.trimmed();
+    const QString chosen = answer->path.trimmed();
+    const QString filter =
+        answer->selectedFilter.isEmpty() ? request.selectedFilter : answer->selectedFilter;
+    const ExportTarget target = ExportTargetOf(ToPath(chosen), FormatOf(filter));
+    exportPath = QString::fromStdU16String(target.path.u16string());
+    // The dialog asked about replacing the name it was given, not the one completed here.
+    if (exportPath != chosen && QFileInfo::exists(exportPath) &&
+        !prompter.Question(WithPath(kReplace, exportPath))) {
+        return;
+    }
 
-    const std::filesystem::path path(exportPath.toStdU16String());
-    const ExportFormat format = ExportFormatOf(path);
-    if (format == ExportFormat::None)
-        return;  // a name without an extension is not exported
     // Exactly what the two lists show: the rows the last browse let through.
     const ListTable params = ParamTable(&recordParam, deviceType, ParamListKind::Record);
     std::string error;
-    if (ExportLists(path, format, params, recordModel_->Table(), &error)) {
+    if (ExportLists(target.path, target.format, params, recordModel_->Table(), &error)) {
         prompter.Information(WithPath(kExported, exportPath));
         return;
     }
-    // The workbook writer says what went wrong, as the spreadsheet driver's report did.
-    if (format == ExportFormat::Workbook && !error.empty())
+    // What went wrong first, as the spreadsheet driver's report did, then that it failed.
+    if (!error.empty())
         prompter.Warning(QString::fromStdString(error));
     prompter.Warning(WithPath(kExportFailed, exportPath));
 }

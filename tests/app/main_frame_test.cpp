@@ -296,6 +296,22 @@ TEST_F(FrameTest, ExportFollowsTheRecordView) {
     frame->UpdateCommandStates();
     EXPECT_TRUE(exportItem->isEnabled());
     EXPECT_TRUE(frame->Actions().Action(CommandId::CopyTrend)->isEnabled());
+
+    // On the Meter view the tool bar keeps its Export button, disabled; the File menu drops
+    // the item.
+    QToolBar* bar = frame->Actions().ToolBar();
+    QWidget* button = bar->widgetForAction(exportItem);
+    ASSERT_NE(button, nullptr);
+    const QRect place = button->geometry();
+    frame->SendCommand(CommandId::MeterView);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileOfMeterView);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->geometry(), place);
+    frame->SendCommand(CommandId::RecordView);
+    EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST(AboutBox, ShowsTheIconTheVersionLineAndOk) {

@@ -216,14 +216,20 @@ TEST(CommandLineFile, IsOpenedAtStartAndAddedToTheRecentFiles) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
-    MakeFrameWithMeterView();
-    std::vector<std::uint8_t> buffer(kRecordHeaderSize + 40 * 3, 0);
+// A light recording's download buffer of `samples` samples.
+std::vector<std::uint8_t> RecordBuffer(std::uint16_t samples) {
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples * 3, 0);
     MeterParam param;
-    param.SetTestRecords(40);
+    param.SetTestRecords(samples);
     RecordHeader header;
     header.SetParam(param);
     std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    return buffer;
+}
+
+TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
+    MakeFrameWithMeterView();
+    std::vector<std::uint8_t> buffer = RecordBuffer(40);
     const QString typed = File("REC/office");  // the dialog adds the extension
     prompter.savePaths = {typed};
 
@@ -245,6 +251,48 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.saveRequests.back().fileName, saved);
     EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(FrameTest, SaveAsGivesEveryNameTheRecordExtension) {
+    MakeFrameWithMeterView();
+    std::vector<std::uint8_t> buffer = RecordBuffer(12);
+    const std::pair<const char*, const char*> cases[] = {
+        {"office.day", "office.day.TRec"}, {"site.2024.12.15", "site.2024.12.15.TRec"},
+        {"plain", "plain.TRec"},           {"kept.trec", "kept.trec"},  // any case
+        {"kept2.TREC", "kept2.TREC"},
+    };
+    for (const auto& [typed, saved] : cases) {
+        SCOPED_TRACE(typed);
+        prompter.savePaths = {File(typed)};
+        ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+        EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), File(saved));
+        EXPECT_EQ(QFileInfo(File(saved)).size(), 96 + 12 * 3);
+        // What was saved opens again the way files are opened.
+        EXPECT_TRUE(frame->OpenCommandLineFile(File(saved)));
+    }
+    EXPECT_FALSE(QFile::exists(File("office.day")));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
+    MakeFrameWithMeterView();
+    const QString old = File("office.day.TRec");
+    ASSERT_TRUE(WriteRecord(old, kDeviceTypeSound, 25));
+    const QByteArray before = test::ReadAll(old);
+    std::vector<std::uint8_t> buffer = RecordBuffer(12);
+
+    prompter.savePaths = {File("office.day")};
+    prompter.answers = {false};
+    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_EQ(prompter.Texts(),
+              QStringList({QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?")
+                               .arg(QDir::toNativeSeparators(old))}));
+    EXPECT_EQ(test::ReadAll(old), before);
+
+    prompter.savePaths = {File("office.day")};
+    prompter.answers = {true};
+    EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_EQ(QFileInfo(old).size(), 96 + 12 * 3);
 }
 
 TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {

@@ -1,7 +1,11 @@
 // Export and Copy Trend To Clipboard from the Record view.
+#include <cerrno>
+#include <cstring>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +66,9 @@ TEST_F(DataViewExportTest, ProposesTheRecordsNameInTheRecordFolder) {
     EXPECT_EQ(request.fileName, QDir(folder.path()).filePath("site.north.xlsx"));
     EXPECT_EQ(request.filters,
               (QStringList{"Excel File(*.xlsx)", "Text File(*.txt)", "CSV File(*.csv)"}));
-    EXPECT_EQ(request.defaultSuffix, "xlsx");
+    EXPECT_EQ(request.selectedFilter, "Excel File(*.xlsx)");
+    // No default suffix: it would be added whatever type is chosen.
+    EXPECT_TRUE(request.defaultSuffix.isEmpty());
     EXPECT_TRUE(TakeShown().empty());  // cancelled: nothing happens
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0);
 }
@@ -130,23 +136,84 @@ TEST_F(DataViewExportTest, CsvAndWorkbookByExtension) {
     EXPECT_TRUE(book.read(2) == "PK");  // a zip container, not text
 }
 
-TEST_F(DataViewExportTest, ANameWithoutExtensionIsNotExported) {
-    TakeShown();
-    host.prompter.AnswerSave(Path("noext"));
-    view->OnExport();
-    EXPECT_TRUE(TakeShown().empty());
-    EXPECT_FALSE(QFile::exists(Path("noext")));
-    EXPECT_EQ(view->ExportPath(), Path("noext"));
+TEST_F(DataViewExportTest, TheChosenTypeDecidesWhenTheNameHasNoKnownExtension) {
+    struct {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        const char* start;  // the file's first bytes
+    } const cases[] = {
+        {"report", "Text File(*.txt)", "report.txt", "\xFF\xFE"},
+        {"report", "CSV File(*.csv)", "report.csv", "Address,"},
+        {"report", "Excel File(*.xlsx)", "report.xlsx", "PK"},
+        {"site.2024.12.15", "CSV File(*.csv)", "site.2024.12.15.csv", "Address,"},
+        // A known extension wins; a workbook is named for what it is.
+        {"table.csv", "Excel File(*.xlsx)", "table.csv", "Address,"},
+        {"old.XLS", "Text File(*.txt)", "old.xlsx", "PK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TakeShown();
+        host.prompter.AnswerSave(Path(c.typed), c.filter);
+        view->OnExport();
+        const auto shown = TakeShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "File:" + Path(c.written) + "\nSuccessfully Exported.");
+        QFile file(Path(c.written));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray start(c.start);
+        EXPECT_EQ(file.read(start.size()), start);
+        EXPECT_EQ(view->ExportPath(), Path(c.written));
+        // The next export offers the type of this one.
+        host.prompter.CancelSave();
+        view->OnExport();
+        EXPECT_EQ(host.prompter.saveRequests.back().fileName, Path(c.written));
+        const QString extension = QFileInfo(c.written).suffix();
+        EXPECT_TRUE(
+            host.prompter.saveRequests.back().selectedFilter.endsWith("(*." + extension + ")"));
+    }
+    EXPECT_FALSE(QFile::exists(Path("report")));
+    EXPECT_FALSE(QFile::exists(Path("old.XLS")));
 }
 
-TEST_F(DataViewExportTest, AFailedExportSaysSo) {
-    const QString path = Path("missing/folder/out.txt");
-    host.prompter.AnswerSave(path);
+TEST_F(DataViewExportTest, ACompletedNameAsksBeforeReplacingAFile) {
+    {
+        QFile old(Path("kept.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+    }
+    TakeShown();
+    host.prompter.questionAnswer = false;
+    host.prompter.AnswerSave(Path("kept"), "Text File(*.txt)");
     view->OnExport();
     const auto shown = TakeShown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "File:" + path + "\nExport Failed!");
-    EXPECT_EQ(shown[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(shown[0].text,
+              "File:" + Path("kept.txt") + "\nalready exists.\nDo you want to replace it?");
+    QFile file(Path("kept.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "earlier export");
+
+    host.prompter.questionAnswer = true;
+    host.prompter.AnswerSave(Path("kept"), "Text File(*.txt)");
+    view->OnExport();
+    EXPECT_EQ(TakeShown().back().text, "File:" + Path("kept.txt") + "\nSuccessfully Exported.");
+    EXPECT_EQ(TextExportLines(Path("kept.txt")).size(), 14 + 20);
+}
+
+TEST_F(DataViewExportTest, AFailedExportSaysSo) {
+    // Every format says why before it says that it failed.
+    for (const char* name : {"missing/folder/out.txt", "missing/folder/out.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(name);
+        host.prompter.AnswerSave(path);
+        view->OnExport();
+        const auto shown = TakeShown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].text, QString::fromUtf8(std::strerror(ENOENT)));
+        EXPECT_EQ(shown[1].text, "File:" + path + "\nExport Failed!");
+        EXPECT_EQ(shown[1].icon, Prompter::Icon::Warning);
+    }
 
     const QString workbook = Path("missing/out.xlsx");
     host.prompter.AnswerSave(workbook);

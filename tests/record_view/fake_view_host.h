@@ -27,27 +27,31 @@ public:
 
     bool Message(const QString& text, const QString&, Icon icon, Buttons) override {
         shown.push_back({text, icon});
-        return true;
+        return questionAnswer;
     }
     std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
         saveRequests.push_back(request);
         if (saveAnswers.empty())
             return std::nullopt;
-        const QString path = saveAnswers.front();
+        const FileAnswer answer = saveAnswers.front();
         saveAnswers.pop_front();
-        if (path.isNull())
+        if (answer.path.isNull())
             return std::nullopt;
-        return FileAnswer{path, {}};
+        return answer;
     }
     std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
 
-    // The next Save As answers: a path, or none for Cancel.
-    void AnswerSave(const QString& path) { saveAnswers.push_back(path); }
-    void CancelSave() { saveAnswers.push_back(QString()); }
+    // The next Save As answers: a path and the type chosen beside it (none: the one the dialog
+    // showed first), or none for Cancel.
+    void AnswerSave(const QString& path, const QString& filter = {}) {
+        saveAnswers.push_back({path, filter});
+    }
+    void CancelSave() { saveAnswers.push_back({QString(), {}}); }
 
     std::vector<Shown> shown;
     std::vector<FileRequest> saveRequests;
-    std::deque<QString> saveAnswers;  // a null text cancels
+    std::deque<FileAnswer> saveAnswers;  // a null path cancels
+    bool questionAnswer = true;          // OK (or Yes) to every question
 };
 
 // The workflows are only there for their shared state; nothing here reaches a user.
