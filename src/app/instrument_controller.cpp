@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QAction>
 #include <QMenu>
@@ -68,6 +69,25 @@ std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
     if (auto udev = MakeUdevDeviceWatcher())
         return udev;
     return std::make_unique<PollingDeviceWatcher>(library);
+}
+
+std::optional<InstrumentCommand> InstrumentCommandOf(CommandId id) {
+    switch (id) {
+        case CommandId::ReadParams:
+            return InstrumentCommand::ReadParams;
+        case CommandId::SetParams:
+            return InstrumentCommand::SetParams;
+        case CommandId::SetTime:
+            return InstrumentCommand::SetTime;
+        case CommandId::QueryRefresh:
+            return InstrumentCommand::Refresh;
+        case CommandId::StopRecording:
+            return InstrumentCommand::StopRecording;
+        case CommandId::DataDownload:
+            return InstrumentCommand::DataDownload;
+        default:
+            return std::nullopt;
+    }
 }
 
 bool IsInstrumentCommand(CommandId id) {
@@ -236,29 +256,24 @@ bool InstrumentController::Handle(CommandId id) {
             return false;
     }
     UpdateLinkPane();
+    UpdateViewButtons();
     return true;
 }
 
 bool InstrumentController::IsEnabled(CommandId id) const {
     const Impl& d = *impl_;
-    const bool connected = d.link.Connected != 0;
     switch (id) {
         case CommandId::Connect:
-            return !connected;
+            return d.link.Connected == 0;
         case CommandId::Disconnect:
-        case CommandId::ReadParams:
-        case CommandId::SetTime:
-        case CommandId::QueryRefresh:
-        case CommandId::DataDownload:
-            return connected;
-        case CommandId::SetParams:
-            return connected && d.workflows.StatusOk();
-        case CommandId::StopRecording:
+            return d.link.Connected != 0;
         case CommandId::RecvTestData:
             return true;
         default:
-            return false;
+            break;
     }
+    const auto command = InstrumentCommandOf(id);
+    return command && d.workflows.CanRun(*command);
 }
 
 void InstrumentController::OnConnect() {
@@ -328,6 +343,7 @@ void InstrumentController::OnTimer1() {
     const AppState& app = d.frame.App();
     d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
     UpdateLinkPane();
+    UpdateViewButtons();
 }
 
 void InstrumentController::OnTimer2() {
@@ -357,12 +373,23 @@ void InstrumentController::OnDeviceEvents() {
             case DeviceChangeAction::Reconnect:
                 OnConnect();
                 break;
+            case DeviceChangeAction::MaybeReturned:
+                // Back under a new path: the same model and serial number make it ours.
+                if (d.protocol.ConfirmReturnAt(event.path))
+                    OnConnect();
+                break;
             case DeviceChangeAction::Closed:
             case DeviceChangeAction::None:
                 break;
         }
     }
     UpdateLinkPane();
+    UpdateViewButtons();
+}
+
+void InstrumentController::UpdateViewButtons() {
+    if (CVireoView* view = impl_->frame.MeterView())
+        view->UpdateButtons();
 }
 
 void InstrumentController::AutoRefreshChanged() {

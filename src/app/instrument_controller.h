@@ -122,6 +122,8 @@ private:
     void OnDataDownload();
     // Command 32799 to the main frame: the Meter view comes to the front.
     void ShowMeterView();
+    // The Meter view's buttons follow what the commands' menu items allow.
+    void UpdateViewButtons();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

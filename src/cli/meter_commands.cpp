@@ -111,7 +111,7 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
 
 void RequireStatus(MeterSession& session) {
     if (session.Protocol().QueryStatus() != 1) {
-        throw CommandFailed{"Communication failure,can not read the meter's status!"};
+        throw CommandFailed{CommandWorkflows::kStatusFailed};
     }
 }
 
@@ -159,7 +159,7 @@ int CmdParams(CliContext& context, const GlobalOptions& options, ArgReader& args
     session.Connect();
     const CommandResult read = session.Workflows().OnReadParams();
     if (!read.Done())
-        Fail(read, "Communication failure,can not read parameters!");
+        Fail(read, CommandWorkflows::kReadFailed);
     // Read Parameters read every set the meter holds; a set it does not hold shows its labels.
     const std::uint8_t flags = session.TestCtrl().Status.ParamFlags();
     const MeterParam* block = nullptr;
@@ -192,7 +192,7 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
     const bool statusRead = read.outcome != CommandOutcome::NotConnected &&
                             read.outcome != CommandOutcome::StatusFailed;
     if (!statusRead || (!read.Done() && holdsSetParam))
-        Fail(read, "Communication failure,can not read parameters!");
+        Fail(read, CommandWorkflows::kReadFailed);
 
     // The dialog's work, done on the block the dialog would be given: the edits, the checks
     // made while typing, and the checks and conversions of OK. Bad input writes nothing.
@@ -208,7 +208,7 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
 
     const CommandResult written = workflows.OnSetParams();
     if (!written.Done())
-        Fail(written, "Communication failure,can not set parameters!");
+        Fail(written, CommandWorkflows::kWriteFailed);
     const ListTable table =
         ParamTable(&session.TestCtrl().SetParam, deviceType, ParamListKind::Setting);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
@@ -224,7 +224,7 @@ int CmdSetTime(CliContext& context, const GlobalOptions& options, ArgReader& arg
     session.Connect();
     const CommandResult result = session.Workflows().OnSetTime();
     if (!result.Done())
-        Fail(result, "Communication failure,can not set the time!");
+        Fail(result, CommandWorkflows::kTimeFailed);
     *context.out << result.message << '\n';
     return kExitOk;
 }
@@ -235,7 +235,7 @@ int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     session.Connect();
     const CommandResult result = session.Workflows().OnStopRecording();
     if (!result.Done())
-        Fail(result, "Communication failure,can not stop the recording!");
+        Fail(result, CommandWorkflows::kStopFailed);
     *context.out << "Recording stopped.\n";
     return kExitOk;
 }
@@ -266,7 +266,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     CommandWorkflows& workflows = session.Workflows();
     const CommandResult asked = workflows.OnDownload();
     if (!asked.Done())
-        Fail(asked, "Communication failure,can not download!");
+        Fail(asked, CommandWorkflows::kDownloadFailed);
     const CommandResult transfer = workflows.OnRecvTestData();
     if (transfer.outcome == CommandOutcome::NotSaved)
         throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};

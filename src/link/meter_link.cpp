@@ -1,5 +1,6 @@
 #include "link/meter_link.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -15,23 +16,41 @@ MeterLink::~MeterLink() {
     CloseDevice();
 }
 
+std::uint32_t MeterLink::CountDevices() {
+    return std::min(library_.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId),
+                    kMaxDevices);
+}
+
+std::u16string MeterLink::ProductAt(std::uint32_t index) {
+    std::array<char, kHidStringChars> buffer{};
+    if (library_.HidDevice_GetHidString(index, kMeterVendorId, kMeterProductId, kHidStringProduct,
+                                        buffer) != kHidSuccess) {
+        return {};
+    }
+    // A library that fills the whole buffer without a terminator is cut at its end.
+    return WidenProductString(std::string_view(buffer.data(), buffer.size()), buffer.size());
+}
+
+std::string MeterLink::PathAt(std::uint32_t index) {
+    std::array<char, kHidStringChars> buffer{};
+    if (library_.HidDevice_GetHidString(index, kMeterVendorId, kMeterProductId, kHidStringPath,
+                                        buffer) != kHidSuccess) {
+        return {};
+    }
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
 int MeterLink::DiscoverDevices() {
     DeviceNames.clear();
     DeviceIndices.clear();
-    const std::uint32_t count =
-        library_.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
+    DevicePaths.clear();
+    const std::uint32_t count = CountDevices();
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::array<char, kHidStringChars> buffer{};
-        std::u16string name;
-        if (library_.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringProduct,
-                                            buffer) == kHidSuccess) {
-            // A library that fills the whole buffer without a terminator is cut at its end.
-            name =
-                WidenProductString(std::string_view(buffer.data(), buffer.size()), buffer.size());
-        }
+        std::u16string name = ProductAt(i);
         if (IsAdmittedProduct(name)) {
             DeviceNames.push_back(std::move(name));
             DeviceIndices.push_back(static_cast<std::int32_t>(i));
+            DevicePaths.push_back(PathAt(i));
         }
     }
     return 1;
@@ -41,19 +60,21 @@ int MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
     CloseDevice();
     Connected = 0;
     DeviceIndex = -1;
+    DevicePath.clear();
+    DeviceSerial.clear();
     DiscoverDevices();
     if (DeviceNames.empty())
         return 0;
-    if (DeviceNames.size() == 1) {
-        DeviceIndex = DeviceIndices[0];
-        DeviceName = DeviceNames[0];
-    } else {
-        const int chosen = selectDevice ? selectDevice(DeviceNames) : -1;
-        if (chosen < 0 || static_cast<std::size_t>(chosen) >= DeviceNames.size())
+    std::size_t chosen = 0;
+    if (DeviceNames.size() > 1) {
+        const int choice = selectDevice ? selectDevice(DeviceNames) : -1;
+        if (choice < 0 || static_cast<std::size_t>(choice) >= DeviceNames.size())
             return 0;
-        DeviceIndex = DeviceIndices[static_cast<std::size_t>(chosen)];
-        DeviceName = DeviceNames[static_cast<std::size_t>(chosen)];
+        chosen = static_cast<std::size_t>(choice);
     }
+    DeviceIndex = DeviceIndices[chosen];
+    DeviceName = DeviceNames[chosen];
+    DevicePath = DevicePaths[chosen];
     if (DeviceIndex == -1)
         return 0;
     if (const auto type = DeviceTypeOfProduct(DeviceName))
@@ -62,24 +83,57 @@ int MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
     return 1;
 }
 
+std::int32_t MeterLink::FindChosenMeter() {
+    if (DeviceIndex < 0)
+        return -1;
+    const std::uint32_t count = CountDevices();
+    if (DevicePath.empty()) {
+        // A transport that names no paths: the index is all there is, but never another model.
+        const auto index = static_cast<std::uint32_t>(DeviceIndex);
+        return index < count && ProductAt(index) == DeviceName ? DeviceIndex : -1;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        // A path can be handed to another device after ours went away (hidraw numbers are
+        // reused), so the product must match as well.
+        if (SameDevicePath(PathAt(i), DevicePath) && ProductAt(i) == DeviceName)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
 int MeterLink::EnsureOpen() {
     if (DeviceOpen == 1)
         return 1;
-    if (DeviceIndex < 0)
+    const std::int32_t index = FindChosenMeter();
+    if (index < 0)
         return 0;
     HidHandle handle = kNoHidHandle;
-    if (library_.HidDevice_Open(&handle, static_cast<std::uint32_t>(DeviceIndex), kMeterVendorId,
+    if (library_.HidDevice_Open(&handle, static_cast<std::uint32_t>(index), kMeterVendorId,
                                 kMeterProductId) != kHidSuccess) {
         return 0;
     }
     DeviceHandle = handle;
+    DeviceOpen = 1;
+    // The device may have changed between the lookup and the open: what was opened must be the
+    // chosen meter. A device that cannot tell its path was looked up by it a moment ago.
     std::array<char, kHidStringChars> path{};
-    if (library_.HidDevice_GetString(DeviceHandle, kHidStringPath, path) == kHidSuccess)
-        DevicePath.assign(path.data(), strnlen(path.data(), path.size()));
+    if (library_.HidDevice_GetString(DeviceHandle, kHidStringPath, path) == kHidSuccess) {
+        const std::string opened(path.data(), strnlen(path.data(), path.size()));
+        if (!DevicePath.empty() && !SameDevicePath(opened, DevicePath)) {
+            CloseDevice();
+            return 0;
+        }
+        DevicePath = opened;
+    }
+    DeviceIndex = index;
     library_.HidDevice_SetTimeouts(DeviceHandle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kOpenSettleMs);
-    DeviceOpen = 1;
     return 1;
+}
+
+void MeterLink::MoveTo(std::string path) {
+    CloseDevice();
+    DevicePath = std::move(path);
 }
 
 void MeterLink::CloseDevice() {
@@ -96,12 +150,27 @@ void MeterLink::Disconnect() {
 }
 
 DeviceChangeAction MeterLink::OnDeviceChange(const DeviceEvent& event) {
-    if (Connected != 1 || DevicePath.empty() || !SameDevicePath(event.path, DevicePath))
+    if (Connected != 1 || DevicePath.empty())
         return DeviceChangeAction::None;
-    if (event.kind == DeviceEventKind::Arrival)
-        return DeviceChangeAction::Reconnect;
-    CloseDevice();
-    return DeviceChangeAction::Closed;
+    if (SameDevicePath(event.path, DevicePath)) {
+        if (event.kind == DeviceEventKind::Arrival)
+            return DeviceChangeAction::Reconnect;
+        CloseDevice();
+        return DeviceChangeAction::Closed;
+    }
+    // A re-plugged meter may come back under a new path. Only a meter of the same model while
+    // ours is away, and only when its serial number is known to compare with.
+    if (event.kind != DeviceEventKind::Arrival || DeviceOpen == 1 || DeviceSerial.empty() ||
+        FindChosenMeter() >= 0) {
+        return DeviceChangeAction::None;
+    }
+    const std::uint32_t count = CountDevices();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (SameDevicePath(PathAt(i), event.path))
+            return ProductAt(i) == DeviceName ? DeviceChangeAction::MaybeReturned
+                                              : DeviceChangeAction::None;
+    }
+    return DeviceChangeAction::None;
 }
 
 bool SameDevicePath(std::string_view a, std::string_view b) {

@@ -17,6 +17,9 @@ enum class DeviceChangeAction {
     None,       // not our meter, or not connected
     Reconnect,  // our meter came back: run the whole Connect command, messages included
     Closed,     // our meter went away: the handle was closed, Connected stays 1
+    // A meter of our model arrived under another path while ours is away: it may be ours,
+    // re-plugged. Only its serial number can tell (MeterProtocol::ConfirmReturnAt).
+    MaybeReturned,
 };
 
 // The one link to a meter: discovery, the choice of a meter, lazy opening before each exchange,
@@ -31,20 +34,30 @@ public:
     static constexpr std::uint32_t kGetReportTimeoutMs = 0;
     static constexpr std::uint32_t kSetReportTimeoutMs = 1000;
     static constexpr std::uint32_t kOpenSettleMs = 300;
+    // Most devices a discovery looks at: a transport that claims more is cut here, so a broken
+    // or hostile peer cannot keep the link asking for hours.
+    static constexpr std::uint32_t kMaxDevices = 64;
 
     MeterLink(HidLibrary& library, Clock& clock, std::int32_t& deviceType);
     ~MeterLink();
     MeterLink(const MeterLink&) = delete;
     MeterLink& operator=(const MeterLink&) = delete;
 
-    // Rebuilds DeviceNames and DeviceIndices from the attached meters. Returns 1.
+    // Rebuilds DeviceNames, DeviceIndices and DevicePaths from the attached meters. Returns 1.
     int DiscoverDevices();
     // Closes, forgets the selection, discovers and selects a meter (asking `selectDevice` when
-    // there are several) and sets DeviceType from its product string. Does not open it.
-    // Returns 1 when a meter was selected.
+    // there are several) and sets DeviceType from its product string. The chosen meter is
+    // known by its path from then on. Does not open it. Returns 1 when a meter was selected.
     int ConnectDevice(const SelectDeviceFn& selectDevice);
-    // Opens the selected meter unless it is open; waits 300 ms after opening. 1 when open.
+    // Opens the chosen meter unless it is open; waits 300 ms after opening. 1 when open; 0 when
+    // it cannot be opened or is no longer attached. Indices shift when devices come and go, so
+    // the meter is looked up by its path and product string each time: another meter that now
+    // sits at the old index is never opened.
     int EnsureOpen();
+    // The index at which the chosen meter is attached now, or -1 when it is not.
+    [[nodiscard]] std::int32_t FindChosenMeter();
+    // Follows the chosen meter to `path` (a re-plug under a new path), closing the handle.
+    void MoveTo(std::string path);
     // Closes the handle; Connected does not change.
     void CloseDevice();
     // The Disconnect command's part of the link: close, Connected 0, DeviceIndex -1.
@@ -62,11 +75,22 @@ public:
     std::int32_t Connected = 0;
     std::int32_t DeviceIndex = -1;
     std::u16string DeviceName;
+    // The chosen meter's identity: set when it is chosen, checked at every open.
     std::string DevicePath;
+    // The serial number its parameters hold, once read; recognises the meter when it comes back
+    // under another path. Empty until known.
+    std::string DeviceSerial;
     std::vector<std::u16string> DeviceNames;
     std::vector<std::int32_t> DeviceIndices;
+    std::vector<std::string> DevicePaths;
 
 private:
+    // The product string and path of the device at `index`; empty strings when unreadable.
+    [[nodiscard]] std::u16string ProductAt(std::uint32_t index);
+    [[nodiscard]] std::string PathAt(std::uint32_t index);
+    // The count of attached devices, cut to kMaxDevices.
+    [[nodiscard]] std::uint32_t CountDevices();
+
     HidLibrary& library_;
     Clock& clock_;
     std::int32_t& deviceType_;

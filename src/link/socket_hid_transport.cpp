@@ -168,6 +168,10 @@ private:
 };
 
 std::uint32_t SocketHidTransport::CountDevices(HidIds ids) {
+    // A peer that restarted since the last call has closed the old connection: a count starts
+    // on a new one rather than answering "no meters" once.
+    if (socket_.Valid() && Readable(socket_.Get()))
+        Drop("connection closed by the peer");
     if (!Connect())
         return 0;
     const auto reply = Call(DeviceRequest(Op::Count, 0, ids));

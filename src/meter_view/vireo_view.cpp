@@ -203,14 +203,25 @@ void CVireoView::LayoutControls() {
 }
 
 void CVireoView::UpdataControl() {
-    const bool connected = host_.Link().Connected != 0;
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             interval_, refresh_, readParam_, setParam_, setTime_, dataDownload_, stopRecording_}) {
-        control->setEnabled(connected);
-    }
+    UpdateButtons();
     panel_->PrepareDisplayBuffer(host_.App().DeviceType);
     panel_->FollowDeviceType();
     RefreshDisp();
+}
+
+void CVireoView::UpdateButtons() {
+    interval_->setEnabled(host_.Link().Connected != 0);
+    const CommandWorkflows& workflows = host_.Workflows();
+    const std::pair<QPushButton*, InstrumentCommand> buttons[] = {
+        {refresh_, InstrumentCommand::Refresh},
+        {readParam_, InstrumentCommand::ReadParams},
+        {setParam_, InstrumentCommand::SetParams},
+        {setTime_, InstrumentCommand::SetTime},
+        {dataDownload_, InstrumentCommand::DataDownload},
+        {stopRecording_, InstrumentCommand::StopRecording},
+    };
+    for (const auto& [button, command] : buttons)
+        button->setEnabled(workflows.CanRun(command));
 }
 
 void CVireoView::RefreshDisp() {

@@ -57,6 +57,8 @@ public:
 
     // "UpdataControl": controls follow the link state, then the panel is redrawn.
     void UpdataControl();
+    // Enables each command button exactly when its command can run (the menus' rule).
+    void UpdateButtons();
     // "RefreshDisp": the panel from the latest status.
     void RefreshDisp();
     // Refills one of the two parameter lists from `block` (null: labels only).

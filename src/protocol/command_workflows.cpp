@@ -47,11 +47,22 @@ void CommandWorkflows::SetRecord(std::vector<std::uint8_t> fileBuffer, RecordDat
     RecordLoaded_ = true;
 }
 
+bool CommandWorkflows::CanRun(InstrumentCommand command) const {
+    if (link_.Connected == 0)
+        return false;
+    return command != InstrumentCommand::SetParams || StatusOk_;
+}
+
+CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view message) {
+    ui_.Warning(message);
+    return Ended(outcome, message);
+}
+
 CommandResult CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
     StatusOk_ = protocol_.QueryStatus() == 1;
-    return StatusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
+    return StatusOk_ ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
 }
 
 CommandResult CommandWorkflows::OnRefreshQuery() {
@@ -67,17 +78,18 @@ CommandResult CommandWorkflows::OnReadParams() {
     } else if (flags == 2) {
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, nullptr);
     } else if (flags == 0) {
-        ui_.Warning(kNoParameters);
-        return Ended(CommandOutcome::NoParameters, kNoParameters);
+        return Warn(CommandOutcome::NoParameters, kNoParameters);
     }
     if ((flags & MeterStatus::kHoldsSetParam) != 0) {
         if (protocol_.ReadParams(MeterProtocol::kReadSetParam, testCtrl_.SetParam) == 0)
-            return Ended(CommandOutcome::ReadFailed);
+            return Warn(CommandOutcome::ReadFailed, kReadFailed);
+        // Lets the link recognise this meter if it comes back under another path.
+        link_.DeviceSerial = testCtrl_.SetParam.SerialNumber();
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     }
     if ((flags & MeterStatus::kHoldsRecordParam) != 0) {
         if (protocol_.ReadParams(MeterProtocol::kReadRecordParam, testCtrl_.RecordParam) == 0)
-            return Ended(CommandOutcome::ReadFailed);
+            return Warn(CommandOutcome::ReadFailed, kReadFailed);
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
     }
     return kDone;
@@ -86,14 +98,18 @@ CommandResult CommandWorkflows::OnReadParams() {
 CommandResult CommandWorkflows::OnSetParams() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
+    // The same rule as the menu's: the dialog starts from parameters read while the meter
+    // answered, so with the status lost it is not opened for a write that cannot happen.
+    if (!CanRun(InstrumentCommand::SetParams))
+        return Warn(CommandOutcome::StatusFailed, kStatusFailed);
     const AllowPollOnExit allowPoll(PollAllowed_);
     MeterParam edited = testCtrl_.SetParam;
     if (!ui_.EditParams(edited))
         return Ended(CommandOutcome::Cancelled);
-    // A failed write shows nothing.
     if (protocol_.WriteParams(edited) == 0)
-        return Ended(CommandOutcome::WriteFailed);
+        return Warn(CommandOutcome::WriteFailed, kWriteFailed);
     testCtrl_.SetParam = edited;
+    link_.DeviceSerial = edited.SerialNumber();
     ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     if (testCtrl_.SetParam.StartMode() != 0) {
         testCtrl_.RecordParam = testCtrl_.SetParam;
@@ -108,19 +124,16 @@ CommandResult CommandWorkflows::OnSetParams() {
 CommandResult CommandWorkflows::OnSetTime() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    // This status query leaves StatusOk as it was.
+    // This status query leaves StatusOk as it was; the clock could not be set either way.
     if (protocol_.QueryStatus() == 0)
-        return Ended(CommandOutcome::StatusFailed);
-    if (testCtrl_.Status.Recording() != 0) {
-        ui_.Warning(kSamplingNoTime);
-        return Ended(CommandOutcome::Recording, kSamplingNoTime);
-    }
+        return Warn(CommandOutcome::StatusFailed, kTimeFailed);
+    if (testCtrl_.Status.Recording() != 0)
+        return Warn(CommandOutcome::Recording, kSamplingNoTime);
     if (protocol_.SetClock(ClockAux_) != 0) {
         ui_.Information(kTimeSet);
         return Ended(CommandOutcome::Done, kTimeSet);
     }
-    ui_.Warning(kTimeFailed);
-    return Ended(CommandOutcome::ClockFailed, kTimeFailed);
+    return Warn(CommandOutcome::ClockFailed, kTimeFailed);
 }
 
 CommandResult CommandWorkflows::OnStopRecording() {
@@ -130,16 +143,14 @@ CommandResult CommandWorkflows::OnStopRecording() {
     if (const CommandResult status = QueryStatusForCommand(); !status.Done())
         return status;
     const MeterStatus& status = testCtrl_.Status;
-    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.Recording() == 0) {
-        ui_.Warning(kNotRecording);
-        return Ended(CommandOutcome::NotRecording, kNotRecording);
-    }
+    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.Recording() == 0)
+        return Warn(CommandOutcome::NotRecording, kNotRecording);
     if (!ui_.Question(kAskStop))
         return Ended(CommandOutcome::Cancelled);
     // Stopping reads set 2 as well; the lists keep what they show.
     MeterParam scratch;
     if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch) == 0)
-        return Ended(CommandOutcome::StopFailed);
+        return Warn(CommandOutcome::StopFailed, kStopFailed);
     return kDone;
 }
 
@@ -147,10 +158,8 @@ CommandResult CommandWorkflows::OnDownload() {
     if (const CommandResult status = QueryStatusForCommand(); !status.Done())
         return status;
     const MeterStatus& status = testCtrl_.Status;
-    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.RecordCount() == 0) {
-        ui_.Warning(kNoRecord);
-        return Ended(CommandOutcome::NoRecord, kNoRecord);
-    }
+    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.RecordCount() == 0)
+        return Warn(CommandOutcome::NoRecord, kNoRecord);
     if (!ui_.Question(kAskDownload))
         return Ended(CommandOutcome::Cancelled);
     DownloadPending_ = true;
@@ -162,7 +171,7 @@ CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
     if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam) == 0)
-        return Ended(CommandOutcome::ReadFailed);
+        return Warn(CommandOutcome::ReadFailed, kDownloadFailed);
     PollAllowed_ = false;
 
     const std::int32_t deviceType = link_.DeviceType();

@@ -33,6 +33,16 @@ enum class CommandOutcome {
     NotSaved,      // the transfer: the recording was not saved (the owner's save flow said so)
 };
 
+// The instrument commands a window offers, for asking which can run now.
+enum class InstrumentCommand {
+    ReadParams,
+    SetParams,
+    SetTime,
+    Refresh,
+    StopRecording,
+    DataDownload,
+};
+
 // What a command did, and the text the user was shown about it through WorkflowUi (a warning
 // for a failure, an information for success), or empty when it ended silently.
 struct CommandResult {
@@ -64,16 +74,25 @@ public:
     static constexpr const char* kAskDownload = "Are you sure to download data?";
     static constexpr const char* kNoRecord = "No data record,you cannot download!";
     static constexpr const char* kDownloadError = "Download Error!";
+    // Failures of an exchange that the commands report in the words of the clock's failure.
+    static constexpr const char* kStatusFailed =
+        "Communication failure,can not read the meter's status!";
+    static constexpr const char* kReadFailed = "Communication failure,can not read parameters!";
+    static constexpr const char* kWriteFailed = "Communication failure,can not set parameters!";
+    static constexpr const char* kStopFailed = "Communication failure,can not stop the recording!";
+    static constexpr const char* kDownloadFailed = "Communication failure,can not download!";
     static constexpr const char* kDownloading = "Downloading, please wait...";
 
     CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl, WorkflowUi& ui);
 
-    // Refresh: Done, NotConnected or StatusFailed.
+    // Refresh: Done, NotConnected or StatusFailed. Every command tells the user of a failed
+    // exchange (a warning); only the Auto Refresh poll fails silently, its lamp shows it.
     CommandResult OnRefreshQuery();
     // Read Parameters: Done (both sets the status names were read), NotConnected, StatusFailed,
     // NoParameters or ReadFailed.
     CommandResult OnReadParams();
-    // Set Parameters: Done (information shown), NotConnected, Cancelled or WriteFailed.
+    // Set Parameters: Done (information shown), NotConnected, StatusFailed (the last status
+    // query failed), Cancelled or WriteFailed.
     CommandResult OnSetParams();
     // Set Time: Done (information shown), NotConnected, StatusFailed, Recording or ClockFailed.
     CommandResult OnSetTime();
@@ -91,6 +110,11 @@ public:
     // least `intervalSeconds` whole seconds have passed since the last poll. Done or
     // StatusFailed when it queried; NotConnected or NotDue when it did not.
     CommandResult OnPollTimer(bool autoRefresh, int intervalSeconds);
+
+    // Whether a command can run now: the one rule for the menus, the tool bar and the Meter
+    // view's buttons. Every command needs a chosen meter; Set Parameters also needs the last
+    // status query to have succeeded, as it starts from the parameters then read.
+    [[nodiscard]] bool CanRun(InstrumentCommand command) const;
 
     // The shared workflow state.
     // The last status query of a command or of the poll succeeded.
@@ -121,8 +145,10 @@ public:
 
 private:
     // The status query that opens most commands: when connected, queries and records the
-    // outcome in StatusOk. Done, NotConnected or StatusFailed.
+    // outcome in StatusOk. Done, NotConnected or StatusFailed (warned).
     CommandResult QueryStatusForCommand();
+    // Shows `message` as a warning and ends the command with `outcome`.
+    CommandResult Warn(CommandOutcome outcome, std::string_view message);
     // The transfer's steps up to the save: stops the recording, reads set 2 into `recordParam`
     // and fetches the samples into FileBuffer, with polling held meanwhile.
     CommandResult Transfer(MeterParam& recordParam);

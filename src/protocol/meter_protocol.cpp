@@ -98,6 +98,18 @@ int MeterProtocol::ReadParams(int mode, MeterParam& block) {
     return 1;
 }
 
+bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
+    if (link_.Connected != 1 || link_.DeviceSerial.empty())
+        return false;
+    const std::string chosenPath = link_.DevicePath;
+    link_.MoveTo(path);
+    MeterParam block;
+    if (ReadParams(kReadSetParam, block) == 1 && block.SerialNumber() == link_.DeviceSerial)
+        return true;
+    link_.MoveTo(chosenPath);
+    return false;
+}
+
 int MeterProtocol::WriteParams(MeterParam& block) {
     if (!link_.EnsureOpen())
         return Fail();

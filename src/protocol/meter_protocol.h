@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "link/hid_library.h"
 #include "model/meter_param.h"
@@ -39,6 +40,11 @@ public:
     // Reports 4 and 8: packet `packetNumber` of the stored samples into `samples`, which must
     // hold SamplesPerPacket x BytesPerSample bytes of the DeviceType (60 at most).
     int ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples);
+
+    // Whether the meter now at `path` is the chosen one come back under another path: its
+    // parameter set 1 holds the serial number the chosen meter's did. The link then follows it
+    // there; otherwise the link stays as it was. Nothing but a read is sent to that meter.
+    [[nodiscard]] bool ConfirmReturnAt(const std::string& path);
 
     // Called after each status report taken in: the Meter view redraws its panel from Status.
     std::function<void()> RefreshDisp;

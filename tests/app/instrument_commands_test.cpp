@@ -45,17 +45,15 @@ protected:
     MeterParam seenBlock;
 };
 
-// Without a connection no command talks to the meter or shows anything; only Stop Recording
-// stays enabled, as it does on the Meter view.
+// Without a connection no command talks to the meter or shows anything, and none is enabled
+// (the transfer is started only by a confirmed download).
 TEST_F(CommandTest, NothingHappensWhileNotConnected) {
     AddMeter(kDeviceTypeSound, 100);
     for (CommandId id :
          {CommandId::ReadParams, CommandId::SetParams, CommandId::SetTime, CommandId::QueryRefresh,
           CommandId::StopRecording, CommandId::DataDownload, CommandId::RecvTestData}) {
         EXPECT_TRUE(controller->Handle(id)) << ToInt(id);
-        EXPECT_EQ(controller->IsEnabled(id),
-                  id == CommandId::StopRecording || id == CommandId::RecvTestData)
-            << ToInt(id);
+        EXPECT_EQ(controller->IsEnabled(id), id == CommandId::RecvTestData) << ToInt(id);
     }
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(meters->OpenHandles(), 0u);
@@ -175,8 +173,8 @@ TEST_F(CommandTest, SetTimeIsRefusedWhileRecording) {
     EXPECT_EQ(frame.prompter.messages[0].icon, Icon::Warning);
 }
 
-// The meter goes away at each exchange of Set Time in turn: a lost status query ends the
-// command quietly, a lost clock report says so, and nothing ever claims success.
+// The meter goes away at each exchange of Set Time in turn: whichever exchange is lost, the
+// command says the clock could not be set, and nothing ever claims success.
 TEST_F(CommandTest, SetTimeFailuresNeverReportSuccess) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
     ConnectOne();
@@ -191,7 +189,7 @@ TEST_F(CommandTest, SetTimeFailuresNeverReportSuccess) {
         const QStringList shown = Shown();
         if (!meters->IsPlugged(0)) {
             ++pulled;
-            EXPECT_TRUE(shown.isEmpty() || shown == QStringList{kTimeFailed}) << call;
+            EXPECT_EQ(shown, QStringList{kTimeFailed}) << call;
             sawFailure = sawFailure || shown == QStringList{kTimeFailed};
             meters->Replug(0);
         } else {

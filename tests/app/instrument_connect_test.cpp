@@ -179,6 +179,60 @@ TEST_F(ConnectTest, EventsOfOtherDevicesAreIgnored) {
     EXPECT_EQ(Link().DeviceOpen, 1);
 }
 
+// The sound meter chosen of two and then unplugged: the light meter moves up to its index, but
+// no command reaches it, each says what failed, and the sound meter's return resumes the link.
+TEST_F(ConnectTest, UnpluggedChoiceNeverHandsTheCommandsToTheOtherMeter) {
+    sim::SimMeter& sound = AddMeter(kDeviceTypeSound, 20);
+    sim::SimMeter& light = AddMeter(kDeviceTypeLight, 30);
+    {
+        OnModal<CSelectDialog> answer([](CSelectDialog& dialog) {
+            dialog.DeviceList()->setCurrentIndex(0);
+            dialog.OkButton()->click();
+        });
+        ASSERT_TRUE(controller->Handle(CommandId::Connect));
+    }
+    ASSERT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    const MeterParam lightSet = light.SetParam();
+    const auto lightSamples = light.SampleBytes();
+    const std::uint32_t lightTime = light.DeviceTime();
+    frame.prompter.messages.clear();
+
+    meters->Unplug(0);
+    controller->OnDeviceEvents();
+    frame.prompter.defaultAnswer = true;  // yes to every question
+    for (CommandId id : {CommandId::QueryRefresh, CommandId::ReadParams, CommandId::SetTime,
+                         CommandId::StopRecording, CommandId::DataDownload, CommandId::SetParams}) {
+        frame.prompter.messages.clear();
+        ASSERT_TRUE(controller->Handle(id));
+        ASSERT_EQ(frame.prompter.messages.size(), 1u) << ToInt(id);
+        EXPECT_EQ(frame.prompter.messages[0].icon, Prompter::Icon::Warning) << ToInt(id);
+        EXPECT_TRUE(frame.prompter.messages[0].text.startsWith("Communication failure"))
+            << ToInt(id);
+    }
+    EXPECT_FALSE(controller->DownloadTimerActive());
+    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(light.SetParam(), lightSet);
+    EXPECT_EQ(light.SampleBytes(), lightSamples);
+    EXPECT_EQ(light.DeviceTime(), lightTime);
+    EXPECT_FALSE(controller->IsEnabled(CommandId::SetParams));
+    EXPECT_EQ(controller->StatusText(), kConnectedDown);
+
+    // Back in: Connect runs in full, asking again as there are two.
+    frame.prompter.messages.clear();
+    {
+        OnModal<CSelectDialog> answer([](CSelectDialog& dialog) {
+            dialog.DeviceList()->setCurrentIndex(0);
+            dialog.OkButton()->click();
+        });
+        meters->Replug(0);
+        controller->OnDeviceEvents();
+        EXPECT_TRUE(answer.Seen());
+    }
+    EXPECT_EQ(Shown(), QStringList{InstrumentController::kConnectedOk});
+    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(TestCtrl().SetParam, sound.SetParam());
+}
+
 TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeLight, 0);
     ConnectOne();

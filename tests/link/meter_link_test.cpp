@@ -136,5 +136,86 @@ TEST_F(MeterLinkTest, DeviceChangeMatchesPathCaseInsensitively) {
     EXPECT_EQ(link.DeviceIndex, -1);
 }
 
+// Unplugging the chosen meter moves the next one up to its index: the link must not open it.
+TEST_F(MeterLinkTest, ReopenFindsTheChosenMeterByPathNeverTheOneAtItsOldIndex) {
+    hid.devices = {{"RXA Sound", "/s"}, {"RXB Light", "/l"}};
+    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    link.CloseDevice();  // a failed exchange
+
+    hid.devices.erase(hid.devices.begin());  // the sound meter is pulled out
+    EXPECT_EQ(link.EnsureOpen(), 0);
+    EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(link.DevicePath, "/s");
+    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(deviceType, 6);
+
+    hid.devices.push_back({"RXA Sound", "/s"});  // back, now listed second
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(link.DeviceIndex, 1);
+}
+
+TEST_F(MeterLinkTest, APathHandedToAnotherModelIsNotTheChosenMeter) {
+    hid.devices = {{"RXA Sound", "/dev/hidraw0"}};
+    ASSERT_EQ(link.ConnectDevice(nullptr), 1);
+    // Unplugged, and the node number is given to a light meter plugged in meanwhile.
+    hid.devices = {{"RXB Light", "/dev/hidraw0"}};
+    EXPECT_EQ(link.EnsureOpen(), 0);
+    EXPECT_TRUE(hid.openedIndices.empty());
+}
+
+TEST_F(MeterLinkTest, ADeviceThatChangedBetweenLookupAndOpenIsClosedAgain) {
+    // The transport lists one path but opens a device that tells another.
+    struct Swapping : test::ScriptedTransport {
+        std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override {
+            devices[index].path = "/other";
+            return ScriptedTransport::Open(index, ids);
+        }
+    };
+    HidLibraryOn<Swapping> swapping;
+    MeterLink other(swapping, clock, deviceType);
+    swapping.devices = {{"RXA", "/a"}};
+    ASSERT_EQ(other.ConnectDevice(nullptr), 1);
+    EXPECT_EQ(other.EnsureOpen(), 0);
+    EXPECT_EQ(other.DeviceOpen, 0);
+    EXPECT_EQ(swapping.closes, 1);
+    EXPECT_EQ(other.DevicePath, "/a");
+}
+
+TEST_F(MeterLinkTest, DiscoveryIsBoundedWhateverTheCountClaims) {
+    hid.devices = {{"RXA", "/a"}};
+    hid.claimedCount = 4294967295u;
+    EXPECT_EQ(link.DiscoverDevices(), 1);
+    EXPECT_EQ(link.DeviceNames.size(), 1u);
+    // A product and a path for each device looked at, and no more than the bound.
+    EXPECT_LE(hid.stringQueries, 2 * MeterLink::kMaxDevices);
+}
+
+TEST_F(MeterLinkTest, ArrivalUnderAnotherPathIsAskedAboutOnlyForTheSameModelWhileOursIsAway) {
+    hid.devices = {{"RXA Sound", "/dev/hidraw0"}, {"RXB Light", "/dev/hidraw1"}};
+    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
+    const DeviceEvent newPath{DeviceEventKind::Arrival, "/dev/hidraw2"};
+
+    // Without a serial number to compare, nothing can be recognised.
+    hid.devices = {{"RXB Light", "/dev/hidraw1"}, {"RXA Sound", "/dev/hidraw2"}};
+    EXPECT_EQ(link.OnDeviceChange(newPath), DeviceChangeAction::None);
+
+    link.DeviceSerial = "SND1";
+    EXPECT_EQ(link.OnDeviceChange(newPath), DeviceChangeAction::MaybeReturned);
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, "/dev/hidraw1"}),
+              DeviceChangeAction::None);  // another model
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Removal, "/dev/hidraw2"}),
+              DeviceChangeAction::None);
+
+    // While ours is still attached, another arrival is not ours.
+    hid.devices = {{"RXA Sound", "/dev/hidraw0"}, {"RXA Sound", "/dev/hidraw2"}};
+    EXPECT_EQ(link.OnDeviceChange(newPath), DeviceChangeAction::None);
+
+    link.MoveTo("/dev/hidraw2");
+    ASSERT_EQ(link.EnsureOpen(), 1);
+    EXPECT_EQ(link.DeviceIndex, 1);
+}
+
 }  // namespace
 }  // namespace tessaro

@@ -24,6 +24,9 @@ public:
     std::vector<Device> devices;
     std::uint16_t inputLength = 64;
     std::uint16_t outputLength = 64;
+    // What COUNT answers when set, however many devices are listed: a broken or hostile peer.
+    std::optional<std::uint32_t> claimedCount;
+    std::uint32_t stringQueries = 0;  // DeviceStrings calls
     bool openFails = false;
     bool pathFails = false;  // the device opens without telling its path
     int failGetAt = -1;      // the get-input call (0-based) that fails
@@ -39,11 +42,12 @@ public:
     void Reply(std::vector<std::uint8_t> bytes) { replies.push_back(std::move(bytes)); }
 
     std::uint32_t CountDevices(HidIds ids) override {
-        return ids.vendorId == kMeterVendorId && ids.productId == kMeterProductId
-                   ? static_cast<std::uint32_t>(devices.size())
-                   : 0;
+        if (ids.vendorId != kMeterVendorId || ids.productId != kMeterProductId)
+            return 0;
+        return claimedCount.value_or(static_cast<std::uint32_t>(devices.size()));
     }
     std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index, HidIds) override {
+        ++stringQueries;
         if (index >= devices.size() || devices[index].productFails)
             return std::nullopt;
         return HidDeviceStrings{devices[index].product, devices[index].path};

@@ -162,16 +162,19 @@ TEST(SocketHidTransport, BrokenStreamsDropTheConnectionWithoutHanging) {
 }
 
 // A reply that comes in on its own between two calls cannot be told from the answer to the next
-// request, so it ends the connection before anything more is sent.
+// request, so it ends the connection before anything more is sent; a count then starts over on
+// a new connection at once (as it does after a peer restarted), rather than answering "none".
 TEST(SocketHidTransport, UnaskedFrameBetweenCallsDropsTheConnection) {
     const std::string path = TempSocketPath();
     ScriptedPeer peer(path, {{{kCountTwo, false, 0, kCountTwo}, {kCountTwo}}, {{kCountTwo}}});
     SocketHid hid(path, 2000);
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stray frame arrives
-    EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 0u);
+    std::array<char, kHidStringChars> name{};
+    EXPECT_NE(
+        hid.HidDevice_GetHidString(0, kMeterVendorId, kMeterProductId, kHidStringProduct, name),
+        kHidSuccess);
     EXPECT_FALSE(hid.IsConnected());
-    // The next count starts over on a new connection.
     EXPECT_EQ(hid.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 2u);
     EXPECT_EQ(peer.requests.size(), 2u);  // nothing went out on the spoilt connection
 }

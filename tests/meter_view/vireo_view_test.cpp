@@ -93,16 +93,41 @@ TEST_F(MeterView, StartsRegisteredWithEmptyListsAndTheSavedChoices) {
     EXPECT_FALSE(view->Panel().PrepareDisplayBuffer(kDeviceTypeLight)) << "built once";
 }
 
-TEST_F(MeterView, InstrumentControlsFollowTheConnection) {
+// The buttons follow the same rule as the commands' menu items: everything needs a meter, and
+// Set Param also a status that was read, so it is never offered while the meter does not answer.
+TEST_F(MeterView, InstrumentControlsFollowTheCommandsRule) {
     auto view = MakeView();
     for (int id : kInstrumentControls)
         EXPECT_FALSE(view->Control(id)->isEnabled()) << id;
     EXPECT_TRUE(view->Control(CVireoView::kAutoRefresh)->isEnabled());
 
-    host_.link.Connected = 1;  // what Connect leaves behind
+    // Connected to a meter that does not answer yet.
+    host_.library.AddMeter(sim::DefaultMeterConfig(host_.app.DeviceType, 0));
+    host_.library.Meter(0).Faults.failNextCalls = 1000;
+    host_.PollOnce();
+    ASSERT_EQ(host_.link.Connected, 1);
+    view->UpdataControl();
+    for (int id : kInstrumentControls)
+        EXPECT_EQ(view->Control(id)->isEnabled(), id != CVireoView::kSetParam) << id;
+
+    host_.library.Meter(0).Faults.failNextCalls = 0;
+    host_.PollOnce();  // the meter answers
+    ASSERT_TRUE(host_.workflows.StatusOk());
     view->UpdataControl();
     for (int id : kInstrumentControls)
         EXPECT_TRUE(view->Control(id)->isEnabled()) << id;
+
+    host_.library.Unplug(0);  // and then no longer
+    host_.PollOnce();
+    ASSERT_FALSE(host_.workflows.StatusOk());
+    view->UpdateButtons();
+    EXPECT_FALSE(view->Control(CVireoView::kSetParam)->isEnabled());
+    EXPECT_TRUE(view->Control(CVireoView::kReadParam)->isEnabled());
+    for (const auto command : {InstrumentCommand::ReadParams, InstrumentCommand::SetParams,
+                               InstrumentCommand::SetTime, InstrumentCommand::Refresh,
+                               InstrumentCommand::StopRecording, InstrumentCommand::DataDownload}) {
+        EXPECT_EQ(host_.workflows.CanRun(command), command != InstrumentCommand::SetParams);
+    }
 
     host_.link.Connected = 0;
     view->UpdataControl();
@@ -112,7 +137,7 @@ TEST_F(MeterView, InstrumentControlsFollowTheConnection) {
 }
 
 TEST_F(MeterView, ButtonsSendTheirCommands) {
-    host_.link.Connected = 1;
+    host_.PollOnce();
     auto view = MakeView();
     const struct {
         int id;

@@ -101,12 +101,13 @@ TEST_F(WorkflowTest, TruncatedDownloadKeepsTheMetersBlock) {
     EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25000);  // the meter's block as it was sent
 }
 
-TEST_F(WorkflowTest, DownloadEndsQuietlyWhenSetTwoCannotBeRead) {
+TEST_F(WorkflowTest, DownloadSaysSoWhenSetTwoCannotBeRead) {
     Connect(kDeviceTypeSound, 100);
     meter->Faults.failNextCalls = 50;
-    EXPECT_EQ(workflows.OnRecvTestData(), (CommandResult{CommandOutcome::ReadFailed, {}}));
+    EXPECT_EQ(workflows.OnRecvTestData(),
+              (CommandResult{CommandOutcome::ReadFailed, CommandWorkflows::kDownloadFailed}));
     EXPECT_TRUE(workflows.PollAllowed());
-    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kDownloadFailed}));
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_TRUE(ui.progress.empty());
 }
@@ -134,7 +135,7 @@ TEST_F(WorkflowTest, ReadParamsWithSetOneOnlyClearsTheRecordList) {
     EXPECT_TRUE(ui.fills[1].withBlock);
 }
 
-TEST_F(WorkflowTest, FailedWriteShowsNothing) {
+TEST_F(WorkflowTest, FailedWriteSaysSoAndKeepsTheParameters) {
     Connect(kDeviceTypeSound, 0);
     ASSERT_EQ(workflows.OnReadParams(), kDone);
     const MeterParam before = testCtrl.SetParam;
@@ -143,9 +144,10 @@ TEST_F(WorkflowTest, FailedWriteShowsNothing) {
         meter->Faults.failNextCalls = 10;
         return true;
     };
-    EXPECT_EQ(workflows.OnSetParams(), (CommandResult{CommandOutcome::WriteFailed, {}}));
+    EXPECT_EQ(workflows.OnSetParams(),
+              (CommandResult{CommandOutcome::WriteFailed, CommandWorkflows::kWriteFailed}));
     EXPECT_TRUE(ui.informations.empty());
-    EXPECT_TRUE(ui.warnings.empty());
+    EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kWriteFailed}));
     EXPECT_EQ(testCtrl.SetParam, before);
     EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_EQ(link.DeviceOpen, 0);

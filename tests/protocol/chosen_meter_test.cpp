@@ -1,0 +1,256 @@
+// The program talks only to the meter the user chose: when it is unplugged, the meter that moves
+// up to its index is never reached, over the in-process meters and over the socket transport.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "link/clock.h"
+#include "link/hid_library.h"
+#include "link/meter_link.h"
+#include "model/device_type.h"
+#include "model/test_ctrl.h"
+#include "protocol/command_workflows.h"
+#include "protocol/meter_protocol.h"
+#include "recording_ui.h"
+#include "sim/hid_socket_server.h"
+#include "sim/sim_hid_library.h"
+
+namespace tessaro {
+namespace {
+
+using test::RecordingUi;
+
+constexpr std::size_t kSound = 0;
+constexpr std::size_t kLight = 1;
+
+// The two meters and the library the program talks through: the meters' own, or a socket
+// client of a server that serves them on a thread. The meters are changed only while the
+// server is held, so the test and the server never touch them at once.
+class Bench {
+public:
+    explicit Bench(bool overSocket) {
+        auto add = [this](std::int32_t type, std::size_t ordinal) {
+            sim::SimMeterConfig config = sim::DefaultMeterConfig(type, ordinal);
+            config.storedSamples = 40;
+            // Far from the PC's time, so a clock that was set shows.
+            config.startDeviceTime = 1000000000;
+            meters_.AddMeter(config);
+        };
+        add(kDeviceTypeSound, 0);
+        add(kDeviceTypeLight, 1);
+        if (!overSocket)
+            return;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::string pattern =
+            (std::filesystem::path(runtime != nullptr ? runtime : "/tmp") / "chosen-XXXXXX")
+                .string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        folder_ = pattern;
+        server_.emplace(meters_, folder_ + "/s");
+        if (!server_->Listen())
+            return;
+        Serve();
+        client_ = MakeHidLibrary("unix:" + folder_ + "/s");
+    }
+    ~Bench() {
+        Hold();
+        client_.reset();
+        server_.reset();
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+
+    [[nodiscard]] bool Ready() const { return !server_ || client_ != nullptr; }
+    [[nodiscard]] HidLibrary& Library() { return client_ ? *client_ : meters_; }
+    [[nodiscard]] Clock& GetClock() { return clock_; }
+
+    // Runs `change` on the meters while nothing else touches them.
+    template <class Change>
+    auto WithMeters(Change change) {
+        Hold();
+        struct Resume {
+            Bench& bench;
+            ~Resume() {
+                if (bench.server_)
+                    bench.Serve();
+            }
+        } resume{*this};
+        return change(meters_);
+    }
+
+private:
+    void Serve() {
+        stop_ = false;
+        thread_ = std::thread([this] { server_->Run(stop_, 5); });
+    }
+    void Hold() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    ManualClock clock_{1700000000};
+    sim::SimHidLibrary meters_{clock_};
+    std::string folder_;
+    std::optional<sim::HidSocketServer> server_;
+    std::unique_ptr<HidLibrary> client_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What the untouched meter holds, to compare before and after.
+struct MeterState {
+    MeterParam setParam;
+    MeterParam recordParam;
+    std::uint8_t flags = 0;
+    bool recording = false;
+    std::vector<std::uint8_t> samples;
+    std::uint32_t deviceTime = 0;
+    std::uint16_t clockAux = 0;
+
+    static MeterState Of(sim::SimMeter& meter) {
+        return {meter.SetParam(),    meter.RecordParam(), meter.ParamFlags(), meter.Recording(),
+                meter.SampleBytes(), meter.DeviceTime(),  meter.ClockAux()};
+    }
+    friend bool operator==(const MeterState&, const MeterState&) = default;
+};
+
+class ChosenMeterTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bench.Ready());
+        ASSERT_EQ(link.ConnectDevice([](const auto&) { return static_cast<int>(kSound); }), 1);
+        ASSERT_EQ(deviceType, kDeviceTypeSound);
+        ASSERT_TRUE(workflows.OnReadParams().Done());
+    }
+
+    Bench bench{GetParam()};
+    std::int32_t deviceType = kDeviceTypeAtStart;
+    MeterLink link{bench.Library(), bench.GetClock(), deviceType};
+    CTestCtrl testCtrl;
+    MeterProtocol protocol{link, testCtrl};
+    RecordingUi ui;
+    CommandWorkflows workflows{link, protocol, testCtrl, ui};
+};
+
+TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
+    const MeterState light =
+        bench.WithMeters([](sim::SimHidLibrary& m) { return MeterState::Of(m.Meter(kLight)); });
+    bench.WithMeters([](sim::SimHidLibrary& m) { m.Unplug(kSound); });
+
+    struct Case {
+        const char* command;
+        CommandResult (CommandWorkflows::*run)();
+        CommandResult expected;
+    };
+    const Case cases[] = {
+        {"Refresh",
+         &CommandWorkflows::OnRefreshQuery,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
+        {"Read Parameters",
+         &CommandWorkflows::OnReadParams,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
+        {"Set Time",
+         &CommandWorkflows::OnSetTime,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kTimeFailed}},
+        {"Stop Recording",
+         &CommandWorkflows::OnStopRecording,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
+        {"Data Download",
+         &CommandWorkflows::OnDownload,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
+        {"the transfer",
+         &CommandWorkflows::OnRecvTestData,
+         {CommandOutcome::ReadFailed, CommandWorkflows::kDownloadFailed}},
+        {"Set Parameters",
+         &CommandWorkflows::OnSetParams,
+         {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ui.warnings.clear();
+        EXPECT_EQ((workflows.*c.run)(), c.expected);
+        // Said, not silent.
+        EXPECT_EQ(ui.warnings, (std::vector<std::string>{std::string(c.expected.message)}));
+        EXPECT_EQ(link.Connected, 1);
+        EXPECT_EQ(link.DeviceOpen, 0);
+    }
+    // Below the commands too: a write that would start a recording never goes out.
+    MeterParam block = testCtrl.SetParam;
+    EXPECT_EQ(protocol.WriteParams(block), 0);
+    EXPECT_EQ(protocol.SetClock(), 0);
+    EXPECT_TRUE(ui.saved.empty());
+    EXPECT_EQ(deviceType, kDeviceTypeSound);
+
+    const MeterState after =
+        bench.WithMeters([](sim::SimHidLibrary& m) { return MeterState::Of(m.Meter(kLight)); });
+    EXPECT_TRUE(after == light) << "the light meter was talked to";
+}
+
+TEST_P(ChosenMeterTest, ResumesWhenTheChosenMeterComesBack) {
+    bench.WithMeters([](sim::SimHidLibrary& m) { m.Unplug(kSound); });
+    EXPECT_FALSE(workflows.OnRefreshQuery().Done());
+    EXPECT_EQ(link.FindChosenMeter(), -1);
+
+    // Plugged in again, it is found wherever it is listed now.
+    bench.WithMeters([](sim::SimHidLibrary& m) { m.Replug(kSound); });
+    EXPECT_EQ(link.FindChosenMeter(), 0);
+    ui.warnings.clear();
+    ASSERT_TRUE(workflows.OnReadParams().Done());
+    EXPECT_TRUE(ui.warnings.empty());
+    const std::string serial = bench.WithMeters(
+        [](sim::SimHidLibrary& m) { return m.Meter(kSound).SetParam().SerialNumber(); });
+    EXPECT_EQ(testCtrl.SetParam.SerialNumber(), serial);
+    EXPECT_EQ(link.DeviceIndex, 0);
+}
+
+TEST_P(ChosenMeterTest, ReturnUnderAnotherPathIsTakenOnlyWithTheSameSerialNumber) {
+    const sim::SimMeterConfig sound = bench.WithMeters([](sim::SimHidLibrary& m) {
+        m.Unplug(kSound);
+        return m.Meter(kSound).Config();
+    });
+    ASSERT_FALSE(link.DeviceSerial.empty());
+    ASSERT_EQ(link.OnDeviceChange({DeviceEventKind::Removal, sound.path}),
+              DeviceChangeAction::Closed);
+
+    // Another sound meter arrives: the same model, another serial number.
+    sim::SimMeterConfig other = sound;
+    other.path = "sim:/meter/9/sound";
+    other.serialNumber = "SND9999999";
+    bench.WithMeters([&](sim::SimHidLibrary& m) { m.AddMeter(other); });
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, other.path}),
+              DeviceChangeAction::MaybeReturned);
+    EXPECT_FALSE(protocol.ConfirmReturnAt(other.path));
+    EXPECT_EQ(link.DevicePath, sound.path);
+    EXPECT_FALSE(workflows.OnRefreshQuery().Done());
+
+    // A light meter arriving is not even asked.
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, "sim:/meter/1/light"}),
+              DeviceChangeAction::None);
+
+    // Ours, re-plugged under a new path.
+    sim::SimMeterConfig same = sound;
+    same.path = "sim:/meter/7/sound";
+    bench.WithMeters([&](sim::SimHidLibrary& m) { m.AddMeter(same); });
+    EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, same.path}),
+              DeviceChangeAction::MaybeReturned);
+    EXPECT_TRUE(protocol.ConfirmReturnAt(same.path));
+    EXPECT_EQ(link.DevicePath, same.path);
+    EXPECT_TRUE(workflows.OnRefreshQuery().Done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ChosenMeterTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Socket") : std::string("InProcess");
+                         });
+
+}  // namespace
+}  // namespace tessaro
