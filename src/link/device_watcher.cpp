@@ -1,5 +1,6 @@
 #include "link/device_watcher.h"
 
+#include <algorithm>
 #include <array>
 
 #include "link/hid_library.h"
@@ -11,8 +12,8 @@ PollingDeviceWatcher::PollingDeviceWatcher(HidLibrary& library, int intervalMs)
 
 std::vector<DeviceEvent> PollingDeviceWatcher::Poll() {
     std::set<std::string> now;
-    const std::uint32_t count =
-        library_.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId);
+    const std::uint32_t count = std::min(
+        library_.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), kMostHidDevices);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::array<char, kHidStringChars> path{};
         if (library_.HidDevice_GetHidString(i, kMeterVendorId, kMeterProductId, kHidStringPath,

@@ -35,6 +35,10 @@ inline constexpr std::uint8_t kHidStringProduct = 6;
 // Characters the callers give for a string, terminator included.
 inline constexpr std::size_t kHidStringChars = 260;
 
+// Most devices any discovery looks at: a transport that claims more is cut here, so a broken or
+// hostile peer cannot keep the program asking for hours.
+inline constexpr std::uint32_t kMostHidDevices = 64;
+
 // Most bytes of a report the program ever uses.
 inline constexpr std::size_t kMaxReportBytes = 256;
 

@@ -34,9 +34,7 @@ public:
     static constexpr std::uint32_t kGetReportTimeoutMs = 0;
     static constexpr std::uint32_t kSetReportTimeoutMs = 1000;
     static constexpr std::uint32_t kOpenSettleMs = 300;
-    // Most devices a discovery looks at: a transport that claims more is cut here, so a broken
-    // or hostile peer cannot keep the link asking for hours.
-    static constexpr std::uint32_t kMaxDevices = 64;
+    static constexpr std::uint32_t kMaxDevices = kMostHidDevices;
 
     MeterLink(HidLibrary& library, Clock& clock, std::int32_t& deviceType);
     ~MeterLink();

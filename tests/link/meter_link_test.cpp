@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/clock.h"
+#include "link/device_watcher.h"
 #include "scripted_hid.h"
 
 namespace tessaro {
@@ -190,6 +191,12 @@ TEST_F(MeterLinkTest, DiscoveryIsBoundedWhateverTheCountClaims) {
     EXPECT_EQ(link.DeviceNames.size(), 1u);
     // A product and a path for each device looked at, and no more than the bound.
     EXPECT_LE(hid.stringQueries, 2 * MeterLink::kMaxDevices);
+
+    // The watcher that lists the devices keeps to the same bound.
+    hid.stringQueries = 0;
+    PollingDeviceWatcher watcher(hid);
+    EXPECT_TRUE(watcher.Poll().empty());
+    EXPECT_LE(hid.stringQueries, kMostHidDevices);
 }
 
 TEST_F(MeterLinkTest, ArrivalUnderAnotherPathIsAskedAboutOnlyForTheSameModelWhileOursIsAway) {
