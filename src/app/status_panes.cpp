@@ -15,9 +15,11 @@ const QString StatusPanes::kReady = QStringLiteral("Ready");
 
 namespace {
 
-QLabel* Pane(QStatusBar& bar, const QString& name, const QString& widest) {
+// A pane is heard as the text it shows ("CAP", or nothing while the key is off); what the pane
+// is for goes into its description, which does not replace the text.
+QLabel* Pane(QStatusBar& bar, const QString& role, const QString& widest) {
     auto* label = new QLabel(&bar);
-    label->setAccessibleName(name);
+    label->setAccessibleDescription(role);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(widest) + 10);
@@ -32,7 +34,7 @@ StatusPanes::StatusPanes(QStatusBar& bar)
 
     // A normal widget: a command's prompt (a temporary message) covers it and it comes back.
     message_ = new QLabel(kReady, &bar);
-    message_->setAccessibleName(QStringLiteral("Message"));
+    message_->setAccessibleDescription(QStringLiteral("Message"));
     bar.addWidget(message_, 1);
 
     auto* linkPane = new QWidget(&bar);
@@ -44,7 +46,7 @@ StatusPanes::StatusPanes(QStatusBar& bar)
     lamp_->setFixedSize(16, 16);
     lamp_->setAccessibleName(QStringLiteral("Link lamp"));
     link_ = new QLabel(linkPane);
-    link_->setAccessibleName(QStringLiteral("Link state"));
+    link_->setAccessibleDescription(QStringLiteral("Link state"));
     // Wide enough for the longest link text, so the pane does not jump as the text changes.
     link_->setMinimumWidth(QFontMetrics(link_->font())
                                .horizontalAdvance(QStringLiteral("Meter:Connected<Disconnected>")) +

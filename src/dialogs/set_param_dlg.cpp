@@ -36,7 +36,9 @@ struct FormRow {
     Kind kind;
     int id;  // 0: a control without an identifier
     const char* text;
-    const char* name;  // accessible name where the text is not one
+    // A control's accessible name where its text is not one; for a label, which is named by
+    // the text it shows, the role of that text (its accessible description).
+    const char* name;
     int x, y, cx, cy;
     unsigned shown;
 };
@@ -153,6 +155,9 @@ void CSetParamDlg::CreateControls() {
                                                              : 0u;
     QButtonGroup* group = nullptr;
     int previousKind = -1;
+    // A caption right before a field names it (its buddy): screen readers on some platforms
+    // take a drop-down's name from its current text otherwise.
+    QLabel* caption = nullptr;
     for (const FormRow& row : kForm) {
         if ((row.shown & model) == 0)
             continue;
@@ -173,6 +178,10 @@ void CSetParamDlg::CreateControls() {
                 label->setAlignment(across | Qt::AlignTop);
                 // Texts and radios paint their own background over the frames they cross.
                 label->setAutoFillBackground(true);
+                // A label is heard as the text it shows, whatever it changes to (the duration,
+                // the unit of the limits); a role word goes into its description.
+                if (*row.name != '\0')
+                    label->setAccessibleDescription(QString::fromUtf8(row.name));
                 control = label;
                 break;
             }
@@ -216,9 +225,21 @@ void CSetParamDlg::CreateControls() {
             }
         }
         previousKind = static_cast<int>(row.kind);
+        const bool field = row.kind == Kind::Edit || row.kind == Kind::ReadOnlyEdit ||
+                           row.kind == Kind::ComboEdit || row.kind == Kind::ComboList;
+        if (field && caption != nullptr)
+            caption->setBuddy(control);
+        caption = (row.kind == Kind::Label && row.id == 0) || row.kind == Kind::RightLabel
+                      ? static_cast<QLabel*>(control)
+                      : nullptr;
+        // The unit list has no caption of its own: its role goes into its description.
+        if (row.kind == Kind::ComboList)
+            control->setAccessibleDescription(QString::fromUtf8(row.name));
         control->setGeometry(geometry);
-        control->setAccessibleName(*row.name != '\0' ? QString::fromUtf8(row.name)
-                                                     : StripMnemonic(row.text));
+        if (qobject_cast<QLabel*>(control) == nullptr) {
+            control->setAccessibleName(*row.name != '\0' ? QString::fromUtf8(row.name)
+                                                         : StripMnemonic(row.text));
+        }
         if (row.id != 0)
             controls_[row.id] = control;
     }
@@ -246,8 +267,14 @@ void CSetParamDlg::CreateControls() {
                 [this] { CheckAlarmRange(kIdLuxAlarmLow); });
         connect(Edit(kIdLuxAlarmHigh), &QLineEdit::textChanged, this,
                 [this] { CheckAlarmRange(kIdLuxAlarmHigh); });
-        connect(Radio(kIdLuxRadio), &QRadioButton::clicked, this, &CSetParamDlg::UnitClicked);
-        connect(Radio(kIdFcRadio), &QRadioButton::clicked, this, &CSetParamDlg::UnitClicked);
+        // The radio turned on changes the unit, however it is turned on (mouse, keyboard,
+        // accessibility); the one turned off with it has nothing to do.
+        for (const int id : {kIdLuxRadio, kIdFcRadio}) {
+            connect(Radio(id), &QRadioButton::toggled, this, [this](bool on) {
+                if (on)
+                    UnitClicked();
+            });
+        }
     }
     connect(static_cast<QPushButton*>(Control(kIdDefault)), &QPushButton::clicked, this,
             &CSetParamDlg::ApplyDefaultsClicked);
@@ -321,6 +348,9 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         const QSignalBlocker blockInterval(Edit(kIdInterval));
         const QSignalBlocker blockLow(Control(kIdLuxAlarmLow));
         const QSignalBlocker blockHigh(Control(kIdLuxAlarmHigh));
+        // The unit comes with the form here: its radios must not run a unit change.
+        const QSignalBlocker blockLux(Control(kIdLuxRadio));
+        const QSignalBlocker blockFc(Control(kIdFcRadio));
         Edit(kIdAddress)->setText(ToQString(form.address));
         Edit(kIdSerial)->setText(ToQString(form.serial));
         Edit(kIdTestName)->setText(ToQString(form.testName));
@@ -356,13 +386,17 @@ void CSetParamDlg::ApplyDefaultsClicked() {
     WriteForm(ApplyDefaults(block, deviceType_));
 }
 
-// A unit radio first takes every value as OK would; a value OK refuses keeps the unit as it was.
+// A unit radio first reads every value as OK would (the ranges follow in the new unit); a value
+// that cannot be read keeps the unit as it was.
 void CSetParamDlg::UnitClicked() {
     const ParamForm form = Form();
-    MeterParam scratch = block;
-    if (const auto error = StoreToBlock(form, deviceType_, scratch, clockAux_)) {
+    if (const auto error = CheckEntries(form, deviceType_)) {
         prompter_.Warning(ToQString(error->message));
-        Radio(luxUnit_ == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
+        {
+            const QSignalBlocker blockLux(Control(kIdLuxRadio));
+            const QSignalBlocker blockFc(Control(kIdFcRadio));
+            Radio(luxUnit_ == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
+        }
         FocusField(error->field);
         return;
     }
@@ -455,18 +489,20 @@ void CSetParamDlg::FocusField(ParamField field) {
     control->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
-void CSetParamDlg::accept() {
-    if (const auto error = StoreToBlock(Form(), deviceType_, block, clockAux_)) {
-        prompter_.Warning(ToQString(error->message));
-        FocusField(error->field);
-        return;
-    }
-    QDialog::accept();
-}
-
+// Every way to OK (the button, Enter, accept() or done() from code) ends here: the form is taken
+// with the same rules as while typing, and a refused value keeps the dialog open on its field.
 void CSetParamDlg::done(int result) {
+    if (result == QDialog::Accepted) {
+        if (const auto error = StoreToBlock(Form(), deviceType_, block, clockAux_)) {
+            prompter_.Warning(ToQString(error->message));
+            FocusField(error->field);
+            return;
+        }
+    }
     clockTimer_.stop();
     QDialog::done(result);
 }

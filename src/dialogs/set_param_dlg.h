@@ -92,7 +92,7 @@ public:
     void setVisible(bool visible) override;
 
 public slots:
-    void accept() override;
+    // OK: takes the form into `block` and closes, or says what is wrong and stays open.
     void done(int result) override;
 
 private:

@@ -1,16 +1,59 @@
 #include "meter_view/meter_panel.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include "chart/gdi_canvas.h"
 #include "meter_view/panel_drawing.h"
 #include "meter_view/panel_geometry.h"
+#include "model/device_type.h"
 #include "model/meter_texts.h"
 #include "model/test_ctrl.h"
+#include "widgets/qt_text.h"
 
 namespace tessaro {
+
+namespace {
+
+// The display shows the time of day only: "%d/%m/%Y " comes first in the status's time text.
+constexpr int kTimeOfDayFrom = 11;
+
+}  // namespace
+
+QString ReadingDescription(const MeterDisplay& display, std::int32_t deviceType) {
+    QStringList parts;
+    bool under = false;
+    bool over = false;
+    if (deviceType == kDeviceTypeSound) {
+        parts << ToQString(display.soundValue.View()).trimmed() + QStringLiteral(" dB");
+        parts << ((display.weighting & 1) != 0 ? QStringLiteral("C") : QStringLiteral("A"));
+        parts << ((display.response & 1) != 0 ? QStringLiteral("SLOW") : QStringLiteral("FAST"));
+        under = display.soundUnder != 0;
+        over = display.soundOver != 0;
+    } else {
+        QString reading = ToQString(display.lightValue.View()).trimmed();
+        reading += (display.lightUnit & 1) != 0 ? QStringLiteral(" FC") : QStringLiteral(" Lux");
+        parts << reading;
+        if (display.lightRange == 1)
+            parts << QStringLiteral("X10");
+        else if (display.lightRange == 2)
+            parts << QStringLiteral("X100");
+        under = display.lightUnder != 0;
+        over = display.lightOver != 0;
+    }
+    if (under)
+        parts << QStringLiteral("UNDER");
+    if (over)
+        parts << QStringLiteral("OVER");
+    parts << QStringLiteral("REC:") + ToQString(display.recordCount.View());
+    const QString time = ToQString(display.dateTime.View());
+    if (time.size() > kTimeOfDayFrom)
+        parts << time.mid(kTimeOfDayFrom);
+    return parts.join(QStringLiteral(", "));
+}
 
 CMeterPanel::CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
                          QWidget* parent)
@@ -55,6 +98,13 @@ void CMeterPanel::PaintPanelBackground(QPainter& target, int x, int y) {
 void CMeterPanel::DrawMeterPanel(const MeterDisplay& display) {
     tessaro::DrawMeterPanel(buffer_, display, deviceType_, pictures_, *captionFont_);
     drawn_ = true;
+    // The picture's reading, for screen readers and automation; a change is announced.
+    const QString description = ReadingDescription(display, deviceType_);
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QRect CMeterPanel::BufferRect() const {

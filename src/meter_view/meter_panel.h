@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include "meter_view/meter_pictures.h"
@@ -16,6 +17,11 @@ namespace tessaro {
 class GdiFont;
 struct FontDesc;
 struct MeterDisplay;
+
+// What the display shows, as a screen reader reads it: the reading with its unit, the marks
+// beside it, the record count and the time of day, for example
+// "72.4 dB, A, FAST, OVER, REC:12, 12:11:05".
+[[nodiscard]] QString ReadingDescription(const MeterDisplay& display, std::int32_t deviceType);
 
 // The left part of the Meter view: the tiled background, the meter's face centred on it and the
 // live display drawn into a back buffer the size of the face's display area. The view places it
@@ -39,7 +45,8 @@ public:
     bool PrepareDisplayBuffer(std::int32_t deviceType);
     // Paints the tiles and the centred face with the panel's top-left corner at (x, y).
     void PaintPanelBackground(QPainter& target, int x, int y);
-    // Redraws the buffer from `display` and marks the panel drawn.
+    // Redraws the buffer from `display` and marks the panel drawn; the panel's accessible
+    // description follows the reading (and announces its change).
     void DrawMeterPanel(const MeterDisplay& display);
     // Copies the buffer onto the window at once, touching nothing else.
     void CopyToWindow();

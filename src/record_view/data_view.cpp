@@ -122,23 +122,34 @@ void CDataView::OnInitialUpdate() {
 void CDataView::ConnectControls() {
     const DataViewForm& f = form_;
     connect(f.browseButton, &QPushButton::clicked, this, [this] { Browse(); });
-    for (QRadioButton* choice : {f.allRadio, f.daysRadio, f.monthsRadio, f.rangeRadio})
-        connect(choice, &QRadioButton::clicked, this, [this] { EnableBrowseInputs(); });
+    // Radios and check boxes react to their state, however it changes (mouse, keyboard, a
+    // screen reader's toggle, code). Of the two radios a choice toggles, only the one turned on
+    // acts, so a choice is handled once.
+    for (QRadioButton* choice : {f.allRadio, f.daysRadio, f.monthsRadio, f.rangeRadio}) {
+        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                EnableBrowseInputs();
+        });
+    }
     connect(f.daysSpin, &SpinButtons::Stepped, this, [this](int step) { SpinDays(step); });
     connect(f.monthsSpin, &SpinButtons::Stepped, this, [this](int step) { SpinMonths(step); });
     // The arrow keys in the number boxes step them like their spin buttons.
     f.daysEdit->installEventFilter(this);
     f.monthsEdit->installEventFilter(this);
-    for (QRadioButton* radio : {f.horizontalRadio, f.verticalRadio})
-        connect(radio, &QRadioButton::clicked, this, [this] { OnArrangementClicked(); });
+    for (QRadioButton* radio : {f.horizontalRadio, f.verticalRadio}) {
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OnArrangementClicked();
+        });
+    }
     for (QCheckBox* check : {f.listCheck, f.trendCheck})
-        connect(check, &QCheckBox::clicked, this, [this] { OnPanesClicked(); });
+        connect(check, &QCheckBox::toggled, this, [this] { OnPanesClicked(); });
     connect(f.xZoomCombo, &QComboBox::activated, this, [this] { ZoomX(); });
     connect(f.yZoomCombo, &QComboBox::activated, this, [this] { ZoomY(); });
-    connect(f.nodeTagCheck, &QCheckBox::clicked, this, [this] { OnNodeTag(); });
+    connect(f.nodeTagCheck, &QCheckBox::toggled, this, [this] { OnNodeTag(); });
     // The eighth box has no curve behind it in this program.
     for (int k = 0; k + 1 < kCurveChecks; ++k) {
-        connect(f.curveChecks[static_cast<std::size_t>(k)], &QCheckBox::clicked, this,
+        connect(f.curveChecks[static_cast<std::size_t>(k)], &QCheckBox::toggled, this,
                 [this] { ApplyCurveChecks(); });
     }
     connect(f.recordList, &QTableView::doubleClicked, this,
@@ -276,6 +287,12 @@ void CDataView::TakeCurveChecks() {
 }
 
 void CDataView::PutControlValues() {
+    // The controls take the view's state here; their handlers, which take it back, stay quiet.
+    const QSignalBlocker horizontalBox(form_.horizontalRadio);
+    const QSignalBlocker verticalBox(form_.verticalRadio);
+    const QSignalBlocker listBox(form_.listCheck);
+    const QSignalBlocker trendBox(form_.trendCheck);
+    const QSignalBlocker nodeTagBox(form_.nodeTagCheck);
     form_.daysEdit->setText(QString::number(days));
     form_.monthsEdit->setText(QString::number(months));
     form_.horizontalRadio->setChecked(arrangement == kArrangementHorizontal);
@@ -289,8 +306,10 @@ void CDataView::PutControlValues() {
 }
 
 void CDataView::PutCurveChecks() {
-    for (std::size_t k = 0; k < curveChecked.size(); ++k)
+    for (std::size_t k = 0; k < curveChecked.size(); ++k) {
+        const QSignalBlocker quiet(form_.curveChecks[k]);
         form_.curveChecks[k]->setChecked(curveChecked[k] != 0);
+    }
 }
 
 }  // namespace tessaro

@@ -129,10 +129,14 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     listCheck = Check(view, u, QStringLiteral("List"), 58, 134, 33, 10, QStringLiteral("List"));
     trendCheck = Check(view, u, QStringLiteral("Trend"), 58, 151, 33, 10, QStringLiteral("Trend"));
 
-    Label(view, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
+    // A list is announced by the label it is the buddy of; some platforms' screen readers take
+    // a drop-down's name from its current choice ("Restore(1x)") otherwise.
+    QLabel* xAxisLabel = Label(view, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
     xZoomCombo = DropDown(view, u, 36, 177, QStringLiteral("X-Axis:"));
-    Label(view, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
+    xAxisLabel->setBuddy(xZoomCombo);
+    QLabel* yAxisLabel = Label(view, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
     yZoomCombo = DropDown(view, u, 36, 194, QStringLiteral("Y-Axis:"));
+    yAxisLabel->setBuddy(yZoomCombo);
     nodeTagCheck =
         Check(view, u, QStringLiteral("Node Tag"), 8, 210, 54, 12, QStringLiteral("Node Tag"));
     legendFrame = Place(new QFrame(view), u, 4, 224, 91, 48, QStringLiteral("Legend"));

@@ -32,7 +32,6 @@ constexpr std::u16string_view kRangeText = u"The value range \u200B\u200Bshould 
 constexpr std::u16string_view kIntervalText = u"The value range \u200Bshould be between 1-";
 
 constexpr int kMaxAddress = 254;
-constexpr std::size_t kTotalRecordsReadChars = 19;
 
 std::u16string Decimal(long long v) {
     return WidenBytes(std::to_string(v));
@@ -295,8 +294,31 @@ ParamForm InitialForm(MeterParam& block, std::int32_t deviceType) {
     return LoadFromBlock(block, deviceType);
 }
 
-std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t deviceType,
-                                       MeterParam& block, std::uint16_t clockAux) {
+namespace {
+
+// What OK takes from the form once every field has passed its checks.
+struct TakenForm {
+    std::uint8_t address = 0;
+    long long totalRecords = 0;
+    std::uint8_t interval = 0;
+    std::uint32_t luxLow = 0;
+    std::uint32_t luxHigh = 0;
+    std::uint16_t noiseLow = 0;
+    std::uint16_t noiseHigh = 0;
+};
+
+std::optional<ParamError> RangeError(ParamField field, std::optional<std::u16string> message) {
+    if (!message)
+        return std::nullopt;
+    return ParamError{field, std::move(*message)};
+}
+
+// The checks of OK in the form's order, stopping at the first failure: each field is first read
+// as OK reads it and then, where the form checks a range while the user types, held to that same
+// range, so a value refused while typing is refused on OK as well. `ranges` false leaves the
+// typing ranges out (a unit radio takes the values before their new range applies).
+std::optional<ParamError> TakeForm(const ParamForm& form, std::int32_t deviceType, bool ranges,
+                                   TakenForm& taken) {
     const std::u16string positive = u"Enter a positive integer.";
     const std::u16string integer = u"Enter an integer.";
 
@@ -306,23 +328,42 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
     if (*address < 1 || *address > kMaxAddress) {
         return BetweenError(ParamField::Address, 1, kMaxAddress);
     }
+    taken.address = static_cast<std::uint8_t>(*address);
     if (form.serial.size() > MeterParam::kSerialNumberSize) {
         return TooLongError(ParamField::Serial, MeterParam::kSerialNumberSize);
     }
+    if (ranges) {
+        if (auto error = RangeError(ParamField::TotalRecords,
+                                    CheckTotalRecords(form.totalRecords, deviceType))) {
+            return error;
+        }
+    }
+    // The count stored is the count checked (a unit radio, which skips the range, stores
+    // nothing).
+    long long total = std::max<long long>(ReadInt(form.totalRecords), 1);
+    if (const int most = MaxTotalRecords(deviceType); most >= 1)
+        total = std::min<long long>(total, most);
+    taken.totalRecords = total;
+
     const auto interval = ScanNumber(form.interval, false);
     if (!interval)
         return ParamError{ParamField::Interval, positive};
+    if (ranges) {
+        if (auto error =
+                RangeError(ParamField::Interval, CheckInterval(form.interval, form.intervalUnit))) {
+            return error;
+        }
+    }
     // The interval count is one byte; a count that does not fit gets the interval message.
     if (*interval > 0xFF) {
         return ParamError{ParamField::Interval,
                           IntervalRangeMessage(MaxIntervalValue(form.intervalUnit))};
     }
+    taken.interval = static_cast<std::uint8_t>(*interval);
     if (form.testName.size() > MeterParam::kTestNameUnits) {
         return TooLongError(ParamField::TestName, MeterParam::kTestNameUnits);
     }
 
-    std::uint32_t luxLow = 0;
-    std::uint32_t luxHigh = 0;
     if (deviceType == kDeviceTypeLight) {
         const auto low = ScanNumber(form.alarmLow, true);
         if (!low)
@@ -330,6 +371,16 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
         const auto high = ScanNumber(form.alarmHigh, true);
         if (!high)
             return ParamError{ParamField::AlarmHigh, integer};
+        if (ranges) {
+            if (auto error = RangeError(ParamField::AlarmLow,
+                                        CheckAlarmRange(form.alarmLow, form.luxUnit))) {
+                return error;
+            }
+            if (auto error = RangeError(ParamField::AlarmHigh,
+                                        CheckAlarmRange(form.alarmHigh, form.luxUnit))) {
+                return error;
+            }
+        }
         // The limits are unsigned 32-bit lux; a limit that does not fit gets the range message
         // the box shows while typing instead of being stored wrapped.
         const AlarmRange range = LuxAlarmRange(form.luxUnit);
@@ -342,11 +393,9 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
         if (highLux < 0 || highLux > 4294967295.0) {
             return ParamError{ParamField::AlarmHigh, RangeMessage(range.low, range.high)};
         }
-        luxLow = static_cast<std::uint32_t>(lowLux);
-        luxHigh = static_cast<std::uint32_t>(highLux);
+        taken.luxLow = static_cast<std::uint32_t>(lowLux);
+        taken.luxHigh = static_cast<std::uint32_t>(highLux);
     }
-    long long noiseLow = 0;
-    long long noiseHigh = 0;
     if (deviceType == kDeviceTypeSound) {
         const auto low = ScanNumber(form.noiseLow, true);
         if (!low)
@@ -358,11 +407,26 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
             return ParamError{ParamField::NoiseHigh, integer};
         if (*high < 0 || *high > 150)
             return BetweenError(ParamField::NoiseHigh, 0, 150);
-        noiseLow = *low;
-        noiseHigh = *high;
+        taken.noiseLow = static_cast<std::uint16_t>(*low * 10);
+        taken.noiseHigh = static_cast<std::uint16_t>(*high * 10);
     }
+    return std::nullopt;
+}
 
-    block.SetAddress(static_cast<std::uint8_t>(*address));
+}  // namespace
+
+std::optional<ParamError> CheckEntries(const ParamForm& form, std::int32_t deviceType) {
+    TakenForm taken;
+    return TakeForm(form, deviceType, false, taken);
+}
+
+std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t deviceType,
+                                       MeterParam& block, std::uint16_t clockAux) {
+    TakenForm taken;
+    if (auto error = TakeForm(form, deviceType, true, taken))
+        return error;
+
+    block.SetAddress(taken.address);
     // Shorter texts end with a zero; what follows it keeps its previous bytes.
     for (std::size_t i = 0; i < form.serial.size(); ++i) {
         block.bytes[MeterParam::kSerialNumber + i] = static_cast<std::uint8_t>(form.serial[i]);
@@ -379,13 +443,8 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
     if (form.testName.size() < MeterParam::kTestNameUnits)
         putUnit(form.testName.size(), u'\0');
 
-    long long total = std::max<long long>(
-        ReadInt(std::u16string_view(form.totalRecords).substr(0, kTotalRecordsReadChars)), 1);
-    if (const int most = MaxTotalRecords(deviceType); most >= 1)
-        total = std::min<long long>(total, most);
-    block.SetTotalRecords(static_cast<std::uint16_t>(total));
-
-    block.SetIntervalValue(static_cast<std::uint8_t>(*interval));
+    block.SetTotalRecords(static_cast<std::uint16_t>(taken.totalRecords));
+    block.SetIntervalValue(taken.interval);
     // With no unit selected the duration was shown in seconds, so seconds are stored.
     block.SetIntervalUnit(static_cast<std::uint8_t>(CountingUnitOf(form.intervalUnit)));
     const bool ledKnown =
@@ -393,15 +452,15 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
     block.SetWorkLed(ledKnown ? kWorkLeds[form.workLed].code : 0);
 
     if (deviceType == kDeviceTypeSound) {
-        block.SetNoiseAlarmLow(static_cast<std::uint16_t>(noiseLow * 10));
-        block.SetNoiseAlarmHigh(static_cast<std::uint16_t>(noiseHigh * 10));
+        block.SetNoiseAlarmLow(taken.noiseLow);
+        block.SetNoiseAlarmHigh(taken.noiseHigh);
         block.SetSampleLevel(form.sampleLevel != 0 ? 1 : 0);
         block.SetNoiseLevel(form.noiseLevel != 0 ? 1 : 0);
         block.SetClockAux(clockAux);
     } else if (deviceType == kDeviceTypeLight) {
         block.SetLuxUnit(form.luxUnit != 0 ? 1 : 0);
-        block.SetLuxAlarmLow(luxLow);
-        block.SetLuxAlarmHigh(luxHigh);
+        block.SetLuxAlarmLow(taken.luxLow);
+        block.SetLuxAlarmHigh(taken.luxHigh);
         block.SetClockAux(clockAux);
     }
     block.SetStartMode(form.startMode != 0 ? 1 : 0);

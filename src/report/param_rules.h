@@ -98,7 +98,7 @@ struct AlarmRange {
 
 // All the checks the form runs while the user types, in the form's order (Total Records, the
 // interval, the light limits), for callers that fill the form without typing: the first range
-// message, or none. OK itself does not repeat them.
+// message, or none. StoreToBlock runs the same checks again.
 [[nodiscard]] std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t deviceType);
 
 // How long a recording of `records` samples at `interval` in `intervalUnit` lasts, for example
@@ -117,9 +117,19 @@ ParamForm ApplyDefaults(MeterParam& block, std::int32_t deviceType);
 // (SettingTime 0), which then also replace `block`, else the block's values.
 ParamForm InitialForm(MeterParam& block, std::int32_t deviceType);
 
-// OK: checks the fields in the form's order and stops at the first failure, returning its
-// message with `block` left as it was; otherwise writes the form into `block` and returns none.
-// Fields the form does not show (times, record count, alarm flags, unused bytes) keep their values.
+// The checks a unit radio runs before it relabels the limits: each field read as OK reads it
+// (a number where one is needed, texts no longer than their field), without the ranges checked
+// while typing, since the limits are about to change their unit and range.
+[[nodiscard]] std::optional<ParamError> CheckEntries(const ParamForm& form,
+                                                     std::int32_t deviceType);
+
+// OK, in the dialog (button or Enter) and in every other front end: checks the fields in the
+// form's order and stops at the first failure, returning its message with `block` left as it
+// was; otherwise writes the form into `block` and returns none. Each field is read as
+// CheckEntries reads it and then held to the range it is checked against while typing (Total
+// Records, the interval in its unit, the light limits in theirs), so OK never writes a value the
+// form refused. Fields the form does not show (times, record count, alarm flags, unused bytes)
+// keep their values.
 [[nodiscard]] std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t deviceType,
                                                      MeterParam& block, std::uint16_t clockAux = 0);
 

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -145,8 +146,10 @@ TEST_F(FrameTest, EveryMenuItemAndPaneHasAName) {
             }
         }
     }
+    // A pane is heard by the text it shows (its role in the description), or by its name.
     for (QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
-        EXPECT_FALSE(label->accessibleName().isEmpty());
+        const QString heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        EXPECT_FALSE(heard.isEmpty() && label->accessibleDescription().isEmpty());
     }
 }
 

@@ -1,6 +1,8 @@
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -490,7 +492,10 @@ TEST_F(SetParamFixture, FormGeometryFollowsTheDialogUnitTable) {
             EXPECT_TRUE(control->isVisible()) << row.id;
             EXPECT_EQ(control->geometry(), QRect(u.X(row.x), u.Y(row.y), u.X(row.cx), u.Y(row.cy)))
                 << row.id;
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << row.id;
+            // What a screen reader hears: a label's text, or the name a control is given.
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
+                << row.id;
         }
     }
 }
@@ -510,6 +515,173 @@ TEST_F(SetParamFixture, EnterInTheTotalRecordsBoxIsOkAndAddsNoChoice) {
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->block.TotalRecords(), 333);
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// OK, however it is reached, refuses what the boxes refused while typing: the same message, the
+// dialog stays open with the focus on the field, and the block keeps what the caller put in.
+TEST_F(SetParamFixture, OkRefusesEveryValueRefusedWhileTyping) {
+    const std::u16string range = u"The value range \u200B\u200Bshould be between ";
+    const std::u16string interval = u"The value range \u200Bshould be between 1-";
+    struct Case {
+        std::int32_t type;
+        void (*edit)(SetParamFixture&, CSetParamDlg&);
+        int id;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {kDeviceTypeLight,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.Type(f.Edit(d, Id::kIdInterval), QStringLiteral("0"));
+         },
+         Id::kIdInterval, interval + u"60!"},
+        {kDeviceTypeSound,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.ChooseUnit(d, 0);
+             f.Type(f.Edit(d, Id::kIdInterval), QStringLiteral("61"));
+         },
+         Id::kIdInterval, interval + u"60!"},
+        {kDeviceTypeLight,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.ChooseUnit(d, 1);
+             f.Type(f.Edit(d, Id::kIdInterval), QStringLiteral("255"));
+         },
+         Id::kIdInterval, interval + u"60!"},
+        {kDeviceTypeSound,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.ChooseUnit(d, 2);
+             f.Type(f.Edit(d, Id::kIdInterval), QStringLiteral("25"));
+         },
+         Id::kIdInterval, interval + u"24!"},
+        // 60 typed in minutes, then the unit switched to hours: no message while choosing.
+        {kDeviceTypeLight,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.Type(f.Edit(d, Id::kIdInterval), QStringLiteral("60"));
+             f.ChooseUnit(d, 2);
+         },
+         Id::kIdInterval, interval + u"24!"},
+        {kDeviceTypeSound,
+         [](SetParamFixture& f, CSetParamDlg& d) { f.TypeTotal(d, QStringLiteral("0")); },
+         Id::kIdTotalRecords, range + u"1-32512!"},
+        {kDeviceTypeLight,
+         [](SetParamFixture& f, CSetParamDlg& d) { f.TypeTotal(d, QStringLiteral("21001")); },
+         Id::kIdTotalRecords, range + u"1-21000!"},
+        {kDeviceTypeLight,
+         [](SetParamFixture& f, CSetParamDlg& d) {
+             f.Type(f.Edit(d, Id::kIdLuxAlarmLow), QStringLiteral("200001"));
+         },
+         Id::kIdLuxAlarmLow, range + u"0-200000!"},
+        // 200000 lux is fine; the same number left in place after switching to foot-candles is
+        // not.
+        {kDeviceTypeLight, [](SetParamFixture& f, CSetParamDlg& d) { f.Click(d, Id::kIdFcRadio); },
+         Id::kIdLuxAlarmHigh, range + u"0-18580!"},
+    };
+    enum class Way { Button, Enter, Accept };
+    for (const Way way : {Way::Button, Way::Enter, Way::Accept}) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(testing::Message() << "case " << i << " way " << static_cast<int>(way));
+            const Case& c = cases[i];
+            MeterParam block = WrittenBlock(c.type);
+            if (c.id == Id::kIdLuxAlarmHigh)
+                block.SetLuxAlarmHigh(200000);
+            auto d = Open(c.type, block);
+            prompter.shown.clear();
+            c.edit(*this, *d);
+            prompter.shown.clear();
+            switch (way) {
+                case Way::Button:
+                    Click(*d, Id::kIdOk);
+                    break;
+                case Way::Enter: {
+                    QWidget* field = d->Control(c.id);
+                    if (auto* combo = qobject_cast<QComboBox*>(field))
+                        field = combo->lineEdit();
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_Return);
+                    break;
+                }
+                case Way::Accept:
+                    d->accept();
+                    break;
+            }
+            EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdU16String(c.message)});
+            ASSERT_FALSE(prompter.shown.empty());
+            EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_NE(d->result(), QDialog::Accepted);
+            EXPECT_TRUE(d->ClockTimer().isActive());
+            QWidget* focus = d->focusWidget();
+            EXPECT_TRUE(focus == d->Control(c.id) ||
+                        (focus != nullptr && focus->parentWidget() == d->Control(c.id)));
+            EXPECT_EQ(d->block, block);
+        }
+    }
+}
+
+TEST_F(SetParamFixture, OkWritesTheLargestIntervalOfEachUnit) {
+    const std::pair<int, const char*> cases[] = {{0, "60"}, {1, "60"}, {2, "24"}, {2, "1"}};
+    for (const auto& [unit, typed] : cases) {
+        auto d = Open(kDeviceTypeSound, WrittenBlock(kDeviceTypeSound));
+        ChooseUnit(*d, unit);
+        Type(Edit(*d, Id::kIdInterval), QString::fromLatin1(typed));
+        prompter.shown.clear();
+        QTest::keyClick(Edit(*d, Id::kIdInterval), Qt::Key_Return);
+        EXPECT_TRUE(prompter.shown.empty()) << typed;
+        EXPECT_EQ(d->result(), QDialog::Accepted) << typed;
+        EXPECT_EQ(d->block.IntervalValue(), std::atoi(typed));
+        EXPECT_EQ(d->block.IntervalUnit(), unit);
+    }
+}
+
+// A label that shows a value is heard as that value; its role is its description.
+TEST_F(SetParamFixture, ValueLabelsAreNamedByTheirText) {
+    auto d = Open(kDeviceTypeLight, WrittenBlock(kDeviceTypeLight));
+    auto accessible = [&](int id) { return QAccessible::queryAccessibleInterface(d->Control(id)); };
+    QAccessibleInterface* duration = accessible(Id::kIdDuration);
+    ASSERT_NE(duration, nullptr);
+    EXPECT_EQ(duration->role(), QAccessible::StaticText);
+    EXPECT_EQ(duration->text(QAccessible::Name), "13Days 21Hours 20Minutes ");
+    EXPECT_EQ(duration->text(QAccessible::Description), "Recording duration");
+    Type(Edit(*d, Id::kIdInterval), QStringLiteral("1"));
+    EXPECT_EQ(duration->text(QAccessible::Name), "1Days 9Hours 20Minutes ");
+
+    for (const int id : {Id::kIdLuxLowUnit, Id::kIdLuxHighUnit})
+        EXPECT_EQ(accessible(id)->text(QAccessible::Name), "Lux") << id;
+    Click(*d, Id::kIdFcRadio);
+    for (const int id : {Id::kIdLuxLowUnit, Id::kIdLuxHighUnit})
+        EXPECT_EQ(accessible(id)->text(QAccessible::Name), "FC") << id;
+    // Switched by the keyboard or a screen reader (a toggle, no click), the labels follow too.
+    Radio(*d, Id::kIdLuxRadio)->setChecked(true);
+    for (const int id : {Id::kIdLuxLowUnit, Id::kIdLuxHighUnit})
+        EXPECT_EQ(accessible(id)->text(QAccessible::Name), "Lux") << id;
+
+    // Fixed captions keep their text as their name as well.
+    EXPECT_EQ(accessible(Id::kIdLuxAlarmLabel)->text(QAccessible::Name), "Lux Alarm:");
+}
+
+// A field is announced by the caption before it, not by what it holds ("100" for Total Records).
+TEST_F(SetParamFixture, FieldsAreLabelledByTheirCaptions) {
+    const std::pair<int, const char*> fields[] = {
+        {Id::kIdAddress, "Address(1-254):"}, {Id::kIdSerial, "Serial Number:"},
+        {Id::kIdTestName, "Test Name:"},     {Id::kIdTotalRecords, "Total Records:"},
+        {Id::kIdInterval, "Interval:"},      {Id::kIdNoiseLow, "Low"},
+        {Id::kIdNoiseHigh, "High"},          {Id::kIdCurrentTime, "Current Time:"},
+    };
+    auto d = Open(kDeviceTypeSound, WrittenBlock(kDeviceTypeSound));
+    for (const auto& [id, caption] : fields) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(d->Control(id))->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << id;
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), caption);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(d->Control(Id::kIdIntervalUnit))
+                  ->text(QAccessible::Description),
+              "Interval unit");
 }
 
 }  // namespace

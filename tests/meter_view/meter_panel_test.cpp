@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QImage>
 #include <QRect>
 
 #include <gtest/gtest.h>
 
 #include "chart/gdi_canvas.h"
+#include "meter_view/meter_panel.h"
 #include "meter_view/meter_pictures.h"
 #include "meter_view/panel_drawing.h"
 #include "meter_view/panel_geometry.h"
@@ -321,6 +323,72 @@ TEST_F(PanelDrawing, DrawingStartsFromTheBareGlassEachTime) {
     // A type without a panel leaves the bare glass.
     Draw(busy, 0);
     EXPECT_EQ(buffer_, Glass(0));
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+TEST(ReadingDescription, SaysWhatTheDisplayShows) {
+    struct Case {
+        std::int32_t type;
+        MeterDisplay display;
+        const char* expected;
+    };
+    MeterDisplay sound = Sound(u" 72.4");
+    sound.recordCount.Assign(u"12");
+    sound.dateTime.Assign(u"01/06/2024 12:11:05");
+    MeterDisplay soundOver = sound;
+    soundOver.response = 1;
+    soundOver.weighting = 1;
+    soundOver.soundOver = 1;
+    MeterDisplay light = Light(u"456", 1);
+    light.recordCount.Assign(u"0");
+    light.lightUnder = 1;
+    MeterDisplay footCandles = Light(u"12.5", 2);
+    footCandles.lightUnit = 1;
+    footCandles.lightOver = 1;
+    footCandles.recordCount.Assign(u"21000");
+    footCandles.dateTime.Assign(u"31/12/2024 23:59:59");
+    const Case cases[] = {
+        {kDeviceTypeSound, sound, "72.4 dB, A, FAST, REC:12, 12:11:05"},
+        {kDeviceTypeSound, soundOver, "72.4 dB, C, SLOW, OVER, REC:12, 12:11:05"},
+        {kDeviceTypeLight, light, "456 Lux, X10, UNDER, REC:0"},
+        {kDeviceTypeLight, footCandles, "12.5 FC, X100, OVER, REC:21000, 23:59:59"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadingDescription(c.display, c.type).toStdString(), c.expected);
+}
+
+// The panel is a picture: a screen reader hears its reading through the description. (The
+// change event that goes with it reaches only a running accessibility bridge, which the offscreen
+// platform has none of.)
+TEST(MeterPanelAccess, DescriptionFollowsTheReading) {
+    CTestCtrl ctrl;
+    std::int32_t deviceType = kDeviceTypeSound;
+    CMeterPanel panel(deviceType, ctrl.Fonts[4]);
+    panel.resize(400, 500);
+    panel.PrepareDisplayBuffer(deviceType);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&panel);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), "Meter display");
+
+    MeterDisplay display = Sound(u" 65.5");
+    display.recordCount.Assign(u"3");
+    panel.DrawMeterPanel(display);
+    EXPECT_EQ(access->text(QAccessible::Description), "65.5 dB, A, FAST, REC:3");
+    display.soundValue.Assign(u" 66.0");
+    display.soundOver = 1;
+    panel.DrawMeterPanel(display);
+    EXPECT_EQ(access->text(QAccessible::Description), "66.0 dB, A, FAST, OVER, REC:3");
+    // The light meter connected instead: the same panel speaks its reading.
+    deviceType = kDeviceTypeLight;
+    MeterDisplay light = Light(u"456");
+    light.recordCount.Assign(u"0");
+    panel.DrawMeterPanel(light);
+    EXPECT_EQ(access->text(QAccessible::Description), "456 Lux, REC:0");
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST(StoreToBlock, WritesTheFormAndKeepsWhatItDoesNotShow) {
     }
 }
 
-TEST(StoreToBlock, SoundFieldsAndTotalsHeldToTheRange) {
+TEST(StoreToBlock, SoundFieldsAndTotalsInTheirRange) {
     MeterParam block;
     ParamForm form = ApplyDefaults(block, kDeviceTypeSound);
     form.noiseLow = u"35";
@@ -251,9 +251,7 @@ TEST(StoreToBlock, SoundFieldsAndTotalsHeldToTheRange) {
     form.workLed = 42;  // nothing selected
     form.intervalUnit = -1;
     const std::pair<const char16_t*, int> totals[] = {
-        {u"99999", 32512}, {u"0", 1},
-        {u"-5", 1},        {u"abc", 1},
-        {u"500", 500},     {u"12345678901234567890", 32512}};  // only 19 characters are read
+        {u"32512", 32512}, {u"1", 1}, {u"500", 500}, {u" 20", 20}};
     for (const auto& [text, stored] : totals) {
         form.totalRecords = text;
         ASSERT_EQ(StoreToBlock(form, kDeviceTypeSound, block, 3), std::nullopt);
@@ -314,6 +312,57 @@ TEST(StoreToBlock, FirstFailingFieldStopsAndBlockStaysAsItWas) {
          ParamField::AlarmHigh, range + u"0-18580!"},
         {kDeviceTypeLight, [](ParamForm& f) { f.interval = u"300"; }, ParamField::Interval,
          u"The value range " + kZw + u"should be between 1-60!"},
+        // What the boxes refuse while typing, OK refuses too, with the same message.
+        {kDeviceTypeLight, [](ParamForm& f) { f.interval = u"0"; }, ParamField::Interval,
+         u"The value range " + kZw + u"should be between 1-60!"},
+        {kDeviceTypeLight,
+         [](ParamForm& f) {
+             f.interval = u"61";
+             f.intervalUnit = 1;
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-60!"},
+        {kDeviceTypeSound,
+         [](ParamForm& f) {
+             f.interval = u"60";
+             f.intervalUnit = 2;
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-24!"},
+        {kDeviceTypeSound, [](ParamForm& f) { f.totalRecords = u"0"; }, ParamField::TotalRecords,
+         range + u"1-32512!"},
+        {kDeviceTypeSound, [](ParamForm& f) { f.totalRecords = u"99999"; },
+         ParamField::TotalRecords, range + u"1-32512!"},
+        {kDeviceTypeLight, [](ParamForm& f) { f.totalRecords = u"abc"; }, ParamField::TotalRecords,
+         range + u"1-21000!"},
+        {kDeviceTypeLight, [](ParamForm& f) { f.totalRecords = u"12345678901234567890"; },
+         ParamField::TotalRecords, range + u"1-21000!"},
+        {kDeviceTypeLight,
+         [](ParamForm& f) {
+             f.luxUnit = 1;
+             f.alarmHigh = u"20000";  // fine in lux
+         },
+         ParamField::AlarmHigh, range + u"0-18580!"},
+        {kDeviceTypeLight, [](ParamForm& f) { f.alarmLow = u"200001"; }, ParamField::AlarmLow,
+         range + u"0-200000!"},
+        // The fields are taken in the form's order: the address, the serial number, Total
+        // Records, then the interval.
+        {kDeviceTypeLight,
+         [](ParamForm& f) {
+             f.serial = u"12345678901";
+             f.totalRecords = u"0";
+         },
+         ParamField::Serial, u"Enter no more than 10 characters."},
+        {kDeviceTypeLight,
+         [](ParamForm& f) {
+             f.totalRecords = u"0";
+             f.interval = u"0";
+         },
+         ParamField::TotalRecords, range + u"1-21000!"},
+        {kDeviceTypeSound,
+         [](ParamForm& f) {
+             f.interval = u"0";
+             f.noiseLow = u"151";
+         },
+         ParamField::Interval, u"The value range " + kZw + u"should be between 1-60!"},
         // A count too large for its byte is refused where the interval is read, before the
         // fields after it.
         {kDeviceTypeLight,
@@ -356,6 +405,24 @@ TEST(StoreToBlock, FirstFailingFieldStopsAndBlockStaysAsItWas) {
         EXPECT_EQ(error->message, c.message);
         EXPECT_EQ(block, before);
     }
+}
+
+// A unit radio reads the values as OK does but leaves their ranges to the new unit.
+TEST(CheckEntries, ReadsTheFieldsWithoutTheTypingRanges) {
+    MeterParam block;
+    ParamForm form = ApplyDefaults(block, kDeviceTypeLight);
+    form.luxUnit = 1;
+    form.alarmHigh = u"200000";
+    form.interval = u"0";
+    form.totalRecords = u"0";
+    EXPECT_EQ(CheckEntries(form, kDeviceTypeLight), std::nullopt);
+    EXPECT_TRUE(StoreToBlock(form, kDeviceTypeLight, block));
+    form.alarmHigh = u"lots";
+    EXPECT_EQ(CheckEntries(form, kDeviceTypeLight),
+              (ParamError{ParamField::AlarmHigh, u"Enter an integer."}));
+    form.alarmHigh = u"5";
+    form.interval = u"256";  // more than its byte holds
+    EXPECT_EQ(CheckEntries(form, kDeviceTypeLight)->field, ParamField::Interval);
 }
 
 TEST(StoreToBlock, RoundTripThroughTheForm) {
