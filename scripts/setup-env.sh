@@ -11,14 +11,15 @@ TESSARO_PACKAGES=(
     qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev unzip ccache
     fonts-liberation2 fonts-wqy-microhei tzdata
+    xvfb xauth openbox x11-utils
 )
 
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets), hidapi with its hidraw backend, libudev (Linux),
 libxlsxwriter and zlib, GoogleTest with GoogleMock, Google Benchmark, unzip; for the tests the
-Liberation fonts, a CJK font (WenQuanYi Micro Hei) and the time zone database; ccache speeds up
-rebuilds"
+Liberation fonts, a CJK font (WenQuanYi Micro Hei), the time zone database, and Xvfb with
+xauth, openbox and xprop for the window tests (skipped without them); ccache speeds up rebuilds"
 
 tessaro_install_packages() {
     if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then

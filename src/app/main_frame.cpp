@@ -41,6 +41,9 @@ const QString CMainFrame::kRecordFilter = QStringLiteral("Record File (*.TRec)")
 namespace {
 
 constexpr int kIdleMs = 200;
+// How long a new window waits for its window manager's frame: 40 steps of 50 ms.
+constexpr int kFrameWaitStepMs = 50;
+constexpr int kFrameWaitSteps = 40;
 
 // The bars' font: "Microsoft Sans Serif" of 16 pixels' cell height, or its nearest twin.
 QFont BarFont() {
@@ -180,8 +183,13 @@ void CMainFrame::ShowView(int which) {
         CreateView(which);
         return;
     }
-    if (child->mdiArea() == nullptr)
+    if (child->mdiArea() == nullptr) {
+        // Back into the tab row, filling the area like every tab. The frame still says it is
+        // maximized from before, which would keep the area from laying it out again.
+        child->setWindowState(Qt::WindowNoState);
         mdi_->addSubWindow(child);
+        child->showMaximized();
+    }
     child->show();
     mdi_->setActiveSubWindow(child);
     ActiveChildChanged();
@@ -213,8 +221,12 @@ void CMainFrame::HideRecordChild() {
     // Out of the tab row; the frame and its view live on without a parent until shown again.
     mdi_->removeSubWindow(recordChild_);
     recordChild_->hide();
-    if (meterChild_ != nullptr && meterChild_->mdiArea() != nullptr)
+    if (meterChild_ != nullptr && meterChild_->mdiArea() != nullptr) {
+        // The area drops a tab's maximized state when the active tab leaves it; the Meter tab
+        // goes on filling the area.
+        meterChild_->showMaximized();
         mdi_->setActiveSubWindow(meterChild_);
+    }
     ActiveChildChanged();
 }
 
@@ -289,20 +301,32 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!sizeApplied_) {
-        sizeApplied_ = true;
-        // The stored size is the outer one. Some platforms know the frame at once, a window
-        // manager only once the window is mapped.
-        ApplyStoredSize();
-        QTimer::singleShot(0, this, [this] { ApplyStoredSize(); });
-    }
+    if (sizeApplied_)
+        return;
+    // The stored size is the outer one. Some platforms know the frame at once; a window manager
+    // frames the window only once it is mapped and says how thick the frame is a little later,
+    // so the size is applied when the frame is known (or left as it is when none comes).
+    sizeApplied_ = true;
+    if (ApplyStoredSize())
+        return;
+    auto* wait = new QTimer(this);
+    wait->setInterval(kFrameWaitStepMs);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
+        if (ApplyStoredSize() || ++tries >= kFrameWaitSteps) {
+            wait->stop();
+            wait->deleteLater();
+        }
+    });
+    wait->start();
 }
 
-void CMainFrame::ApplyStoredSize() {
+bool CMainFrame::ApplyStoredSize() {
     const int dw = frameGeometry().width() - width();
     const int dh = frameGeometry().height() - height();
-    if (dw > 0 || dh > 0)
-        resize(std::max(app_.Cx - dw, 200), std::max(app_.Cy - dh, 150));
+    if (dw <= 0 && dh <= 0)
+        return false;
+    resize(std::max(app_.Cx - dw, 200), std::max(app_.Cy - dh, 150));
+    return true;
 }
 
 }  // namespace tessaro

@@ -117,7 +117,8 @@ private:
     void ActiveChildChanged();
     void RefreshRecentMenu();
     void UpdateWindowTitle();
-    void ApplyStoredSize();
+    // Sizes the window so its outer size is the stored one; false while the frame is unknown.
+    bool ApplyStoredSize();
 
     AppState& app_;
     RecentFileList& recent_;

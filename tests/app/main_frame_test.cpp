@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -208,6 +209,31 @@ TEST_F(FrameTest, MeterTabCannotBeClosedAndRecordTabHidesAndComesBack) {
     EXPECT_EQ(frame->TabTitles(), QStringList({"Meter", "Record"}));
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), frame->RecordChild());
     EXPECT_EQ(frame->CurrentView, 1);
+}
+
+// Whatever tab is shown fills the area below the tab row, as the first one did.
+TEST_F(FrameTest, ClosingAndReopeningTheRecordTabKeepsEveryTabFillingTheArea) {
+    MakeFrameWithMeterView();
+    frame->resize(900, 640);
+    const QRect area = frame->MdiArea().viewport()->rect();
+    auto fills = [&](CChildFrame* child) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(child->isMaximized());
+        EXPECT_EQ(child->geometry(), area);
+        EXPECT_EQ(child->widget()->geometry(), child->contentsRect());
+    };
+    fills(frame->MeterChild());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frame->SendCommand(CommandId::RecordView);
+        fills(frame->RecordChild());
+        frame->RecordChild()->close();
+        fills(frame->MeterChild());
+        frame->SendCommand(CommandId::RecordView);
+        fills(frame->RecordChild());
+        frame->SendCommand(CommandId::MeterView);
+        fills(frame->MeterChild());
+    }
 }
 
 TEST_F(FrameTest, EachViewIsCreatedOnce) {
