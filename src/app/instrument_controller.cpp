@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/event_loop_waiter.h"
 #include "app/frame_services.h"
 #include "app/frame_workflow_ui.h"
 #include "dialogs/select_device_dlg.h"
@@ -22,6 +23,7 @@
 #include "link/hid_library.h"
 #include "link/meter_link.h"
 #include "link/socket_hid_transport.h"
+#include "link/worker_transport.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/meter_protocol.h"
@@ -38,6 +40,8 @@ const QString InstrumentController::kConnectedForm = QStringLiteral("%1:Connecte
 const QString InstrumentController::kDisconnectedForm = QStringLiteral("%1:Disconnected");
 const QString InstrumentController::kConnectedOk = QStringLiteral("Connected to the device: OK");
 const QString InstrumentController::kNotFound = QStringLiteral("Not found a valid device!");
+const QString InstrumentController::kBusy =
+    QStringLiteral("The meter is busy with another command,\nplease try again when it has ended.");
 
 namespace {
 
@@ -62,9 +66,12 @@ public:
 std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
     if (auto* simulated = dynamic_cast<sim::SimHidLibrary*>(&library))
         return simulated->MakeWatcher();
-    if (dynamic_cast<NoMeters*>(&library.Transport()) != nullptr)
+    const HidTransport* transport = &library.Transport();
+    if (const auto* worker = dynamic_cast<const WorkerTransport*>(transport))
+        transport = &worker->Inner();
+    if (dynamic_cast<const NoMeters*>(transport) != nullptr)
         return nullptr;
-    if (dynamic_cast<SocketHidTransport*>(&library.Transport()) != nullptr)
+    if (dynamic_cast<const SocketHidTransport*>(transport) != nullptr)
         return std::make_unique<PollingDeviceWatcher>(library);
     if (auto udev = MakeUdevDeviceWatcher())
         return udev;
@@ -144,6 +151,28 @@ struct InstrumentController::Impl {
     QString statusText;
     // True while a download runs; the event loop may turn while its window comes up.
     bool downloading = false;
+    // Commands, polls and device events under way. The event loop turns while they wait for the
+    // meter, so another could start meanwhile: each waits for the link to be free instead.
+    int active = 0;
+    // Device events that came while the link was busy, to be taken once it is free.
+    bool eventsWaiting = false;
+};
+
+// Marks the link busy for a scope; when the last scope ends, what waited is taken up.
+class InstrumentController::ActiveScope {
+public:
+    explicit ActiveScope(InstrumentController& controller) : controller_(controller) {
+        ++controller_.impl_->active;
+    }
+    ~ActiveScope() {
+        if (--controller_.impl_->active == 0)
+            controller_.LinkFree();
+    }
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+
+private:
+    InstrumentController& controller_;
 };
 
 InstrumentController::InstrumentController(FrameServices& frame,
@@ -182,11 +211,35 @@ std::unique_ptr<HidLibrary> InstrumentController::MakeLibrary(const HidSource& s
             return sim::MakeSimulatedMeters(*which);
         }
         case HidSource::Kind::Socket:
-            return MakeHidLibrary("unix:" + source.socketPath);
+            return OnWorker(MakeHidTransport("unix:" + source.socketPath));
         case HidSource::Kind::Hardware:
-            return MakeHidLibrary("");
+            return OnWorker(MakeHidTransport(""));
     }
     return nullptr;
+}
+
+std::unique_ptr<HidLibrary> InstrumentController::OnWorker(
+    std::unique_ptr<HidTransport> transport) {
+    if (!transport)
+        return nullptr;
+    return std::make_unique<HidLibrary>(std::make_unique<WorkerTransport>(
+        std::move(transport), std::make_unique<EventLoopWaiter>()));
+}
+
+bool InstrumentController::Busy() const {
+    return impl_->active > 0 || impl_->downloading;
+}
+
+void InstrumentController::LinkFree() {
+    Impl& d = *impl_;
+    if (d.notifier)
+        d.notifier->setEnabled(true);
+    if (d.eventsWaiting) {
+        d.eventsWaiting = false;
+        QMetaObject::invokeMethod(this, &InstrumentController::OnDeviceEvents,
+                                  Qt::QueuedConnection);
+    }
+    emit LinkIdle();
 }
 
 void InstrumentController::Start() {
@@ -219,8 +272,16 @@ void InstrumentController::Stop() {
 
 bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
-    if (d.downloading && IsInstrumentCommand(id))
+    if (!IsInstrumentCommand(id))
+        return false;
+    if (d.downloading)
         return true;  // the meter is busy with the download; the window takes no commands
+    if (d.active > 0) {
+        // Another command waits for the meter; the link takes one at a time.
+        d.frame.GetPrompter().Warning(kBusy);
+        return true;
+    }
+    const ActiveScope active(*this);
     d.workflows.SetClockAux(d.frame.App().ClockAux);
     // The workflows tell the user what happened; what they return is not needed here, as the
     // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
@@ -262,6 +323,8 @@ bool InstrumentController::Handle(CommandId id) {
 
 bool InstrumentController::IsEnabled(CommandId id) const {
     const Impl& d = *impl_;
+    if (Busy() && IsInstrumentCommand(id))
+        return false;
     switch (id) {
         case CommandId::Connect:
             return d.link.Connected == 0;
@@ -338,8 +401,9 @@ void InstrumentController::OnRecvTestData() {
 
 void InstrumentController::OnTimer1() {
     Impl& d = *impl_;
-    if (d.link.Connected == 0)
+    if (d.link.Connected == 0 || d.active > 0)
         return;
+    const ActiveScope active(*this);
     const AppState& app = d.frame.App();
     d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
     UpdateLinkPane();
@@ -365,9 +429,17 @@ void InstrumentController::OnTimer3() {
 
 void InstrumentController::OnDeviceEvents() {
     Impl& d = *impl_;
-    // During a download a removal shows as a failed packet; arrivals wait for the next call.
-    if (!d.watcher || d.downloading)
+    if (!d.watcher)
         return;
+    // While the link is busy (a download, a command waiting for the meter) the events wait:
+    // the download sees a removal as a failed packet, and an arrival is taken up afterwards.
+    if (d.downloading || d.active > 0) {
+        d.eventsWaiting = true;
+        if (d.notifier)
+            d.notifier->setEnabled(false);  // it would fire again and again until read
+        return;
+    }
+    const ActiveScope active(*this);
     for (const DeviceEvent& event : d.watcher->Poll()) {
         switch (d.link.OnDeviceChange(event)) {
             case DeviceChangeAction::Reconnect:

@@ -18,6 +18,7 @@ class CommandWorkflows;
 class DeviceWatcher;
 class FrameServices;
 class HidLibrary;
+class HidTransport;
 class MeterLink;
 
 namespace sim {
@@ -48,6 +49,8 @@ public:
     // Connect's messages.
     static const QString kConnectedOk;  // "Connected to the device: OK"
     static const QString kNotFound;     // "Not found a valid device!"
+    // A command while another one waits for the meter.
+    static const QString kBusy;
 
     static constexpr int kPollPeriodMs = 500;    // timer 1
     static constexpr int kLampPeriodMs = 100;    // timer 2
@@ -65,7 +68,12 @@ public:
     ~InstrumentController() override;
 
     // Builds the HID library of a source (null when it cannot be made, e.g. a bad socket path).
+    // Real meters and the socket transport are called on a worker thread of their own, so the
+    // windows never wait on a meter.
     [[nodiscard]] static std::unique_ptr<HidLibrary> MakeLibrary(const HidSource& source);
+    // A library whose calls go to `transport` on a worker thread; null for a null transport.
+    [[nodiscard]] static std::unique_ptr<HidLibrary> OnWorker(
+        std::unique_ptr<HidTransport> transport);
 
     // Starts following device arrival and removal and starts timers 1 and 2.
     void Start();
@@ -114,8 +122,19 @@ public:
     [[nodiscard]] const QString& StatusText() const;
     [[nodiscard]] bool DownloadTimerActive() const;
     [[nodiscard]] bool TimersRunning() const;
+    // A command, a poll, device events or a download are under way (possibly waiting for the
+    // meter while the event loop turns).
+    [[nodiscard]] bool Busy() const;
+
+signals:
+    // The link has become free after being busy.
+    void LinkIdle();
 
 private:
+    class ActiveScope;
+    // The last busy scope ended: device events that waited are taken up.
+    void LinkFree();
+
     void OnConnect();
     void OnDisconnect();
     void OnRecvTestData();

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/command_line.h"
+#include "app/event_loop_clock.h"
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
 #include "app/vireo_app.h"
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    tessaro::SystemClock clock;
+    // Waits of the link and of a download turn the event loop, so the window keeps answering.
+    tessaro::EventLoopClock clock;
     tessaro::QtPrompter prompter;
     tessaro::CVireoApp app(QApplication::applicationDirPath(),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

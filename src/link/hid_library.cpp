@@ -125,16 +125,19 @@ HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {
     return kHidSuccess;
 }
 
-std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport, std::string* error) {
+std::unique_ptr<HidTransport> MakeHidTransport(std::string_view transport, std::string* error) {
     if (transport.empty() || transport == "hidapi")
-        return std::make_unique<HidLibrary>(std::make_unique<HidapiTransport>());
-    if (transport.starts_with("unix:") && transport.size() > 5) {
-        return std::make_unique<HidLibrary>(
-            std::make_unique<SocketHidTransport>(std::string(transport.substr(5))));
-    }
+        return std::make_unique<HidapiTransport>();
+    if (transport.starts_with("unix:") && transport.size() > 5)
+        return std::make_unique<SocketHidTransport>(std::string(transport.substr(5)));
     if (error != nullptr)
         *error = "unknown HID transport \"" + std::string(transport) + "\" (expected unix:PATH)";
     return nullptr;
+}
+
+std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport, std::string* error) {
+    auto made = MakeHidTransport(transport, error);
+    return made ? std::make_unique<HidLibrary>(std::move(made)) : nullptr;
 }
 
 std::string HidTransportFromEnvironment() {
