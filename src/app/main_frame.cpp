@@ -78,6 +78,10 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     recordFilePath_ = app_.DatRecFile;
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(library), clock);
+    connect(controller_.get(), &InstrumentController::LinkIdle, this, [this] {
+        if (closeConfirmed_)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 
     OnAppLook(215);
 
@@ -288,8 +292,15 @@ void CMainFrame::UpdateWindowTitle() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!prompter_.Message(kAskExit, windowTitle(), Prompter::Icon::Question,
-                           Prompter::Buttons::OkCancel)) {
+    if (!closeConfirmed_ && !prompter_.Message(kAskExit, windowTitle(), Prompter::Icon::Question,
+                                               Prompter::Buttons::OkCancel)) {
+        event->ignore();
+        return;
+    }
+    if (controller_->Busy()) {
+        // A command is waiting for the meter further down this thread's stack: the window goes
+        // once it has ended, rather than pulling the link away from under it.
+        closeConfirmed_ = true;
         event->ignore();
         return;
     }

@@ -139,6 +139,8 @@ private:
     int office2007_ = 215;
     bool sizeApplied_ = false;
     bool destroying_ = false;
+    // Closing was confirmed while the link was busy; the window closes once it is free.
+    bool closeConfirmed_ = false;
 };
 
 }  // namespace tessaro
