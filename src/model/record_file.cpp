@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
@@ -82,11 +81,9 @@ int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
 }
 
 int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path) {
-    std::error_code ec;
-    // A folder opens for reading on some systems; it is never a record file.
-    if (std::filesystem::is_directory(path, ec))
-        return 0;
-    FilePtr in(OpenFile(path, "rb"));
+    // Only a regular file can be a record file: a folder, a device or a FIFO is refused before
+    // anything is read (a FIFO without a writer would otherwise wait for one for good).
+    FilePtr in(OpenRegularFileForReading(path));
     if (!in)
         return 0;
 

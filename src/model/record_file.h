@@ -34,7 +34,8 @@ int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
 
 // Reads a record file into `buffer`, which afterwards holds exactly the bytes read (never more
 // than the largest file of the type). Returns the file's DeviceType (6 or 7), or 0 when the file
-// cannot be opened, is shorter than 4 bytes or has another magic; then `buffer` is left as it was.
+// cannot be opened, is not a regular file (a folder, a device, a FIFO), is shorter than 4 bytes
+// or has another magic; then `buffer` is left as it was. Never waits for a writer.
 int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path);
 
 }  // namespace tessaro

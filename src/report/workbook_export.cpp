@@ -3,17 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "model/atomic_file.h"
-#include "model/text_encoding.h"
+#include "report/xml_check.h"
 #include "report/zip_reader.h"
 
 namespace tessaro {
@@ -109,8 +106,10 @@ public:
     [[nodiscard]] std::size_t LastRow() const { return lastRow_; }
 
 private:
+    // Characters XML does not allow (most C0 controls, U+FFFE, U+FFFF, a lone surrogate) would
+    // make the whole workbook unreadable; they are written as U+FFFD instead.
     static std::string CellUtf8(std::u16string_view cell, std::size_t most) {
-        return Utf16ToUtf8(cell.substr(0, most));
+        return XmlSafeUtf8(cell.substr(0, most));
     }
 
     lxw_error Write(std::size_t row, std::size_t col, const std::string& text) {
@@ -147,34 +146,14 @@ constexpr const char* kRequiredParts[] = {
 constexpr std::string_view kDataSheetPart = "xl/worksheets/sheet1.xml";
 constexpr std::string_view kParamSheetPart = "xl/worksheets/sheet2.xml";
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// An XML part is complete when it starts with its declaration and ends by closing its root
-// element: a part the library copied from a temporary file that failed is cut at one end.
+// An XML part must be a whole, well-formed document starting with its declaration: a part the
+// library copied from a temporary file that failed is cut at one end, and a character XML does
+// not allow makes every reader refuse the file.
 std::optional<std::string> CheckXmlPart(std::string_view xml) {
-    while (!xml.empty() && IsSpace(xml.back()))
-        xml.remove_suffix(1);
+    if (auto problem = CheckXmlDocument(xml))
+        return problem;
     if (!xml.starts_with("<?xml"))
         return "does not start with an XML declaration";
-    std::size_t at = xml.find("?>");
-    if (at == std::string_view::npos)
-        return "the XML declaration is cut short";
-    at += 2;
-    while (at < xml.size() && IsSpace(xml[at]))
-        ++at;
-    if (at >= xml.size() || xml[at] != '<')
-        return "has no root element";
-    const std::size_t nameEnd = xml.find_first_of(" \t\r\n/>", at + 1);
-    if (nameEnd == std::string_view::npos)
-        return "the root element is cut short";
-    const std::string_view root = xml.substr(at + 1, nameEnd - at - 1);
-    const std::size_t rootEnd = xml.find('>', nameEnd);
-    if (rootEnd == xml.size() - 1 && xml[rootEnd - 1] == '/')
-        return std::nullopt;  // an empty root element, written as <root .../>
-    if (root.empty() || !xml.ends_with("</" + std::string(root) + ">"))
-        return "is cut short";
     return std::nullopt;
 }
 
@@ -234,13 +213,12 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
         params.RowCount() >= LXW_ROW_MAX || params.ColumnCount() > LXW_COL_MAX) {
         return Fail(error, "too many rows or columns for a workbook");
     }
-    AtomicFile file(path);
     // The library reports a file it cannot create only when it closes the workbook, and then
-    // also prints to stderr; trying the file first gives a quiet and early answer.
-    std::FILE* probe = OpenFile(file.TempPath(), "wb");
-    if (probe == nullptr)
-        return Fail(error, std::strerror(errno));
-    std::fclose(probe);
+    // also prints to stderr; creating the temporary file here first gives a quiet and early
+    // answer. The library then writes into that file by its (short) name.
+    AtomicFile file(path);
+    if (!file.Created())
+        return Fail(error, file.Error());
     Workbook book(file.TempPath());
     if (book.get() == nullptr)
         return Fail(error, "cannot create the workbook");

@@ -67,7 +67,7 @@ struct FileCloser {
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path,
                                      std::vector<std::uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, FileCloser> in(OpenFile(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> in(OpenRegularFileForReading(path));
     if (!in)
         return "the file cannot be opened";
     std::uint8_t chunk[65536];

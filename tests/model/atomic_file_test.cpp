@@ -135,21 +135,73 @@ TEST(AtomicFile, UncommittedFileIsRemovedAndTheTargetKept) {
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
-TEST(AtomicFile, CommitRenamesOnceAndRefusesAnUnwrittenFile) {
+TEST(AtomicFile, CommitRenamesOnceAndRefusesWhenNothingWasCreated) {
     TempFolder folder;
-    const fs::path path = folder.path() / "new.bin";
-    AtomicFile unwritten(path);
-    EXPECT_FALSE(unwritten.Commit());
-    EXPECT_EQ(unwritten.Error(), "the temporary file was not written");
-    EXPECT_FALSE(fs::exists(path));
+    AtomicFile nowhere(folder.path() / "missing" / "new.bin");
+    EXPECT_FALSE(nowhere.Created());
+    EXPECT_TRUE(nowhere.TempPath().empty());
+    EXPECT_FALSE(nowhere.Error().empty());
+    EXPECT_FALSE(nowhere.Write(Bytes{1}));
+    EXPECT_FALSE(nowhere.Commit());
 
+    const fs::path path = folder.path() / "new.bin";
+    AtomicFile first(path);
     AtomicFile file(path);
-    EXPECT_NE(file.TempPath(), unwritten.TempPath());  // two writers never share a file
-    Put(file.TempPath(), {1});
+    ASSERT_TRUE(first.Created()) << first.Error();
+    ASSERT_TRUE(file.Created()) << file.Error();
+    EXPECT_NE(file.TempPath(), first.TempPath());  // two writers never share a file
+    ASSERT_TRUE(file.Write(Bytes{1, 2}));
+    ASSERT_TRUE(file.Write(Bytes{3}));
     EXPECT_TRUE(file.Commit());
     EXPECT_TRUE(file.Commit());  // a second commit has nothing left to do
-    EXPECT_EQ(Slurp(path), (Bytes{1}));
+    EXPECT_EQ(Slurp(path), (Bytes{1, 2, 3}));
     EXPECT_FALSE(fs::exists(file.TempPath()));
+}
+
+// The temporary file exists as soon as the writer does, as a new plain file of a short name of
+// its own: never a name made longer than the target's, never something that was there before.
+TEST(AtomicFile, TemporaryFileIsNewShortAndBesideTheTarget) {
+    TempFolder folder;
+    const std::string longest(255, 'n');
+    for (const std::string& name : {std::string("a"), longest}) {
+        SCOPED_TRACE(name.size());
+        AtomicFile file(folder.path() / name);
+        ASSERT_TRUE(file.Created()) << file.Error();
+        EXPECT_EQ(file.TempPath().parent_path(), folder.path());
+        EXPECT_LE(file.TempPath().filename().string().size(), 32u);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file.TempPath())));
+        EXPECT_EQ(fs::file_size(file.TempPath()), 0u);
+    }
+    EXPECT_EQ(folder.EntryCount(), 0u);
+
+    // A replaced temporary file (a link put in its place) is never renamed over the target.
+    const fs::path target = folder.path() / "keep.bin";
+    Put(target, {7});
+    Put(folder.path() / "other.bin", {6});
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.Write(Bytes{8}));
+        fs::remove(file.TempPath());
+        fs::create_symlink(folder.path() / "other.bin", file.TempPath());
+        EXPECT_FALSE(file.Commit());
+        EXPECT_FALSE(file.Error().empty());
+    }
+    EXPECT_EQ(Slurp(target), (Bytes{7}));
+}
+
+// Names of up to 255 bytes are legal; the write must not fail for the temporary name's sake.
+TEST(WriteFileAtomically, TakesTheLongestNamesTheFolderTakes) {
+    TempFolder folder;
+    for (const std::size_t length : {231u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path path = folder.path() / std::string(length, 'x');
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, Bytes{1}, &error)) << error;
+        ASSERT_TRUE(WriteFileAtomically(path, Bytes{2, 3}, &error)) << error;
+        EXPECT_EQ(Slurp(path), (Bytes{2, 3}));
+        fs::remove(path);
+        EXPECT_EQ(folder.EntryCount(), 0u);
+    }
 }
 
 }  // namespace

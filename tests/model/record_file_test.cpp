@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../support/fifo_watchdog.h"
 #include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/record_data.h"
@@ -143,6 +146,53 @@ TEST_F(RecordFileTest, BadFilesAreRefused) {
     std::vector<std::uint8_t> buffer;
     EXPECT_EQ(ReadRecordFile(buffer, dir_), 0);                   // a folder
     EXPECT_EQ(ReadRecordFile(buffer, dir_ / "missing.TRec"), 0);  // absent
+}
+
+// A FIFO would hold the reader in open() until someone writes to it, which may be never; only a
+// regular file (also through a link) is read.
+TEST_F(RecordFileTest, OnlyRegularFilesAreReadAndAFifoNeverWaits) {
+    const test::FifoWatchdog fifo(dir_ / "fifo.TRec");
+    ASSERT_TRUE(fifo.Made());
+    auto good = MakeBuffer(kDeviceTypeLight, 4, 4);
+    ASSERT_EQ(WriteRecordFile(kDeviceTypeLight, good, dir_ / "good.TRec"), 1);
+    fs::create_symlink(dir_ / "fifo.TRec", dir_ / "to-fifo.TRec");
+    fs::create_symlink(dir_ / "good.TRec", dir_ / "to-good.TRec");
+    fs::create_directory(dir_ / "folder.TRec");
+    struct {
+        const char* name;
+        int expected;
+    } const cases[] = {
+        {"fifo.TRec", 0},
+        {"to-fifo.TRec", 0},
+        {"folder.TRec", 0},
+        {"to-good.TRec", kDeviceTypeLight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> buffer{9};
+        EXPECT_EQ(ReadRecordFile(buffer, dir_ / c.name), c.expected);
+        EXPECT_EQ(buffer.size(), c.expected == 0 ? 1u : fs::file_size(dir_ / "good.TRec"));
+    }
+    std::vector<std::uint8_t> buffer;
+    EXPECT_EQ(ReadRecordFile(buffer, "/dev/zero"), 0);
+    EXPECT_FALSE(fifo.Fired()) << "the reader waited on the FIFO";
+}
+
+// A name as long as the file system allows still saves: the temporary file beside it must not
+// take its length from the target's name.
+TEST_F(RecordFileTest, SavesUnderTheLongestNamesTheFolderTakes) {
+    for (const std::size_t length : {250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path path = dir_ / (std::string(length - 5, 'r') + ".TRec");
+        auto buffer = MakeBuffer(kDeviceTypeSound, 7, 7);
+        ASSERT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);
+        std::vector<std::uint8_t> read;
+        EXPECT_EQ(ReadRecordFile(read, path), kDeviceTypeSound);
+        EXPECT_EQ(read.size(), 96u + 14u);
+        ASSERT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);  // replaced as well
+        fs::remove(path);
+        EXPECT_TRUE(fs::is_empty(dir_));  // nothing left beside it
+    }
 }
 
 TEST_F(RecordFileTest, ReadStopsAtTheLargestFileOfItsType) {

@@ -126,6 +126,34 @@ TEST(ExportWorkbook, NameOutsideAsciiIsKeptExactly) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("PK\x03\x04", 4));
 }
 
+// Characters XML does not allow in a test name or a serial number would make every reader
+// refuse the whole workbook; they are written as U+FFFD and the file reads back well-formed.
+TEST(ExportWorkbook, TextsXmlDoesNotAllowAreReplaced) {
+    const std::u16string badName = u"Hall\uFFFE east\uFFFF";
+    const std::u16string badSerial = std::u16string(u"SN\x01\x1F", 4) + char16_t(0xD800) + u"9";
+    const ListTable params =
+        Table({u"Record Parameters", u"Content"},
+              {{u"Test Name", badName}, {u"Serial No.", badSerial}, {u"Tab", u"a\tb"}});
+    const ListTable records =
+        Table({u"Record", u"Time\uFFFE", u"Noise(dB)"}, {{u"1", u"05/03/15\x02", u"4\uFFFE5"}});
+    TempFolder folder;
+    const auto path = folder.path() / "names.xlsx";
+    std::string error;
+    ASSERT_TRUE(ExportWorkbook(path, params, records, &error)) << error;
+    EXPECT_EQ(CheckWorkbookFile(path, 2, 4), std::nullopt);
+    if (!HaveUnzip())
+        GTEST_SKIP() << "unzip is not installed";
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string sheet2 = Part(path, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(sheet2.find("<t>Hall" + r + " east" + r + "</t>"), std::string::npos) << sheet2;
+    EXPECT_NE(sheet2.find("<t>SN" + r + r + r + "9</t>"), std::string::npos) << sheet2;
+    EXPECT_NE(sheet2.find("<t>a\tb</t>"), std::string::npos) << sheet2;
+    const std::string sheet1 = Part(path, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet1.find("<t>Time" + r + "</t>"), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<t>05/03/15" + r + "</t>"), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<t>4" + r + "5</t>"), std::string::npos) << sheet1;
+}
+
 TEST(ExportWorkbook, FailureWritesNothing) {
     TempFolder folder;
     std::string error;
@@ -349,6 +377,37 @@ TEST(CheckWorkbookFile, RefusesWhatAFailedWriteLeaves) {
         write(StoredZip(parts));
         EXPECT_NE(CheckWorkbookFile(path, 3, 2), std::nullopt) << c.what;
     }
+}
+
+// A part no XML reader takes is refused however whole the archive is.
+TEST(CheckWorkbookFile, RefusesPartsThatAreNotWellFormedXml) {
+    TempFolder folder;
+    const auto path = folder.path() / "w.xlsx";
+    const std::string sheet = "<sheetData><row r=\"1\"/><row r=\"2\"><c><is><t>";
+    const std::string end = "</t></is></c></row></sheetData>";
+    struct {
+        const char* what;
+        std::string body;
+    } const cases[] = {
+        {"U+FFFE in a text", sheet + "Hall\xEF\xBF\xBE" + end},
+        {"U+FFFF in a text", sheet + "\xEF\xBF\xBF" + end},
+        {"a control character", sheet + "SN\x01" + end},
+        {"an encoded lone surrogate", sheet + "\xED\xB0\x80" + end},
+        {"a reference to U+FFFE", sheet + "&#xFFFE;" + end},
+        {"a bare ampersand", sheet + "R&D" + end},
+        {"an element not closed", sheet + "<b>" + end},
+    };
+    for (const auto& c : cases) {
+        Parts parts = WholeWorkbook();
+        parts[9].second = Xml("worksheet", c.body);
+        std::ofstream(path, std::ios::binary) << StoredZip(parts);
+        EXPECT_NE(CheckWorkbookFile(path, 3, 2), std::nullopt) << c.what;
+    }
+    // The same part with a text XML takes passes.
+    Parts parts = WholeWorkbook();
+    parts[9].second = Xml("worksheet", sheet + "Hall\xEF\xBF\xBD &amp; R" + end);
+    std::ofstream(path, std::ios::binary) << StoredZip(parts);
+    EXPECT_EQ(CheckWorkbookFile(path, 3, 2), std::nullopt);
 }
 
 // A real workbook damaged after it was written: cut short, or a byte changed in a part.
