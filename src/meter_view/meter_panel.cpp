@@ -1,6 +1,5 @@
 #include "meter_view/meter_panel.h"
 
-#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QString>
@@ -98,13 +97,11 @@ void CMeterPanel::PaintPanelBackground(QPainter& target, int x, int y) {
 void CMeterPanel::DrawMeterPanel(const MeterDisplay& display) {
     tessaro::DrawMeterPanel(buffer_, display, deviceType_, pictures_, *captionFont_);
     drawn_ = true;
-    // The picture's reading, for screen readers and automation; a change is announced.
+    // The picture's reading, for screen readers and automation. Setting the description
+    // announces the change (a DescriptionChanged event), so it is set only when it changes.
     const QString description = ReadingDescription(display, deviceType_);
-    if (description != accessibleDescription()) {
+    if (description != accessibleDescription())
         setAccessibleDescription(description);
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
 }
 
 QRect CMeterPanel::BufferRect() const {
