@@ -63,10 +63,10 @@ void CDataView::LoadRecord(const RecordData* newRecord) {
 
     FillRecords(std::nullopt);
     UpdateSummary();
-    if (deviceType != oldType) {
+    if (deviceType != oldType)
         RelayoutPanes();
-        PaintLegend();
-    }
+    // The legend shows from the first recording on, whichever meter recorded the one before.
+    PaintLegend();
     ShowCurveChecks();
 }
 

@@ -1,11 +1,17 @@
 // The Record view with a recording: loading, the record list, the trend's scales, browsing.
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include "record_view/data_view_fixture.h"
@@ -58,6 +64,47 @@ TEST_F(DataViewTest, EmptyUntilTheFirstRecording) {
     EXPECT_EQ(Form().toDate->date(), QDate(2015, 3, 31));
     EXPECT_EQ(Form().fromDate->date(), QDate(2015, 3, 30));
     EXPECT_FALSE(view->CanExport());
+}
+
+// What the screen shows of the view: the window's backing store, not a fresh rendering.
+QImage OnScreen(const QWidget& view) {
+    return QGuiApplication::primaryScreen()->grabWindow(view.winId()).toImage();
+}
+
+// Pixels on the screen inside the legend's place that show `color`. The Trend group's panel
+// lies over the legend and tints it a little, so near colours count.
+int LegendPixels(const CDataView& view, QColor color) {
+    QCoreApplication::processEvents();
+    const QImage screen = OnScreen(view);
+    const QRect legend =
+        QRect(view.LegendOrigin(), view.LegendBuffer().size()).intersected(screen.rect());
+    auto near = [](int a, int b) { return std::abs(a - b) <= 12; };
+    int n = 0;
+    for (int y = legend.top(); y <= legend.bottom(); ++y) {
+        for (int x = legend.left(); x <= legend.right(); ++x) {
+            const QColor shown = screen.pixelColor(x, y);
+            n += near(shown.red(), color.red()) && near(shown.green(), color.green()) &&
+                         near(shown.blue(), color.blue())
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+// Every recording loaded shows its legend at once, also when the meter type stays the same
+// (the first recording of a new view is a sound one, as the view starts out).
+TEST_F(DataViewTest, EveryLoadShowsTheLegendOnTheScreen) {
+    const QColor soundHigh(220, 20, 100);  // "High Alarm(dB)"
+    const QColor lightHigh(200, 20, 120);  // "High Alarm(LUX)"
+    EXPECT_EQ(LegendPixels(*view, soundHigh), 0);
+    Load(TwentySoundSamples());
+    EXPECT_GT(LegendPixels(*view, soundHigh), 10);
+    Load(ExactRecording(kDeviceTypeLight, {250.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    EXPECT_GT(LegendPixels(*view, lightHigh), 10);
+    EXPECT_EQ(LegendPixels(*view, soundHigh), 0);
+    Load(TwentySoundSamples());
+    EXPECT_GT(LegendPixels(*view, soundHigh), 10);
 }
 
 TEST_F(DataViewTest, ASecondViewIsRefused) {
