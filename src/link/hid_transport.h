@@ -76,6 +76,10 @@ public:
                                                                         HidIds ids) = 0;
     // Opens the device now at `index`; null when it cannot be opened.
     [[nodiscard]] virtual std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) = 0;
+    // Where other programs reach the same devices, so that they must take turns with a meter:
+    // empty for devices of this machine (their paths name them), the peer's address for a
+    // transport that reaches them through one, nothing for meters that live inside this program.
+    [[nodiscard]] virtual std::optional<std::string> SharedScope() const { return std::string(); }
 };
 
 }  // namespace tessaro

@@ -149,6 +149,57 @@ void MeterLink::Disconnect() {
     DeviceIndex = -1;
 }
 
+MeterLock* MeterLink::Lock() {
+    const std::optional<std::string> scope = library_.Transport().SharedScope();
+    if (!scope || DevicePath.empty())
+        return nullptr;
+    // A meter followed to a new path is locked under that path, once nothing holds the old one.
+    const std::string name = scope->empty() ? DevicePath : *scope + "|" + DevicePath;
+    if (!lock_ || (lockName_ != name && sharedDepth_ == 0 && exclusiveDepth_ == 0)) {
+        lock_ = std::make_unique<MeterLock>(name);
+        lockName_ = name;
+    }
+    return lock_.get();
+}
+
+bool MeterLink::BeginExchange() {
+    if (exclusiveDepth_ > 0) {
+        ++sharedDepth_;
+        return true;
+    }
+    MeterLock* lock = Lock();
+    if (sharedDepth_ == 0 && lock != nullptr && !lock->TryLock(MeterLock::Mode::Shared))
+        return false;
+    ++sharedDepth_;
+    return true;
+}
+
+void MeterLink::EndExchange() {
+    if (sharedDepth_ == 0)
+        return;
+    if (--sharedDepth_ == 0 && exclusiveDepth_ == 0 && lock_)
+        lock_->Unlock();
+}
+
+bool MeterLink::BeginExclusive() {
+    MeterLock* lock = Lock();
+    if (exclusiveDepth_ == 0 && lock != nullptr && !lock->TryLock(MeterLock::Mode::Exclusive))
+        return false;
+    ++exclusiveDepth_;
+    return true;
+}
+
+void MeterLink::EndExclusive() {
+    if (exclusiveDepth_ == 0 || --exclusiveDepth_ > 0 || !lock_)
+        return;
+    // Back to what the exchanges under way hold; a shared lock cannot be refused to its holder
+    // of the exclusive one, as nobody else can hold the meter meanwhile.
+    if (sharedDepth_ > 0)
+        (void)lock_->TryLock(MeterLock::Mode::Shared);
+    else
+        lock_->Unlock();
+}
+
 DeviceChangeAction MeterLink::OnDeviceChange(const DeviceEvent& event) {
     if (Connected != 1 || DevicePath.empty())
         return DeviceChangeAction::None;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "link/device_watcher.h"
 #include "link/hid_library.h"
+#include "link/meter_lock.h"
 
 namespace tessaro {
 
@@ -60,6 +62,14 @@ public:
     void CloseDevice();
     // The Disconnect command's part of the link: close, Connected 0, DeviceIndex -1.
     void Disconnect();
+    // Taking turns with other programs that talk to the same meter. An exchange holds the
+    // meter's lock shared, a download or a write holds it exclusively; each pair nests and
+    // returns false when another program holds the lock against it.
+    [[nodiscard]] bool BeginExchange();
+    void EndExchange();
+    [[nodiscard]] bool BeginExclusive();
+    void EndExclusive();
+
     // Matches a device event against DevicePath (case-insensitively) and closes on removal.
     [[nodiscard]] DeviceChangeAction OnDeviceChange(const DeviceEvent& event);
 
@@ -89,9 +99,17 @@ private:
     // The count of attached devices, cut to kMaxDevices.
     [[nodiscard]] std::uint32_t CountDevices();
 
+    // The lock of the chosen meter, made for its path when first needed; null for meters no
+    // other program can reach.
+    [[nodiscard]] MeterLock* Lock();
+
     HidLibrary& library_;
     Clock& clock_;
     std::int32_t& deviceType_;
+    std::unique_ptr<MeterLock> lock_;
+    std::string lockName_;
+    int sharedDepth_ = 0;
+    int exclusiveDepth_ = 0;
 };
 
 // Case-insensitive comparison of two device paths (ASCII letters only).

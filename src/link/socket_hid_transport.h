@@ -26,6 +26,10 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    // The simulator or script behind the socket: its devices are known by its address.
+    [[nodiscard]] std::optional<std::string> SharedScope() const override {
+        return "unix:" + socketPath_;
+    }
 
     [[nodiscard]] bool IsConnected() const { return socket_.Valid(); }
     [[nodiscard]] const std::string& LastError() const { return lastError_; }

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    [[nodiscard]] std::optional<std::string> SharedScope() const override {
+        return inner_->SharedScope();
+    }
 
     // The transport the calls go to, for telling which kind it is; call it only through this.
     [[nodiscard]] const HidTransport& Inner() const { return *inner_; }

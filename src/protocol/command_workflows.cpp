@@ -29,6 +29,23 @@ private:
     bool& pollAllowed_;
 };
 
+// Holds the meter for this program alone for a scope: a download, a write, a stop.
+class ExclusiveTurn {
+public:
+    explicit ExclusiveTurn(MeterLink& link) : link_(link), granted_(link.BeginExclusive()) {}
+    ~ExclusiveTurn() {
+        if (granted_)
+            link_.EndExclusive();
+    }
+    ExclusiveTurn(const ExclusiveTurn&) = delete;
+    ExclusiveTurn& operator=(const ExclusiveTurn&) = delete;
+    explicit operator bool() const { return granted_; }
+
+private:
+    MeterLink& link_;
+    bool granted_;
+};
+
 constexpr CommandResult kDone{CommandOutcome::Done, {}};
 
 CommandResult Ended(CommandOutcome outcome, std::string_view message = {}) {
@@ -54,6 +71,11 @@ bool CommandWorkflows::CanRun(InstrumentCommand command) const {
 }
 
 CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view message) {
+    // An exchange another program kept us from is not a communication failure: say so.
+    if (protocol_.RefusedBusy()) {
+        outcome = CommandOutcome::MeterBusy;
+        message = kMeterBusy;
+    }
     ui_.Warning(message);
     return Ended(outcome, message);
 }
@@ -106,8 +128,13 @@ CommandResult CommandWorkflows::OnSetParams() {
     MeterParam edited = testCtrl_.SetParam;
     if (!ui_.EditParams(edited))
         return Ended(CommandOutcome::Cancelled);
-    if (protocol_.WriteParams(edited) == 0)
-        return Warn(CommandOutcome::WriteFailed, kWriteFailed);
+    {
+        const ExclusiveTurn turn(link_);
+        if (!turn)
+            return Warn(CommandOutcome::MeterBusy, kMeterBusy);
+        if (protocol_.WriteParams(edited) == 0)
+            return Warn(CommandOutcome::WriteFailed, kWriteFailed);
+    }
     testCtrl_.SetParam = edited;
     link_.DeviceSerial = edited.SerialNumber();
     ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
@@ -149,6 +176,9 @@ CommandResult CommandWorkflows::OnStopRecording() {
         return Ended(CommandOutcome::Cancelled);
     // Stopping reads set 2 as well; the lists keep what they show.
     MeterParam scratch;
+    const ExclusiveTurn turn(link_);
+    if (!turn)
+        return Warn(CommandOutcome::MeterBusy, kMeterBusy);
     if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch) == 0)
         return Warn(CommandOutcome::StopFailed, kStopFailed);
     return kDone;
@@ -170,6 +200,11 @@ CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
     const AllowPollOnExit allowPoll(PollAllowed_);
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
+    // The whole transfer is ours alone: the data packets carry no packet number, so another
+    // program asking meanwhile would take some of them.
+    const ExclusiveTurn turn(link_);
+    if (!turn)
+        return Warn(CommandOutcome::MeterBusy, kMeterBusy);
     if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam) == 0)
         return Warn(CommandOutcome::ReadFailed, kDownloadFailed);
     PollAllowed_ = false;

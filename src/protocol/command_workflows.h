@@ -31,6 +31,7 @@ enum class CommandOutcome {
     NoRecord,      // Data Download: nothing recorded
     PacketFailed,  // the transfer: a data packet could not be read
     NotSaved,      // the transfer: the recording was not saved (the owner's save flow said so)
+    MeterBusy,     // another program holds the meter for a download or a write
 };
 
 // The instrument commands a window offers, for asking which can run now.
@@ -81,6 +82,8 @@ public:
     static constexpr const char* kWriteFailed = "Communication failure,can not set parameters!";
     static constexpr const char* kStopFailed = "Communication failure,can not stop the recording!";
     static constexpr const char* kDownloadFailed = "Communication failure,can not download!";
+    static constexpr const char* kMeterBusy =
+        "The meter is busy with another program,\nplease try again when it has finished.";
     static constexpr const char* kDownloading = "Downloading, please wait...";
 
     CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl, WorkflowUi& ui);

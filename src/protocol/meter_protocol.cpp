@@ -15,6 +15,25 @@ namespace tessaro {
 MeterProtocol::MeterProtocol(MeterLink& link, CTestCtrl& testCtrl)
     : link_(link), testCtrl_(testCtrl) {}
 
+class MeterProtocol::Turn {
+public:
+    explicit Turn(MeterProtocol& protocol)
+        : protocol_(protocol), granted_(protocol.link_.BeginExchange()) {
+        protocol_.refusedBusy_ = !granted_;
+    }
+    ~Turn() {
+        if (granted_)
+            protocol_.link_.EndExchange();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    explicit operator bool() const { return granted_; }
+
+private:
+    MeterProtocol& protocol_;
+    bool granted_;
+};
+
 std::size_t MeterProtocol::InputLength() {
     return std::min<std::size_t>(
         link_.Library().HidDevice_GetInputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
@@ -47,6 +66,9 @@ int MeterProtocol::Fail() {
 }
 
 int MeterProtocol::QueryStatus() {
+    const Turn turn(*this);
+    if (!turn)
+        return 0;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -64,6 +86,9 @@ int MeterProtocol::QueryStatus() {
 }
 
 int MeterProtocol::ReadParams(int mode, MeterParam& block) {
+    const Turn turn(*this);
+    if (!turn)
+        return 0;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -111,6 +136,9 @@ bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
 }
 
 int MeterProtocol::WriteParams(MeterParam& block) {
+    const Turn turn(*this);
+    if (!turn)
+        return 0;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -131,6 +159,9 @@ int MeterProtocol::WriteParams(MeterParam& block) {
 }
 
 int MeterProtocol::SetClock(std::uint16_t clockAux) {
+    const Turn turn(*this);
+    if (!turn)
+        return 0;
     if (!link_.EnsureOpen())
         return Fail();
     if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle))
@@ -147,6 +178,9 @@ int MeterProtocol::SetClock(std::uint16_t clockAux) {
 }
 
 int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples) {
+    const Turn turn(*this);
+    if (!turn)
+        return 0;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t bytes =

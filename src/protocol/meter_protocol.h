@@ -46,6 +46,10 @@ public:
     // there; otherwise the link stays as it was. Nothing but a read is sent to that meter.
     [[nodiscard]] bool ConfirmReturnAt(const std::string& path);
 
+    // The last exchange was refused without reaching the meter: another program holds it for a
+    // download or a write.
+    [[nodiscard]] bool RefusedBusy() const { return refusedBusy_; }
+
     // Called after each status report taken in: the Meter view redraws its panel from Status.
     std::function<void()> RefreshDisp;
 
@@ -64,9 +68,13 @@ private:
     }
     int Fail();
 
+    // One exchange's turn at the meter (its lock held shared); false when refused.
+    class Turn;
+
     MeterLink& link_;
     CTestCtrl& testCtrl_;
     std::array<std::uint8_t, kMaxReportBytes> buffer_{};
+    bool refusedBusy_ = false;
 };
 
 }  // namespace tessaro

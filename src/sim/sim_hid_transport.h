@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    // These meters live in this program alone.
+    [[nodiscard]] std::optional<std::string> SharedScope() const override { return std::nullopt; }
 
 private:
     class SimDevice;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include "dialogs/set_param_dlg.h"
 #include "instrument_fixture.h"
 
@@ -24,13 +27,27 @@ const QString kNotRecording =
 const QString kAskDownload = QStringLiteral("Are you sure to download data?");
 const QString kNoRecord = QStringLiteral("No data record,you cannot download!");
 
+void StartMode(CSetParamDlg& dialog, int mode) {
+    auto* radio = qobject_cast<QRadioButton*>(
+        dialog.Control(mode == 0 ? CSetParamDlg::kIdManual : CSetParamDlg::kIdImmediately));
+    ASSERT_NE(radio, nullptr);
+    radio->setChecked(true);
+}
+
+void TestName(CSetParamDlg& dialog, const QString& name) {
+    auto* edit = qobject_cast<QLineEdit*>(dialog.Control(CSetParamDlg::kIdTestName));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+}
+
 class CommandTest : public InstrumentTest {
 protected:
-    // Set Parameters with the dialog answering: `edit` changes the block, then OK (or Cancel).
-    void SetParams(const std::function<void(MeterParam&)>& edit, bool ok = true) {
+    // Set Parameters with the dialog answering as a user does: `edit` fills in its fields, then
+    // OK (or Cancel).
+    void SetParams(const std::function<void(CSetParamDlg&)>& edit, bool ok = true) {
         OnModal<CSetParamDlg> answer([&](CSetParamDlg& dialog) {
             seenBlock = dialog.block;
-            edit(dialog.block);
+            edit(dialog);
             dialog.done(ok ? QDialog::Accepted : QDialog::Rejected);
         });
         ASSERT_TRUE(controller->Handle(CommandId::SetParams));
@@ -38,7 +55,7 @@ protected:
     }
     // Starts a recording on the meter through Set Parameters with start mode 1.
     void StartRecording() {
-        SetParams([](MeterParam& block) { block.SetStartMode(1); });
+        SetParams([](CSetParamDlg& dialog) { StartMode(dialog, 1); });
         frame.prompter.messages.clear();
     }
 
@@ -105,9 +122,9 @@ TEST_P(SetParamsTest, WritesTheEditedBlockAndSaysHowRecordingStarts) {
     ConnectOne();
     ASSERT_TRUE(controller->IsEnabled(CommandId::SetParams));
     frame.app.ClockAux = 0x0102;
-    SetParams([](MeterParam& block) {
-        block.SetStartMode(GetParam().startMode);
-        block.SetTestName(u"Night shift");
+    SetParams([](CSetParamDlg& dialog) {
+        StartMode(dialog, GetParam().startMode);
+        TestName(dialog, QStringLiteral("Night shift"));
     });
     EXPECT_EQ(Shown(), QStringList{GetParam().message});
     EXPECT_EQ(frame.prompter.messages[0].icon, Icon::Information);
@@ -125,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(StartModes, SetParamsTest,
 TEST_F(CommandTest, SetParametersDialogStartsFromSetOne) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeLight, 30);  // a set 1 that was written
     ConnectOne();
-    SetParams([](MeterParam&) {}, /*ok=*/false);
+    SetParams([](CSetParamDlg&) {}, /*ok=*/false);
     EXPECT_EQ(seenBlock, meter.SetParam());
 }
 
@@ -133,7 +150,8 @@ TEST_F(CommandTest, CancelledSetParametersWritesNothing) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeLight, 0);
     ConnectOne();
     const MeterParam before = meter.SetParam();
-    SetParams([](MeterParam& block) { block.SetTestName(u"Discarded"); }, /*ok=*/false);
+    SetParams([](CSetParamDlg& dialog) { TestName(dialog, QStringLiteral("Discarded")); },
+              /*ok=*/false);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(meter.SetParam(), before);
     EXPECT_EQ(TestCtrl().SetParam, before);
