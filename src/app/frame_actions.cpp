@@ -205,6 +205,9 @@ void FrameActions::BuildToolBar(QMainWindow& window) {
         if (QWidget* button = toolBar_->widgetForAction(action))
             button->setAccessibleName(action->toolTip());
     }
+    // The button that drops down the buttons a narrow window has no room for.
+    if (auto* more = toolBar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Buttons"));
 }
 
 std::vector<QAction*> FrameActions::LookActions() const {

@@ -21,6 +21,7 @@
 #include "app/instrument_controller.h"
 #include "app/recent_file_list.h"
 #include "app/status_panes.h"
+#include "app/view_area_accessible.h"
 #include "dialogs/dlg_wait_info.h"
 #include "link/hid_library.h"
 #include "meter_view/vireo_view.h"
@@ -85,6 +86,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
 
     OnAppLook(215);
 
+    // Before the area exists, so screen readers get the tab row with the views.
+    ViewAreaAccessible::Install();
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::TabbedView);
     mdi_->setTabsClosable(true);

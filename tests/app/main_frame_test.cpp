@@ -1,4 +1,7 @@
 #include <QAccessible>
+#include <functional>
+
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -152,6 +155,50 @@ TEST_F(FrameTest, EveryMenuItemAndPaneHasAName) {
         const QString heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
         EXPECT_FALSE(heard.isEmpty() && label->accessibleDescription().isEmpty());
     }
+}
+
+// Every node of the accessibility tree under `node`, depth first.
+void Walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit) {
+    if (node == nullptr)
+        return;
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        Walk(node->child(i), visit);
+}
+
+// What screen readers find: the tab row as a page tab list with a page tab per view, reached
+// from the main window; and a name on every control of the tool bar.
+TEST_F(FrameTest, TheViewTabsAndEveryToolBarControlReachScreenReaders) {
+    MakeFrameWithMeterView();
+    frame->SendCommand(CommandId::RecordView);
+    QStringList tabs;
+    int tabLists = 0;
+    Walk(QAccessible::queryAccessibleInterface(frame.get()), [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::PageTabList) {
+            ++tabLists;
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (node->child(i)->role() == QAccessible::PageTab)
+                    tabs << node->child(i)->text(QAccessible::Name);
+            }
+        }
+    });
+    EXPECT_EQ(tabLists, 1);
+    EXPECT_EQ(tabs, QStringList({"Meter", "Record"}));
+
+    const QList<QAccessible::Role> controls = {
+        QAccessible::PushButton, QAccessible::CheckBox,       QAccessible::RadioButton,
+        QAccessible::ComboBox,   QAccessible::ButtonDropDown, QAccessible::ButtonMenu};
+    int named = 0;
+    Walk(QAccessible::queryAccessibleInterface(frame->Actions().ToolBar()),
+         [&](QAccessibleInterface* node) {
+             if (!controls.contains(node->role()))
+                 return;
+             EXPECT_FALSE(node->text(QAccessible::Name).isEmpty())
+                 << node->object()->metaObject()->className() << " "
+                 << node->object()->objectName().toStdString();
+             ++named;
+         });
+    EXPECT_GE(named, 9);
 }
 
 TEST_F(FrameTest, StatusBarShowsReadyAndTheLinkPane) {
