@@ -16,13 +16,11 @@
 
 int main(int argc, char** argv) {
     using tessaro::CommandLine;
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(tessaro::AppTitle());
-    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tessaro"));
-
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    // The command line is read before the application object exists: --help and --version
+    // answer without a display, where making the application would abort.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine =
         tessaro::ParseCommandLine(arguments, tessaro::HidTransportFromEnvironment());
     switch (commandLine.outcome) {
@@ -39,6 +37,11 @@ int main(int argc, char** argv) {
         case CommandLine::Outcome::Run:
             break;
     }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(tessaro::AppTitle());
+    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tessaro"));
 
     std::unique_ptr<tessaro::HidLibrary> library;
     if (commandLine.environmentError.isEmpty()) {
