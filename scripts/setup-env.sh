@@ -12,6 +12,7 @@ TESSARO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev unzip ccache
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
+    qemu-system-x86 busybox-static cpio
 )
 
 # The same needs for a machine without apt, by what provides them.
@@ -19,7 +20,9 @@ TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 a
 pkg-config, Qt 6 (Core, Gui, Widgets), hidapi with its hidraw backend, libudev (Linux),
 libxlsxwriter and zlib, GoogleTest with GoogleMock, Google Benchmark, unzip; for the tests the
 Liberation fonts, a CJK font (WenQuanYi Micro Hei), the time zone database, and Xvfb with
-xauth, openbox and xprop for the window tests (skipped without them); ccache speeds up rebuilds"
+xauth, openbox and xprop for the window tests (skipped without them); qemu-system-x86_64, a
+static busybox and cpio for the virtual-machine test of the real HID path (skipped without
+them); ccache speeds up rebuilds"
 
 tessaro_install_packages() {
     if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then

@@ -70,8 +70,11 @@ fetch_kernel() {
     local download="$CACHE/download"
     rm -rf "$download"
     mkdir -p "$download"
-    (cd "$download" && apt-get download -q linux-image-amd64 >/dev/null 2>&1) ||
-        return 1
+    if ! (cd "$download" && apt-get download -q linux-image-amd64 >/dev/null 2>&1); then
+        # The package lists may be missing or old; root can bring them up to date once.
+        [ "$(id -u)" -eq 0 ] && apt-get update -q >/dev/null 2>&1 || return 1
+        (cd "$download" && apt-get download -q linux-image-amd64 >/dev/null 2>&1) || return 1
+    fi
     local depends image version
     depends=$(dpkg-deb -f "$download"/linux-image-amd64_*.deb Depends)
     # "linux-image-6.1.0-NN-amd64 (= VERSION)": exactly that image, never a glob over versions.
