@@ -38,6 +38,8 @@ constexpr PromptRow kPrompts[] = {
      "Read Parameters from the instrument, and reafresh the list\n"
      "Read Parameters"},
     {CommandId::CopyTrend, "Copy the trend chart to the clipboard as a picture\nCopy Trend"},
+    {CommandId::TrySimulatedMeters,
+     "Try the program with simulated meters instead of real ones\nTry With Simulated Meters"},
     {CommandId::MeterView, "Show the Meter view\nMeter View"},
     {CommandId::RecordView, "Show the Record view\nRecord View"},
     {CommandId::Help, "Open the help document\nHelp"},
@@ -128,6 +130,9 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     comm->addAction(Make(CommandId::SetTime, QStringLiteral("Set &Time")));
     comm->addSeparator();
     comm->addAction(Make(CommandId::DataDownload, QStringLiteral("&Data Download")));
+    comm->addSeparator();
+    comm->addAction(
+        Make(CommandId::TrySimulatedMeters, QStringLiteral("Try With Simulated &Meters")));
     Action(CommandId::Connect)->setIcon(ToolIcon("connect"));
     Action(CommandId::Disconnect)->setIcon(ToolIcon("disconnect"));
     Action(CommandId::SetParams)->setIcon(ToolIcon("set_params"));

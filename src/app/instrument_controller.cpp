@@ -64,7 +64,7 @@ public:
 // socket transport is listed and compared, real meters are followed through udev (or listed
 // where udev is missing).
 std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
-    if (auto* simulated = dynamic_cast<sim::SimHidLibrary*>(&library))
+    if (auto* simulated = dynamic_cast<sim::SimHidTransport*>(&library.Transport()))
         return simulated->MakeWatcher();
     const HidTransport* transport = &library.Transport();
     if (const auto* worker = dynamic_cast<const WorkerTransport*>(transport))
@@ -108,6 +108,7 @@ bool IsInstrumentCommand(CommandId id) {
         case CommandId::StopRecording:
         case CommandId::DataDownload:
         case CommandId::RecvTestData:
+        case CommandId::TrySimulatedMeters:
             return true;
         default:
             return false;
@@ -245,13 +246,7 @@ void InstrumentController::LinkFree() {
 void InstrumentController::Start() {
     Impl& d = *impl_;
     if (d.watcher) {
-        if (const int fd = d.watcher->FileDescriptor(); fd != -1) {
-            d.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            connect(d.notifier.get(), &QSocketNotifier::activated, this,
-                    &InstrumentController::OnDeviceEvents);
-        } else {
-            d.watchTimer.start(d.watcher->PollIntervalMs());
-        }
+        StartWatching();
         // A listing watcher takes in what is attached now, so it does not count as arrivals.
         OnDeviceEvents();
     }
@@ -313,6 +308,9 @@ bool InstrumentController::Handle(CommandId id) {
         case CommandId::RecvTestData:
             OnRecvTestData();
             break;
+        case CommandId::TrySimulatedMeters:
+            OnTrySimulatedMeters();
+            break;
         default:
             return false;
     }
@@ -332,6 +330,9 @@ bool InstrumentController::IsEnabled(CommandId id) const {
             return d.link.Connected != 0;
         case CommandId::RecvTestData:
             return true;
+        case CommandId::TrySimulatedMeters:
+            // Offered until the link works on the simulated meters.
+            return dynamic_cast<const sim::SimHidTransport*>(&d.library->Transport()) == nullptr;
         default:
             break;
     }
@@ -357,7 +358,41 @@ void InstrumentController::OnConnect() {
         ShowMeterView();
         d.frame.GetPrompter().Information(kConnectedOk);
     } else {
-        d.frame.GetPrompter().Warning(kNotFound);
+        // The message as it always was, and below it why, where the transport can tell.
+        const std::string why =
+            d.library->Transport().WhyNoMeters({kMeterVendorId, kMeterProductId});
+        d.frame.GetPrompter().Warning(why.empty() ? kNotFound
+                                                  : kNotFound + QStringLiteral("\n\n") +
+                                                        QString::fromStdString(why));
+    }
+}
+
+void InstrumentController::OnTrySimulatedMeters() {
+    Impl& d = *impl_;
+    if (Simulator() != nullptr)
+        return;
+    OnDisconnect();
+    // The watcher of the meters left behind goes with them.
+    d.watchTimer.stop();
+    d.notifier.reset();
+    d.watcher.reset();
+    d.library->ReplaceTransport(sim::MakeSimulatedTransport(sim::SimMeterSet::Both));
+    d.watcher = MakeWatcher(*d.library);
+    StartWatching();
+    emit SimulatedMetersStarted();
+    OnConnect();
+}
+
+void InstrumentController::StartWatching() {
+    Impl& d = *impl_;
+    if (!d.watcher)
+        return;
+    if (const int fd = d.watcher->FileDescriptor(); fd != -1) {
+        d.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(d.notifier.get(), &QSocketNotifier::activated, this,
+                &InstrumentController::OnDeviceEvents);
+    } else {
+        d.watchTimer.start(d.watcher->PollIntervalMs());
     }
 }
 
@@ -527,7 +562,7 @@ void InstrumentController::CloseDevice() {
 }
 
 void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
-    sim::SimHidLibrary* meters = Simulator();
+    sim::SimHidTransport* meters = Simulator();
     if (meters == nullptr)
         return;
     struct MeterActions {
@@ -591,8 +626,8 @@ HidLibrary& InstrumentController::Library() {
     return *impl_->library;
 }
 
-sim::SimHidLibrary* InstrumentController::Simulator() {
-    return dynamic_cast<sim::SimHidLibrary*>(impl_->library.get());
+sim::SimHidTransport* InstrumentController::Simulator() {
+    return dynamic_cast<sim::SimHidTransport*>(&impl_->library->Transport());
 }
 
 int InstrumentController::StatusIcon() const {

@@ -22,7 +22,7 @@ class HidTransport;
 class MeterLink;
 
 namespace sim {
-class SimHidLibrary;
+class SimHidTransport;
 }
 
 // Where the meters come from: real ones through hidapi, the in-process simulated meters, or a
@@ -113,8 +113,8 @@ public:
     [[nodiscard]] MeterLink& Link();
     [[nodiscard]] CommandWorkflows& Workflows();
     [[nodiscard]] HidLibrary& Library();
-    // The simulated meters when the library is the in-process simulator, else null.
-    [[nodiscard]] sim::SimHidLibrary* Simulator();
+    // The simulated meters when the library works on the in-process simulator, else null.
+    [[nodiscard]] sim::SimHidTransport* Simulator();
 
     // The lamp picture now shown (-1 before the first), the link pane's text, and whether a
     // confirmed download waits for timer 3.
@@ -129,6 +129,8 @@ public:
 signals:
     // The link has become free after being busy.
     void LinkIdle();
+    // The link went over to the simulated meters: their menu can be shown.
+    void SimulatedMetersStarted();
 
 private:
     class ActiveScope;
@@ -137,6 +139,10 @@ private:
 
     void OnConnect();
     void OnDisconnect();
+    // "Try With Simulated Meters": the link goes over to the simulated meters and connects.
+    void OnTrySimulatedMeters();
+    // Follows arrivals and removals of the meters of the library now in use.
+    void StartWatching();
     void OnRecvTestData();
     void OnDataDownload();
     // Command 32799 to the main frame: the Meter view comes to the front.

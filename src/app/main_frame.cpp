@@ -79,6 +79,12 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     recordFilePath_ = app_.DatRecFile;
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(library), clock);
+    connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
+        QMenu* menu = actions_->SimulatorMenu();
+        menu->clear();
+        controller_->PopulateSimulatorMenu(*menu);
+        menu->menuAction()->setVisible(!menu->isEmpty());
+    });
     connect(controller_.get(), &InstrumentController::LinkIdle, this, [this] {
         if (closeConfirmed_)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -29,10 +29,19 @@ bool KnownStringType(std::uint8_t stringType) {
 
 }  // namespace
 
-HidLibrary::HidLibrary(HidTransport& transport) : transport_(transport) {}
+HidLibrary::HidLibrary(HidTransport& transport) : transport_(&transport) {}
 
 HidLibrary::HidLibrary(std::unique_ptr<HidTransport> transport)
-    : owned_(std::move(transport)), transport_(*owned_) {}
+    : owned_(std::move(transport)), transport_(owned_.get()) {}
+
+void HidLibrary::ReplaceTransport(std::unique_ptr<HidTransport> transport) {
+    if (!transport)
+        return;
+    // The handles belong to the devices of the old transport: closed while it still exists.
+    open_.clear();
+    transport_ = transport.get();
+    owned_ = std::move(transport);
+}
 
 HidDevice* HidLibrary::Find(HidHandle device) const {
     const auto it = open_.find(device);
@@ -41,7 +50,7 @@ HidDevice* HidLibrary::Find(HidHandle device) const {
 
 std::uint32_t HidLibrary::HidDevice_GetNumHidDevices(std::uint16_t vendorId,
                                                      std::uint16_t productId) {
-    return transport_.CountDevices({vendorId, productId});
+    return transport_->CountDevices({vendorId, productId});
 }
 
 HidStatus HidLibrary::HidDevice_GetHidString(std::uint32_t deviceIndex, std::uint16_t vendorId,
@@ -49,7 +58,7 @@ HidStatus HidLibrary::HidDevice_GetHidString(std::uint32_t deviceIndex, std::uin
                                              std::span<char> buffer) {
     if (!KnownStringType(stringType))
         return kHidBadArgument;
-    const auto strings = transport_.DeviceStrings(deviceIndex, {vendorId, productId});
+    const auto strings = transport_->DeviceStrings(deviceIndex, {vendorId, productId});
     if (!strings)
         return kHidFailure;
     return CopyHidString(stringType == kHidStringPath ? strings->path : strings->product, buffer);
@@ -59,7 +68,7 @@ HidStatus HidLibrary::HidDevice_Open(HidHandle* device, std::uint32_t deviceInde
                                      std::uint16_t vendorId, std::uint16_t productId) {
     if (device == nullptr)
         return kHidBadArgument;
-    auto opened = transport_.Open(deviceIndex, {vendorId, productId});
+    auto opened = transport_->Open(deviceIndex, {vendorId, productId});
     if (!opened)
         return kHidFailure;
     *device = nextHandle_++;

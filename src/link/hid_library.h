@@ -80,13 +80,16 @@ public:
         HidHandle device, std::span<const std::uint8_t> buffer);
     HidStatus HidDevice_Close(HidHandle device);
 
-    [[nodiscard]] HidTransport& Transport() { return transport_; }
+    [[nodiscard]] HidTransport& Transport() { return *transport_; }
+    // Goes on with other devices: the handles still open are closed, the old transport is let
+    // go (when owned) and later calls reach `transport`.
+    void ReplaceTransport(std::unique_ptr<HidTransport> transport);
 
 private:
     HidDevice* Find(HidHandle device) const;
 
     std::unique_ptr<HidTransport> owned_;
-    HidTransport& transport_;
+    HidTransport* transport_;
     // Declared after the transport, so the devices are closed before an owned transport goes.
     std::map<HidHandle, std::unique_ptr<HidDevice>> open_;
     HidHandle nextHandle_ = 1;

@@ -76,6 +76,10 @@ public:
                                                                         HidIds ids) = 0;
     // Opens the device now at `index`; null when it cannot be opened.
     [[nodiscard]] virtual std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) = 0;
+    // Why the meters cannot be used, where the transport can tell: none attached, attached but
+    // not open to this user, a peer that cannot be reached. Empty when it knows of no reason.
+    [[nodiscard]] virtual std::string WhyNoMeters(HidIds /*ids*/) { return {}; }
+
     // Where other programs reach the same devices, so that they must take turns with a meter:
     // empty for devices of this machine (their paths name them), the peer's address for a
     // transport that reaches them through one, nothing for meters that live inside this program.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "link/hidraw_access.h"
 #include "link/report_descriptor.h"
 
 namespace tessaro {
@@ -143,6 +144,19 @@ std::unique_ptr<HidDevice> HidapiTransport::Open(std::uint32_t index, HidIds ids
         lengths.inputById = declared->inputById;
     HidDeviceInfo info{entry.product, entry.path, lengths.input, lengths.output};
     return std::make_unique<HidapiDevice>(opened, std::move(info), std::move(lengths));
+}
+
+std::string HidapiTransport::WhyNoMeters(HidIds ids) {
+    const HidrawAccess access = CheckHidrawAccess(ids);
+    if (!access.inaccessible.empty()) {
+        return "A meter is plugged in (" + access.inaccessible +
+               "), but this user may not open it. Install the udev rule " + kUdevRuleName +
+               " into /etc/udev/rules.d (or /usr/lib/udev/rules.d), then plug the meter in "
+               "again.";
+    }
+    if (access.attached == 0 && CountDevices(ids) == 0)
+        return "No meter is plugged in: connect it to a USB port and switch it on.";
+    return {};
 }
 
 }  // namespace tessaro

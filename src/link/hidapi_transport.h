@@ -26,6 +26,8 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    // No meter on USB, or one this user may not open (the udev rule is missing).
+    [[nodiscard]] std::string WhyNoMeters(HidIds ids) override;
 
 private:
     void Enumerate(HidIds ids);

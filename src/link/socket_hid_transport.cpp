@@ -178,6 +178,15 @@ std::uint32_t SocketHidTransport::CountDevices(HidIds ids) {
     return Succeeded(reply) ? reply->count : 0;
 }
 
+std::string SocketHidTransport::WhyNoMeters(HidIds ids) {
+    if (CountDevices(ids) > 0)
+        return {};
+    if (socket_.Valid())
+        return "The simulator at unix:" + socketPath_ + " has no meter plugged in.";
+    return "The meters at unix:" + socketPath_ + " cannot be reached: " +
+           (lastError_.empty() ? std::string("no connection") : lastError_) + ".";
+}
+
 std::optional<HidDeviceStrings> SocketHidTransport::DeviceStrings(std::uint32_t index, HidIds ids) {
     const auto reply = Call(DeviceRequest(Op::Device, index, ids));
     if (!Succeeded(reply))

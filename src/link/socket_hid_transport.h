@@ -26,6 +26,8 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    // The socket that cannot be reached, with the reason.
+    [[nodiscard]] std::string WhyNoMeters(HidIds ids) override;
     // The simulator or script behind the socket: its devices are known by its address.
     [[nodiscard]] std::optional<std::string> SharedScope() const override {
         return "unix:" + socketPath_;

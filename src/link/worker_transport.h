@@ -52,6 +52,9 @@ public:
     [[nodiscard]] std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index,
                                                                 HidIds ids) override;
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
+    [[nodiscard]] std::string WhyNoMeters(HidIds ids) override {
+        return Run([&] { return inner_->WhyNoMeters(ids); });
+    }
     [[nodiscard]] std::optional<std::string> SharedScope() const override {
         return inner_->SharedScope();
     }

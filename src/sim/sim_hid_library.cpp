@@ -25,25 +25,42 @@ SimMeterConfig DefaultMeterConfig(std::int32_t deviceType, std::size_t ordinal) 
     return config;
 }
 
-std::unique_ptr<SimHidLibrary> MakeSimulatedMeters(SimMeterSet which,
-                                                   const SimulatedMetersOptions& options,
-                                                   Clock* clock) {
-    auto library = clock != nullptr
-                       ? std::make_unique<SimHidLibrary>(*clock)
-                       : std::make_unique<SimHidLibrary>(std::make_unique<SystemClock>());
+namespace {
+
+// The meters of --simulate, each with a stored recording.
+void AddSimulatedMeters(SimHidTransport& meters, SimMeterSet which,
+                        const SimulatedMetersOptions& options) {
     std::size_t ordinal = 0;
     auto add = [&](std::int32_t deviceType) {
         SimMeterConfig config = DefaultMeterConfig(deviceType, ordinal++);
         config.storedSamples = options.storedSamples;
         config.intervalSeconds = options.intervalSeconds;
         config.seed = options.seed + static_cast<std::uint32_t>(ordinal);
-        library->AddMeter(std::move(config));
+        meters.AddMeter(std::move(config));
     };
     if (which != SimMeterSet::Light)
         add(kDeviceTypeSound);
     if (which != SimMeterSet::Sound)
         add(kDeviceTypeLight);
+}
+
+}  // namespace
+
+std::unique_ptr<SimHidLibrary> MakeSimulatedMeters(SimMeterSet which,
+                                                   const SimulatedMetersOptions& options,
+                                                   Clock* clock) {
+    auto library = clock != nullptr
+                       ? std::make_unique<SimHidLibrary>(*clock)
+                       : std::make_unique<SimHidLibrary>(std::make_unique<SystemClock>());
+    AddSimulatedMeters(*library, which, options);
     return library;
+}
+
+std::unique_ptr<SimHidTransport> MakeSimulatedTransport(SimMeterSet which,
+                                                        const SimulatedMetersOptions& options) {
+    auto meters = std::make_unique<SimHidTransport>(std::make_unique<SystemClock>());
+    AddSimulatedMeters(*meters, which, options);
+    return meters;
 }
 
 }  // namespace tessaro::sim

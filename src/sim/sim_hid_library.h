@@ -36,5 +36,8 @@ struct SimulatedMetersOptions {
 // library).
 [[nodiscard]] std::unique_ptr<SimHidLibrary> MakeSimulatedMeters(
     SimMeterSet which, const SimulatedMetersOptions& options = {}, Clock* clock = nullptr);
+// The same meters as a transport on the system clock, for a library that goes over to them.
+[[nodiscard]] std::unique_ptr<SimHidTransport> MakeSimulatedTransport(
+    SimMeterSet which, const SimulatedMetersOptions& options = {});
 
 }  // namespace tessaro::sim

@@ -15,6 +15,8 @@ enum class CommandId : int {
     Connect = 32790,
     ReadParams = 32793,
     StopRecording = 32798,
+    // Goes over to the simulated meters (a command of this program's own, not in the resources).
+    TrySimulatedMeters = 32850,
     // Record commands.
     Export = 32795,
     CopyTrend = 32796,

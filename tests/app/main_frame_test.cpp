@@ -69,7 +69,8 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
     EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
     EXPECT_EQ(Shown(TopMenu(*frame, "&Communication")),
               QStringList({"&Connect", "&Disconnect", "-", "&Read Parameters", "&Set Parameters",
-                           "Set &Time", "-", "&Data Download"}));
+                           "Set &Time", "-", "&Data Download", "-",
+                           "Try With Simulated &Meters"}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
               QStringList({"&Meter View", "&Record View", "-", "&Tool Bar", "&Status Bar"}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help", "&About..."}));
