@@ -156,11 +156,12 @@ for kind in sound light; do
     "$CLI" download -o "$REF/$kind/download.TRec" >/dev/null
     stop_sim
     # Pulled out at a middle packet: the simulator goes away while a slowed-down download is
-    # about half-way (its packets begin after about 1 s and take 4 s).
-    start_sim --meter "$kind" --latency-ms 100
+    # among its packets. Each call takes at least 150 ms, so the packets cannot begin before
+    # 1.2 s (open, stop, parameters) nor end before 7 s; a busy machine only makes them later.
+    start_sim --meter "$kind" --latency-ms 150
     "$CLI" download -o "$WORK/unplugged.TRec" >/dev/null 2>"$REF/$kind/unplug.err" &
     download_pid=$!
-    sleep 2
+    sleep 2.5
     stop_sim
     code=0
     wait "$download_pid" || code=$?
