@@ -213,7 +213,7 @@ add_program() {
 }
 add_program "$CLI" tessaro-cli
 add_program "$UHID_METER" tessaro-uhid-meter
-if ! ldd "$CLI" | grep -q 'libhidapi-hidraw'; then
+if [[ "$(ldd "$CLI")" != *libhidapi-hidraw* ]]; then
     echo "tessaro-cli does not use hidapi-hidraw" >&2
     exit 1
 fi
@@ -229,7 +229,7 @@ timeout "$QEMU_SECONDS" qemu-system-x86_64 -m 512 -smp 1 -display none -no-reboo
     -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
     </dev/null >"$WORK/console.log" 2>&1 || status=$?
 echo "the guest ran $(($(date +%s) - started)) s"
-tr -d '\r' <"$WORK/console.log" | grep -v '^$' | sed 's/^/guest: /'
+tr -d '\r' <"$WORK/console.log" | sed -e '/^$/d' -e 's/^/guest: /'
 
 if [ "$status" -eq 124 ]; then
     echo "FAILED: the guest did not power off within $QEMU_SECONDS s" >&2
