@@ -112,7 +112,9 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     file_->addAction(open);
     file_->addAction(Make(CommandId::Export, QStringLiteral("&Export...")));
     Action(CommandId::Export)->setIcon(ToolIcon("export"));
+    Action(CommandId::Export)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     file_->addAction(Make(CommandId::CopyTrend, QStringLiteral("&Copy Trend To Clipboard")));
+    Action(CommandId::CopyTrend)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     afterRecordItems_ = file_->addSeparator();
     recentPlaceholder_ = file_->addAction(QStringLiteral("Recent File"));
     recentPlaceholder_->setEnabled(false);
@@ -120,6 +122,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     // The entries go in before this separator while there are any (SetRecentFiles).
     recentEnd_ = file_->addSeparator();
     file_->addAction(Make(CommandId::AppExit, QStringLiteral("E&xit")));
+    Action(CommandId::AppExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* comm = bar->addMenu(QStringLiteral("&Communication"));
     comm->addAction(Make(CommandId::Connect, QStringLiteral("&Connect")));
@@ -150,6 +153,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(Make(CommandId::Help, QStringLiteral("&Help")));
+    Action(CommandId::Help)->setShortcut(QKeySequence(Qt::Key_F1));
     help->addAction(Make(CommandId::AppAbout, QStringLiteral("&About...")));
     Action(CommandId::AppAbout)->setIcon(ToolIcon("about"));
 
@@ -160,6 +164,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     // The query command has no menu item, only its tool bar button.
     Make(CommandId::QueryRefresh, QStringLiteral("Query Refresh"))
         ->setIcon(ToolIcon("query_refresh"));
+    Action(CommandId::QueryRefresh)->setShortcut(QKeySequence(Qt::Key_F5));
 
     // The looks have commands but no menu the user sees.
     looks_ = new QActionGroup(this);

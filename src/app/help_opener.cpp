@@ -1,11 +1,14 @@
 #include "app/help_opener.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace tessaro {
 
@@ -15,7 +18,8 @@ const QString HelpOpener::kHtmlName = QStringLiteral("Tessaro(Help).html");
 HelpOpener::HelpOpener(QStringList folders)
     : folders_(std::move(folders)),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      probe_(&HelpOpener::DesktopOpensMht) {}
+      probe_(&HelpOpener::DesktopOpensMht),
+      browserProbe_(&HelpOpener::DesktopHasBrowser) {}
 
 QString HelpOpener::Find(const QString& name) const {
     for (const QString& folder : folders_) {
@@ -40,6 +44,67 @@ bool HelpOpener::Open() const {
         return false;
     const QUrl url = QUrl::fromLocalFile(file);
     return opener_(url) || opener_(url);
+}
+
+HelpOpener::Shown HelpOpener::Show(QWidget* parent) {
+    const QString mht = Find(kMhtName);
+    const QString html = Find(kHtmlName);
+    const auto open = [this](const QString& file) {
+        const QUrl url = QUrl::fromLocalFile(file);
+        return opener_(url) || opener_(url);
+    };
+    if (!mht.isEmpty() && probe_() && open(mht))
+        return Shown::Desktop;
+    // A desktop without a browser still "opens" the file (the launcher starts, then finds
+    // nothing to run), so the browser is looked for first.
+    if (!html.isEmpty() && browserProbe_() && open(html))
+        return Shown::Desktop;
+    ShowWindow(parent);
+    return Shown::Window;
+}
+
+void HelpOpener::ShowWindow(QWidget* parent) {
+    if (window_ == nullptr) {
+        auto* window = new QDialog(parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Tessaro Communication Tool Help"));
+        auto* browser = new QTextBrowser(window);
+        browser->setAccessibleName(QStringLiteral("Help"));
+        browser->setOpenExternalLinks(true);
+        // The installed copy where there is one, else the copy built into the program.
+        const QString html = Find(kHtmlName);
+        browser->setSource(html.isEmpty() ? QUrl(QStringLiteral("qrc:/app/help/help.html"))
+                                          : QUrl::fromLocalFile(html));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser);
+        window->resize(760, 600);
+        window_ = window;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool HelpOpener::DesktopHasBrowser() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    QProcess process;
+    process.start(
+        xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+#endif
 }
 
 bool HelpOpener::DesktopOpensMht() {

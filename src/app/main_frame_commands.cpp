@@ -149,7 +149,7 @@ void CMainFrame::OnAppLook(int id) {
 }
 
 void CMainFrame::OnHelp() {
-    help_.Open();  // a missing help file gives no message
+    (void)help_.Show(this);  // the desktop, or the program's own help window
 }
 
 void CMainFrame::OnAppAbout() {

@@ -1,9 +1,14 @@
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
+#include "app/frame_actions.h"
 #include "app/help_opener.h"
 #include "frame_fixture.h"
 
@@ -85,9 +90,66 @@ TEST_F(FrameTest, HelpCommandOpensTheDocumentBesideTheProgramWithoutMessages) {
     Opened opened;
     frame->Help().SetUrlOpener(opened.Opener());
     frame->Help().SetMhtHandlerProbe([] { return true; });
+    frame->Help().SetBrowserProbe([] { return true; });
     frame->SendCommand(CommandId::Help);
     EXPECT_EQ(opened.files, std::vector<QString>{File("Tessaro(Help).html")});
     EXPECT_TRUE(prompter.messages.empty());
+}
+
+// A desktop with neither a .mht handler nor a browser (or one whose launcher fails) still shows
+// the help: in the program's own window, from the installed HTML or the copy built in.
+TEST(HelpOpener, ShowsItsOwnWindowWhereTheDesktopCannot) {
+    QTemporaryDir folder;
+    const QString html = QDir(folder.path()).filePath("Tessaro(Help).html");
+    {
+        QFile file(html);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Installed help</h1></body></html>");
+    }
+    Opened opened;
+    struct Case {
+        const char* what;
+        QString folder;
+        bool browser;
+        int failures;
+        const char* expected;
+    } const cases[] = {
+        {"no browser", folder.path(), false, 0, "Installed help"},
+        {"the launcher fails", folder.path(), true, 5, "Installed help"},
+        {"no help file", QDir(folder.path()).filePath("none"), true, 0, "Tessaro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpOpener help({c.folder});
+        opened.failuresLeft = c.failures;
+        help.SetUrlOpener(opened.Opener());
+        help.SetMhtHandlerProbe([] { return false; });
+        help.SetBrowserProbe([&c] { return c.browser; });
+        QWidget parent;
+        EXPECT_EQ(help.Show(&parent), HelpOpener::Shown::Window);
+        ASSERT_NE(help.Window(), nullptr);
+        EXPECT_TRUE(help.Window()->isVisible());
+        auto* browser = help.Window()->findChild<QTextBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->toPlainText().contains(QLatin1String(c.expected)))
+            << browser->toPlainText().left(200).toStdString();
+        // Asked again, the same window comes forward.
+        QDialog* first = help.Window();
+        help.Show(&parent);
+        EXPECT_EQ(help.Window(), first);
+    }
+}
+
+TEST_F(FrameTest, F1ShowsTheHelp) {
+    MakeFrame();
+    frame->Help().SetMhtHandlerProbe([] { return false; });
+    frame->Help().SetBrowserProbe([] { return false; });
+    QAction* help = frame->Actions().Action(CommandId::Help);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    help->trigger();
+    ASSERT_NE(frame->Help().Window(), nullptr);
+    EXPECT_TRUE(frame->Help().Window()->isVisible());
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ QMenu* TopMenu(CMainFrame& frame, const QString& title) {
 }
 
 const QStringList kFileWithRecordItems = {
-    "&Open...\tCtrl+O", "&Export...", "&Copy Trend To Clipboard", "-", "Recent File", "-", "E&xit"};
-const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-", "E&xit"};
+    "&Open...\tCtrl+O", "&Export...\tCtrl+E", "&Copy Trend To Clipboard\tCtrl+Shift+C", "-",
+    "Recent File",       "-",                  "E&xit\tCtrl+Q"};
+const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-",
+                                      "E&xit\tCtrl+Q"};
 
 TEST_F(FrameTest, MenusFollowTheActiveView) {
     MakeFrame();
@@ -73,7 +75,7 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
                            "Try With Simulated &Meters"}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
               QStringList({"&Meter View", "&Record View", "-", "&Tool Bar", "&Status Bar"}));
-    EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help", "&About..."}));
+    EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help\tF1", "&About..."}));
     // The looks' menu is never shown, nor the Simulator menu without simulated meters.
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
