@@ -99,7 +99,7 @@ PlotLayout LayoutPlot(const GdiRect& client, const PlotMargins& margins, int fra
     return layout;
 }
 
-PointRun VisibleRun(std::span<const std::int32_t> xs, int pointCount, std::int64_t start,
+PointRun VisibleRun(std::span<const std::int64_t> xs, int pointCount, std::int64_t start,
                     int width) {
     PointRun run;
     const std::int64_t end = start + width;

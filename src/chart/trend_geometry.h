@@ -23,7 +23,7 @@ inline constexpr int kTrendScrollBarHeight = 16;
 // overflowed must still land somewhere a line walk can clip cheaply.
 [[nodiscard]] int TruncToInt(double v);
 // trunc(v) saturated to the int range (NaN gives 0), for quantities in X units or scroll units:
-// X positions are 32-bit values and may lie far beyond any pixel coordinate.
+// X positions may lie far beyond any pixel coordinate.
 [[nodiscard]] int TruncToXUnits(double v);
 
 // Pixels per X unit across the plot: (plot width - 1) / view width.
@@ -80,7 +80,7 @@ struct PointRun {
 };
 // Numeric X: walks the X positions, skipping those before the window and stopping at the first
 // one past it (positions are taken to be non-decreasing).
-[[nodiscard]] PointRun VisibleRun(std::span<const std::int32_t> xs, int pointCount,
+[[nodiscard]] PointRun VisibleRun(std::span<const std::int64_t> xs, int pointCount,
                                   std::int64_t start, int width);
 // Time X: a point's X position is its index.
 [[nodiscard]] PointRun IndexRun(int pointCount, std::int64_t start, int width);

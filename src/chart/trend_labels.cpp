@@ -77,6 +77,8 @@ QString FormatReadoutValue(double value, int decimals, const QString& unit) {
 
 QString FormatTimeStamp(std::int64_t seconds, const QString& format) {
     const auto t = static_cast<std::time_t>(seconds);
+    if (static_cast<std::int64_t>(t) != seconds)
+        return {};  // a 32-bit time_t cannot hold it; an empty text beats a wrapped date
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr)
         return {};

@@ -32,8 +32,8 @@ int TrimZeros(QString& text);
 [[nodiscard]] QString FormatXTickValue(float value, int decimals);
 // Readout text: "%.<decimals>f %s" of the value and the unit.
 [[nodiscard]] QString FormatReadoutValue(double value, int decimals, const QString& unit);
-// A time stamp in seconds as local time with strftime rules; empty when the time cannot be
-// converted or the text would be longer than kTrendTextLimit.
+// A time stamp in seconds since 1970 (UTC, 64-bit) as local time with strftime rules; empty
+// when the time cannot be converted or the text would be longer than kTrendTextLimit.
 [[nodiscard]] QString FormatTimeStamp(std::int64_t seconds, const QString& format);
 
 // Tick values ceil(lo / step) * step, + step, ... while <= hi, added in single precision.

@@ -87,17 +87,18 @@ public:
     [[nodiscard]] int CurveCount() const { return curves_; }
     [[nodiscard]] bool ValidCurve(int curve) const { return curve >= 0 && curve < curves_; }
 
-    // Indexes outside the buffers are ignored (writing) or read as 0.
-    void SetX(int index, std::int32_t x) {
+    // Indexes outside the buffers are ignored (writing) or read as 0. X values are 64-bit: as
+    // time stamps in seconds they run past January 2038.
+    void SetX(int index, std::int64_t x) {
         if (index >= 0 && static_cast<std::size_t>(index) < xValues_.size())
             xValues_[static_cast<std::size_t>(index)] = x;
     }
-    [[nodiscard]] std::int32_t X(int index) const {
+    [[nodiscard]] std::int64_t X(int index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= xValues_.size())
             return 0;
         return xValues_[static_cast<std::size_t>(index)];
     }
-    [[nodiscard]] std::span<const std::int32_t> XValues() const { return xValues_; }
+    [[nodiscard]] std::span<const std::int64_t> XValues() const { return xValues_; }
 
     void SetValue(int curve, int index, float value) {
         if (ValidCurve(curve) && index >= 0)
@@ -114,7 +115,7 @@ private:
     int points_ = 0;
     int capacity_ = 0;
     int curves_ = 0;
-    std::vector<std::int32_t> xValues_;
+    std::vector<std::int64_t> xValues_;
     std::array<CurveValues, kTrendMaxCurves> values_;
 };
 

@@ -130,7 +130,7 @@ void CTrendWave::SetValue(int index, float value) {
     d_->series.SetValue(d_->currentCurve, index, value);
 }
 
-void CTrendWave::SetXValue(int index, int x) {
+void CTrendWave::SetXValue(int index, std::int64_t x) {
     d_->series.SetX(index, x);
 }
 

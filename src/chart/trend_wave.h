@@ -56,7 +56,8 @@ public:
     int SetDataSize(int curves, int points, std::span<const int> types = {});
     int SetCurrentCurve(int curve);
     void SetValue(int index, float value);
-    void SetXValue(int index, int x);
+    // In time mode `x` is a time stamp in seconds since 1970 (UTC), shown as local time.
+    void SetXValue(int index, std::int64_t x);
     void SetCurvePen(int width, int style);
     void SetXRange(float min, float max);
     void SetViewWidth(int width);
@@ -96,6 +97,9 @@ public:
     [[nodiscard]] int ControlId() const;
 
     // --- What the owner reads back ----------------------------------------------------------
+    // The readout band's texts are also the widget's accessible description: "<X text>,
+    // <curve name> <value text>, ..." for the cursor point (the X caption before the X text
+    // when there is one); empty while the band shows nothing.
     // The chart's picture as last drawn (what painting copies to the screen).
     [[nodiscard]] const QImage& BackBuffer() const;
     // The marked point, -1 for none: set by SelectPoint and by a double click.

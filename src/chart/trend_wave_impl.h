@@ -140,6 +140,8 @@ public:
     void DrawCurves(GdiCanvas& canvas);
     void UpdateReadout(GdiCanvas& canvas, int index);
     void FormatReadout(int index);
+    // The readout's texts as the chart's accessible description (empty when none is shown).
+    void DescribeReadout(bool shown);
     void LayoutReadout();
     int ReadoutExtent(int position, const QString& text);
     void DrawReadout(GdiCanvas& canvas);

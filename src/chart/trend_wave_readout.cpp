@@ -1,6 +1,8 @@
 // CTrendWave: the readout band above the plot (cursor point's X and values).
 #include <algorithm>
 
+#include <QStringList>
+
 #include "chart/trend_labels.h"
 #include "chart/trend_wave.h"
 #include "chart/trend_wave_impl.h"
@@ -24,6 +26,27 @@ void CTrendWave::Impl::UpdateReadout(GdiCanvas& canvas, int index) {
     FormatReadout(index);
     LayoutReadout();
     DrawReadout(canvas);
+    DescribeReadout(true);
+}
+
+void CTrendWave::Impl::DescribeReadout(bool shown) {
+    // The readout is a picture of values: screen readers and tests read them here, as
+    // "X text, name value, ...".
+    QString text;
+    if (shown) {
+        QStringList parts;
+        parts << (xAxis.caption.isEmpty() ? readout.xText : xAxis.caption + u' ' + readout.xText)
+                     .trimmed();
+        for (int i = 0; i < series.CurveCount(); ++i) {
+            const TrendCurveStyle& c = curves[i];
+            if (c.visible)
+                parts << (ReadoutName(c, i) + u' ' + readout.texts[i]).trimmed();
+        }
+        text = parts.join(QStringLiteral(", "));
+    }
+    // Only a change is announced; the mouse redraws the readout on every step.
+    if (text != owner.accessibleDescription())
+        owner.setAccessibleDescription(text);
 }
 
 void CTrendWave::Impl::FormatReadout(int index) {

@@ -67,14 +67,18 @@ void CTrendWave::Impl::Render() {
 
     DrawAxes(canvas);
 
+    bool readoutShown = false;
     if (visibleCurves > 0 && series.PointCount() > 0) {
         DrawCurves(canvas);
         if (xAxis.visible.count > 0) {
             cursorPoint = std::clamp(cursorPoint, xAxis.visible.first,
                                      xAxis.visible.first + xAxis.visible.count - 1);
             UpdateReadout(canvas, cursorPoint);
+            readoutShown = true;
         }
     }
+    if (!readoutShown)
+        DescribeReadout(false);
 
     if (ScrollNeeded(xAxis.minimum, xAxis.maximum, xAxis.viewWidth, series.PointCount()))
         scrollBar->update();
@@ -277,7 +281,7 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
     const int r = markerRadius;
     // Decided once here rather than per point: in time mode a point's X position is its index.
     const bool timeMode = xAxis.TimeMode();
-    const std::int32_t* xs = series.XValues().data();
+    const std::int64_t* xs = series.XValues().data();
     for (int slot = 0; slot < series.CurveCount(); ++slot) {
         const TrendCurveStyle& c = curves[slot];
         if (!c.visible)

@@ -179,8 +179,8 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
                 c.SetCurrentCurve(i);
                 c.SetValue(j, i == 0 ? static_cast<float>(v) : 0.0f);
             }
-            // The chart keeps 32-bit time stamps, as the meter does.
-            c.SetXValue(j, static_cast<int>(rows.times[static_cast<std::size_t>(j)]));
+            // The instant itself: the meter counts to 2099, past 32-bit seconds since 1970.
+            c.SetXValue(j, rows.times[static_cast<std::size_t>(j)]);
             maximum = std::max(maximum, v);
         }
         yMax = TrendTop(deviceType, maximum, rows.alarmHigh);

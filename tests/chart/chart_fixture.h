@@ -1,6 +1,7 @@
 #pragma once
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,8 @@ protected:
     }
 
     // One float curve (or more, all with the same values) with numeric X positions.
-    void LoadNumeric(const std::vector<int>& xs, const std::vector<float>& values, float xMin,
-                     float xMax, int viewWidth, int curves = 1) {
+    void LoadNumeric(const std::vector<std::int64_t>& xs, const std::vector<float>& values,
+                     float xMin, float xMax, int viewWidth, int curves = 1) {
         chart->SetAutoRefresh(false);
         const std::vector<int> types(static_cast<std::size_t>(curves), kTrendFloat);
         chart->SetDataSize(curves, static_cast<int>(xs.size()), types);
@@ -115,7 +116,7 @@ protected:
     // n points at X = 0, 1, 2, ... with value(i).
     template <class F>
     void LoadSeries(int n, F value, float xMax, int viewWidth, int curves = 1) {
-        std::vector<int> xs(static_cast<std::size_t>(n));
+        std::vector<std::int64_t> xs(static_cast<std::size_t>(n));
         std::vector<float> ys(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             xs[static_cast<std::size_t>(i)] = i;

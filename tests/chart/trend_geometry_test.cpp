@@ -230,7 +230,7 @@ class VisibleRunTest : public ::testing::TestWithParam<RunCase> {};
 
 // Points at X 0, 10, 20, 20, 60.
 TEST_P(VisibleRunTest, TakesThePointsInsideTheWindow) {
-    const std::vector<std::int32_t> xs{0, 10, 20, 20, 60, 0, 0};  // two spare elements
+    const std::vector<std::int64_t> xs{0, 10, 20, 20, 60, 0, 0};  // two spare elements
     const RunCase& c = GetParam();
     EXPECT_EQ(VisibleRun(xs, c.pointCount, c.start, c.width), c.run);
 }

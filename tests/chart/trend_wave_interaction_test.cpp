@@ -277,7 +277,7 @@ TEST_F(InteractionTest, MouseWheelDoesNotPan) {
 // X from -1000 to 0: the thumb's positions are negative and the window follows them.
 TEST_F(InteractionTest, ThumbDragBelowZeroKeepsItsSign) {
     SizePlot(200, 120);
-    std::vector<int> xs;
+    std::vector<std::int64_t> xs;
     for (int x = -1000; x <= 0; ++x)
         xs.push_back(x);
     LoadNumeric(xs, std::vector<float>(xs.size(), 0.0f), -1000.0f, 0.0f, 100);
@@ -299,7 +299,7 @@ TEST_F(InteractionTest, XPositionsBeyondPixelRangeScrollInPlace) {
     SizePlot(300, 120);
     constexpr int kFirst = 300000000;  // multiples of 32 are exact in single precision
     constexpr int kWidth = 20000;
-    std::vector<int> xs;
+    std::vector<std::int64_t> xs;
     for (int i = 0; i < 1000; ++i)
         xs.push_back(kFirst + 32 * i);
     const int last = xs.back();

@@ -123,7 +123,7 @@ TEST_F(RenderTest, TimeLabelsBeyondTheLastPointAreEmpty) {
 
 TEST_F(RenderTest, CrowdedTimeLabelsKeepOnlyTheFirstAndTheLast) {
     SizePlot(800, 80);
-    std::vector<int> xs;
+    std::vector<std::int64_t> xs;
     for (int i = 0; i < 60; ++i)
         xs.push_back(1718956800 + 60 * i);
     LoadNumeric(xs, std::vector<float>(60, 0.0f), 0.0f, 59.0f, 59);
