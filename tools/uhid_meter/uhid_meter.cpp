@@ -97,7 +97,7 @@ void UhidMeter::AfterAnswer(bool dataPacket) {
     device_.Unplug();
     std::cerr << "tessaro-uhid-meter: \"" << meter_.Config().product << "\" pulled out\n";
     if (faults_.replugAfterMs)
-        replugDue_ = Clock::now() + std::chrono::milliseconds(*faults_.replugAfterMs);
+        replugDue_ = SteadyClock::now() + std::chrono::milliseconds(*faults_.replugAfterMs);
 }
 
 }  // namespace tessaro::uhid

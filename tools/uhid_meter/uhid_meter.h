@@ -33,7 +33,7 @@ struct UhidMeterCounts {
 // get-report requests and takes the output reports, so the replies are the socket simulator's.
 class UhidMeter {
 public:
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
 
     UhidMeter(sim::SimMeterConfig config, tessaro::Clock& clock, UhidMeterFaults faults);
 
@@ -42,7 +42,7 @@ public:
     [[nodiscard]] const sim::SimMeterConfig& Config() const { return meter_.Config(); }
     [[nodiscard]] const UhidMeterCounts& Counts() const { return counts_; }
     // When the meter is due to be plugged in again, while it is out.
-    [[nodiscard]] std::optional<Clock::time_point> ReplugDue() const { return replugDue_; }
+    [[nodiscard]] std::optional<SteadyClock::time_point> ReplugDue() const { return replugDue_; }
 
     // Reads and answers one request of the kernel; false when the device could not be read.
     bool Serve();
@@ -56,7 +56,7 @@ private:
     UhidDevice device_;
     UhidMeterCounts counts_;
     std::uint32_t answered_ = 0;
-    std::optional<Clock::time_point> replugDue_;
+    std::optional<SteadyClock::time_point> replugDue_;
 };
 
 }  // namespace tessaro::uhid

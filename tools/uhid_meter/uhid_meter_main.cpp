@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         std::vector<pollfd> fds;
         std::vector<uhid::UhidMeter*> polled;
         int timeoutMs = 200;  // short, so a signal or a due replug is seen soon
-        const auto now = uhid::UhidMeter::Clock::now();
+        const auto now = uhid::UhidMeter::SteadyClock::now();
         for (auto& meter : meters) {
             if (meter->Device().Plugged()) {
                 fds.push_back({meter->Device().Fd(), POLLIN, 0});
