@@ -190,7 +190,7 @@ void BM_Info(benchmark::State& state, std::int32_t deviceType, std::uint8_t inte
     const auto input = RecordFile(deviceType, interval, unit, start);
     for (auto _ : state) {
         const Loaded loaded = Load(input);
-        benchmark::DoNotOptimize(SummaryRows(Summarize(loaded.rows)));
+        benchmark::DoNotOptimize(SummaryRows(ComputeStatistics(loaded.rows)));
     }
 }
 

@@ -32,22 +32,90 @@ RecordData LoadRecordFile(const std::string& file) {
     return record;
 }
 
+// The browse options `info` and `export` share: --days N, --months N or --from/--to dates.
+struct BrowseOptions {
+    std::optional<std::string> days;
+    std::optional<std::string> months;
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+
+    // Takes the next argument when it is one of the options.
+    bool Take(ArgReader& args) {
+        if (auto d = args.Option("--days")) {
+            days = d;
+        } else if (auto m = args.Option("--months")) {
+            months = m;
+        } else if (auto f = args.Option("--from")) {
+            from = f;
+        } else if (auto t = args.Option("--to")) {
+            to = t;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The choice the options make, as the Record view's Browse makes it at `now`.
+    [[nodiscard]] BrowseChoice Choice(std::time_t now) const {
+        const int browses = (days ? 1 : 0) + (months ? 1 : 0) + (from || to ? 1 : 0);
+        if (browses > 1)
+            throw UsageError{"choose one of --days, --months or --from/--to"};
+        if (static_cast<bool>(from) != static_cast<bool>(to)) {
+            throw UsageError{"--from and --to go together"};
+        }
+        if (days) {
+            const long long n = ParseInteger(*days, "--days", -(1LL << 40), 1LL << 40);
+            if (auto message = CheckBrowseDays(n))
+                throw UsageError{Utf16ToUtf8(*message)};
+            return BrowseDays(static_cast<int>(n), now);
+        }
+        if (months) {
+            const long long n = ParseInteger(*months, "--months", -(1LL << 40), 1LL << 40);
+            if (auto message = CheckBrowseMonths(n))
+                throw UsageError{Utf16ToUtf8(*message)};
+            return BrowseMonths(static_cast<int>(n), now);
+        }
+        if (from) {
+            const auto first = ParseIsoDate(*from);
+            const auto last = ParseIsoDate(*to);
+            if (!first)
+                throw UsageError{"--from expects a date YYYY-MM-DD, not '" + *from + "'"};
+            if (!last)
+                throw UsageError{"--to expects a date YYYY-MM-DD, not '" + *to + "'"};
+            return BrowseDateRange(*first, *last);
+        }
+        return BrowseAll();
+    }
+};
+
 }  // namespace
 
 int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
-    if (args.Done())
+    std::optional<std::string> file;
+    BrowseOptions browseOptions;
+    while (!args.Done()) {
+        if (browseOptions.Take(args))
+            continue;
+        if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
+            file = args.Next();
+        } else {
+            throw UsageError{"info: unexpected argument '" + args.Peek() + "'"};
+        }
+    }
+    if (!file)
         throw UsageError{"info needs a record FILE"};
-    const std::string file = args.Next();
-    ExpectNoMoreArgs(args);
-    const RecordData record = LoadRecordFile(file);
+    const BrowseChoice browse = browseOptions.Choice(std::time(nullptr));
+    const RecordData record = LoadRecordFile(*file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row) {
         PrintRow(*context.out, params.Cell(row, 0), params.Cell(row, 1));
     }
     *context.out << '\n';
-    const RecordRows rows = FillRecords(record, std::nullopt);
-    for (const SummaryRow& row : SummaryRows(Summarize(rows))) {
+    // The statistics of the rows the browse lets through, as the Record view shows them.
+    const RecordRows rows = FillRecords(record, browse.bounds);
+    PrintRow(*context.out, u"Browse", browse.filterText);
+    for (const SummaryRow& row : SummaryRows(ComputeStatistics(rows))) {
         PrintRow(*context.out, row.label, row.value);
     }
     return kExitOk;
@@ -56,24 +124,15 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
 int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     std::optional<std::string> file;
     std::optional<std::string> output;
-    std::optional<std::string> days;
-    std::optional<std::string> months;
-    std::optional<std::string> from;
-    std::optional<std::string> to;
+    BrowseOptions browseOptions;
     bool force = false;
     while (!args.Done()) {
         if (auto v = args.Option("-o")) {
             output = v;
         } else if (auto v2 = args.Option("--output")) {
             output = v2;
-        } else if (auto d = args.Option("--days")) {
-            days = d;
-        } else if (auto m = args.Option("--months")) {
-            months = m;
-        } else if (auto f = args.Option("--from")) {
-            from = f;
-        } else if (auto t = args.Option("--to")) {
-            to = t;
+        } else if (browseOptions.Take(args)) {
+            continue;
         } else if (args.Flag("--force")) {
             force = true;
         } else if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
@@ -86,12 +145,7 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         throw UsageError{"export needs a record FILE"};
     if (!output || output->empty())
         throw UsageError{"export needs -o OUT"};
-    const int browses = (days ? 1 : 0) + (months ? 1 : 0) + (from || to ? 1 : 0);
-    if (browses > 1)
-        throw UsageError{"choose one of --days, --months or --from/--to"};
-    if (static_cast<bool>(from) != static_cast<bool>(to)) {
-        throw UsageError{"--from and --to go together"};
-    }
+    const BrowseChoice browse = browseOptions.Choice(std::time(nullptr));
 
     // The same naming rule as the Record view's export (an .xls name is written as .xlsx).
     const ExportTarget target = ExportTargetOf(*output, ExportFormat::None);
@@ -99,28 +153,6 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         throw UsageError{"OUT must end in .txt, .csv, .xlsx or .xls"};
     }
     const ExportFormat format = target.format;
-
-    BrowseChoice browse = BrowseAll();
-    const std::time_t now = std::time(nullptr);
-    if (days) {
-        const long long n = ParseInteger(*days, "--days", -(1LL << 40), 1LL << 40);
-        if (auto message = CheckBrowseDays(n))
-            throw UsageError{Utf16ToUtf8(*message)};
-        browse = BrowseDays(static_cast<int>(n), now);
-    } else if (months) {
-        const long long n = ParseInteger(*months, "--months", -(1LL << 40), 1LL << 40);
-        if (auto message = CheckBrowseMonths(n))
-            throw UsageError{Utf16ToUtf8(*message)};
-        browse = BrowseMonths(static_cast<int>(n), now);
-    } else if (from) {
-        const auto first = ParseIsoDate(*from);
-        const auto last = ParseIsoDate(*to);
-        if (!first)
-            throw UsageError{"--from expects a date YYYY-MM-DD, not '" + *from + "'"};
-        if (!last)
-            throw UsageError{"--to expects a date YYYY-MM-DD, not '" + *to + "'"};
-        browse = BrowseDateRange(*first, *last);
-    }
 
     const std::filesystem::path& out = target.path;
     std::error_code ec;
@@ -133,6 +165,7 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     const RecordRows rows = FillRecords(record, browse.bounds);
+    const ExportExtras extras = ExportExtrasOf(rows);
     bar.Update(30, "rows ready");
 
     std::string error;
@@ -140,15 +173,17 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     if (format == ExportFormat::Text) {
         ok = ExportText(out, params, rows.table, &error);
     } else if (format == ExportFormat::Csv) {
-        ok = ExportCsv(out, params, rows.table, &error);
+        ok = ExportCsv(out, params, rows.table, &error, extras);
     } else {
-        ok = ExportWorkbook(out, params, rows.table, &error,
-                            [&bar](std::size_t done, std::size_t total) {
-                                if (total > 0) {
-                                    bar.Update(30 + static_cast<int>(done * 70 / total),
-                                               std::to_string(done) + "/" + std::to_string(total));
-                                }
-                            });
+        ok = ExportWorkbook(
+            out, params, rows.table, &error,
+            [&bar](std::size_t done, std::size_t total) {
+                if (total > 0) {
+                    bar.Update(30 + static_cast<int>(done * 70 / total),
+                               std::to_string(done) + "/" + std::to_string(total));
+                }
+            },
+            extras);
     }
     if (ok)
         bar.Update(100, "done");

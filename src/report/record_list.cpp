@@ -85,6 +85,7 @@ RecordRows FillRecords(const RecordData& record, const std::optional<BrowseBound
     rows.deviceType = record.deviceType;
     rows.sampleCount = record.SampleCount();
     const MeterParam param = record.header.Param();
+    rows.sampleStep = SampleStep(param);
 
     if (record.deviceType == kDeviceTypeLight) {
         std::pair<double, double> limits;

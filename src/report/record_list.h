@@ -41,6 +41,7 @@ struct RecordRows {
     double alarmLow = 0;       // alarm limits in the unit shown (dB, lux or FC)
     double alarmHigh = 0;
     int valueDecimals = 0;              // decimals of the value column: 1 for dB and FC, 0 for lux
+    std::uint32_t sampleStep = 0;       // seconds between two samples (the recording's interval)
     std::size_t sampleCount = 0;        // samples in the recording, shown or not
     ListTable table;                    // titles and cell texts, one row per shown sample
     std::vector<std::int64_t> times;    // instant of each shown row

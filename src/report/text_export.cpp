@@ -1,5 +1,6 @@
 #include "report/text_export.h"
 
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -25,25 +26,39 @@ void PutText(std::vector<std::uint8_t>& file, std::u16string_view text) {
     }
 }
 
-void PutCsvList(std::string& out, const ListTable& list, bool withHeader) {
+// One line of comma-separated fields, ending in CR LF.
+template <class Field>
+void PutCsvLine(std::string& out, std::size_t n, const Field& field) {
+    for (std::size_t c = 0; c < n; ++c) {
+        if (c > 0)
+            out.push_back(',');
+        field(c);
+    }
+    out += "\r\n";
+}
+
+// A list's lines; with `rowTimes` (one per row), the ISO time of each row follows its column 1.
+void PutCsvList(std::string& out, const ListTable& list, bool withHeader,
+                const std::optional<std::vector<CivilTime>>& rowTimes = std::nullopt) {
     const std::size_t n = list.ColumnCount();
     if (n == 0)
         return;
+    const bool withDates = rowTimes && n >= 2 && rowTimes->size() == list.RowCount();
     if (withHeader) {
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c > 0)
-                out.push_back(',');
+        PutCsvLine(out, n, [&](std::size_t c) {
             AppendCsvField(out, Cut(list.columns[c], kExportTitleChars));
-        }
-        out += "\r\n";
+            if (withDates && c == 1)
+                out += ",Date Time";
+        });
     }
     for (std::size_t r = 0; r < list.RowCount(); ++r) {
-        for (std::size_t c = 0; c < n; ++c) {
-            if (c > 0)
-                out.push_back(',');
+        PutCsvLine(out, n, [&](std::size_t c) {
             AppendCsvField(out, Cut(list.Cell(r, c), kExportCellChars));
-        }
-        out += "\r\n";
+            if (withDates && c == 1) {
+                out.push_back(',');
+                out += IsoDateTimeText((*rowTimes)[r]);
+            }
+        });
     }
 }
 
@@ -121,11 +136,24 @@ std::vector<std::uint8_t> TextExportBytes(const ListTable& params, const ListTab
     return file;
 }
 
-std::string CsvExportBytes(const ListTable& params, const ListTable& records) {
+std::string IsoDateTimeText(const CivilTime& t) {
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month,
+                                t.day, t.hour, t.minute, t.second);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string CsvExportBytes(const ListTable& params, const ListTable& records,
+                           const ExportExtras& extras) {
     std::string out;
-    out.reserve((params.cells.size() + records.cells.size()) * 12 + 256);
+    out.reserve((params.cells.size() + records.cells.size()) * 12 + records.RowCount() * 20 + 256);
     PutCsvList(out, params, false);
-    PutCsvList(out, records, true);
+    for (const SummaryRow& row : extras.statistics) {
+        PutCsvLine(out, 2, [&](std::size_t c) {
+            AppendCsvField(out, std::u16string_view(c == 0 ? row.label : row.value));
+        });
+    }
+    PutCsvList(out, records, true, extras.rowTimes);
     return out;
 }
 
@@ -139,8 +167,8 @@ bool ExportText(const std::filesystem::path& path, const ListTable& params,
 }
 
 bool ExportCsv(const std::filesystem::path& path, const ListTable& params, const ListTable& records,
-               std::string* error) {
-    const std::string text = CsvExportBytes(params, records);
+               std::string* error, const ExportExtras& extras) {
+    const std::string text = CsvExportBytes(params, records, extras);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     std::string why;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/list_table.h"
+#include "report/record_summary.h"
 
 namespace tessaro {
 
@@ -27,7 +28,15 @@ void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool 
 
 // The same cells as UTF-8 comma-separated values with RFC 4180 quoting (a field holding a comma,
 // a double quote, CR or LF is quoted, its quotes doubled) and CR LF line ends, no byte-order mark.
-[[nodiscard]] std::string CsvExportBytes(const ListTable& params, const ListTable& records);
+// With `extras`, the statistics follow the parameter rows as label,value lines, and the row
+// times give a column "Date Time" right after "Time" with each row's time in ISO 8601
+// (2015-03-05T10:20:30, local time as the meter counts it): spreadsheets read dd/mm/yy as
+// mm/dd/yy in some locales, never this.
+[[nodiscard]] std::string CsvExportBytes(const ListTable& params, const ListTable& records,
+                                         const ExportExtras& extras = {});
+
+// "YYYY-MM-DDThh:mm:ss" of a wall-clock time.
+[[nodiscard]] std::string IsoDateTimeText(const CivilTime& time);
 
 // Appends one comma-separated field with RFC 4180 quoting: as it is, or between double quotes
 // with its quotes doubled when it holds a comma, a double quote, CR or LF.
@@ -39,6 +48,7 @@ void AppendCsvField(std::string& out, std::u16string_view cell);
 [[nodiscard]] bool ExportText(const std::filesystem::path& path, const ListTable& params,
                               const ListTable& records, std::string* error = nullptr);
 [[nodiscard]] bool ExportCsv(const std::filesystem::path& path, const ListTable& params,
-                             const ListTable& records, std::string* error = nullptr);
+                             const ListTable& records, std::string* error = nullptr,
+                             const ExportExtras& extras = {});
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "model/atomic_file.h"
+#include "report/record_summary.h"
 #include "report/xml_check.h"
 #include "report/zip_reader.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 constexpr const char* kDataSheet = "Data Record";
 constexpr const char* kParamSheet = "Parameters";
+constexpr const char* kSummarySheet = "Summary";
+constexpr const char16_t* kDateTimeTitle = u"Date Time";
 // Longest cell text taken into the workbook, in UTF-16 code units.
 constexpr std::size_t kWorkbookCellChars = 99;
 constexpr std::size_t kProgressRows = 4096;
@@ -68,17 +72,76 @@ private:
 
 // Writes rows into one sheet and remembers the last row that got a cell: the library leaves
 // out empty cells, and rows without any cell.
+// The cell formats of one workbook.
+struct Formats {
+    explicit Formats(lxw_workbook* book) {
+        bold = workbook_add_format(book);
+        format_set_bold(bold);
+        dateTime = workbook_add_format(book);
+        format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+        // Hours past 24 keep counting instead of turning into days.
+        duration = workbook_add_format(book);
+        format_set_num_format(duration, "[h]:mm:ss");
+        const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000"};
+        for (std::size_t i = 0; i < std::size(patterns); ++i) {
+            decimals[i] = workbook_add_format(book);
+            format_set_num_format(decimals[i], patterns[i]);
+        }
+    }
+    [[nodiscard]] lxw_format* Decimals(int n) const {
+        return decimals[static_cast<std::size_t>(std::clamp(n, 0, 4))];
+    }
+
+    lxw_format* bold;
+    lxw_format* dateTime;
+    lxw_format* duration;
+    std::array<lxw_format*, 5> decimals{};
+};
+
+// An Excel date: days since 1899-12-30 and the time of day as a fraction, here of a wall-clock
+// time without a zone.
+lxw_datetime ExcelDateTime(const CivilTime& t) {
+    return {t.year, t.month, t.day, t.hour, t.minute, static_cast<double>(t.second)};
+}
+
 class SheetWriter {
 public:
-    explicit SheetWriter(lxw_worksheet* sheet) : sheet_(sheet) {}
+    SheetWriter(lxw_worksheet* sheet, const Formats& formats) : sheet_(sheet), formats_(formats) {}
 
-    lxw_error Titles(const ListTable& list) {
-        for (std::size_t c = 0; c < list.ColumnCount(); ++c) {
-            const lxw_error err = Text(0, c, list.columns[c], list.columns[c].size());
+    // The titles in bold in the first row, which stays in view while the rows scroll.
+    lxw_error Titles(const std::vector<std::u16string>& titles) {
+        for (std::size_t c = 0; c < titles.size(); ++c) {
+            const lxw_error err = worksheet_write_string(
+                sheet_, 0, static_cast<lxw_col_t>(c), CellUtf8(titles[c], titles[c].size()).c_str(),
+                formats_.bold);
             if (err != LXW_NO_ERROR)
                 return err;
+            Note(0);
         }
+        worksheet_freeze_panes(sheet_, 1, 0);
         return LXW_NO_ERROR;
+    }
+
+    // Each column as wide as its longest text (in characters), with a little room around it.
+    void Widths(const std::vector<std::size_t>& characters) {
+        for (std::size_t c = 0; c < characters.size(); ++c) {
+            const double width = static_cast<double>(std::min<std::size_t>(characters[c], 80)) + 2;
+            worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 width, nullptr);
+        }
+    }
+
+    lxw_error Number(std::size_t row, std::size_t col, double value, lxw_format* format) {
+        Note(row);
+        return worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                      static_cast<lxw_col_t>(col), value, format);
+    }
+
+    lxw_error DateTime(std::size_t row, std::size_t col, const CivilTime& time) {
+        lxw_datetime when = ExcelDateTime(time);
+        Note(row);
+        return worksheet_write_datetime(sheet_, static_cast<lxw_row_t>(row),
+                                        static_cast<lxw_col_t>(col), &when, formats_.dateTime);
     }
 
     // A numeric column holds the number the cell shows; text that is not a number stays text.
@@ -121,6 +184,7 @@ private:
     void Note(std::size_t row) { lastRow_ = std::max(lastRow_, row + 1); }
 
     lxw_worksheet* sheet_;
+    const Formats& formats_;
     std::size_t lastRow_ = 0;
 };
 
@@ -130,7 +194,7 @@ bool Fail(std::string* error, std::string why) {
     return false;
 }
 
-// The parts every workbook of two sheets holds.
+// The parts every workbook of this program holds: its three sheets and what ties them together.
 constexpr const char* kRequiredParts[] = {
     "[Content_Types].xml",
     "_rels/.rels",
@@ -142,9 +206,11 @@ constexpr const char* kRequiredParts[] = {
     "xl/theme/theme1.xml",
     "xl/worksheets/sheet1.xml",
     "xl/worksheets/sheet2.xml",
+    "xl/worksheets/sheet3.xml",
 };
 constexpr std::string_view kDataSheetPart = "xl/worksheets/sheet1.xml";
 constexpr std::string_view kParamSheetPart = "xl/worksheets/sheet2.xml";
+constexpr std::string_view kSummarySheetPart = "xl/worksheets/sheet3.xml";
 
 // An XML part must be a whole, well-formed document starting with its declaration: a part the
 // library copied from a temporary file that failed is cut at one end, and a character XML does
@@ -171,10 +237,121 @@ std::optional<std::size_t> LastSheetRow(std::string_view sheet) {
     return row;
 }
 
+// The widest text of each column of `list`, titles included, in UTF-16 code units.
+std::vector<std::size_t> TextWidths(const ListTable& list) {
+    std::vector<std::size_t> widths(list.ColumnCount(), 0);
+    for (std::size_t c = 0; c < list.ColumnCount(); ++c)
+        widths[c] = list.columns[c].size();
+    for (std::size_t r = 0; r < list.RowCount(); ++r) {
+        for (std::size_t c = 0; c < list.ColumnCount(); ++c)
+            widths[c] = std::max(widths[c], std::min(list.Cell(r, c).size(), kWorkbookCellChars));
+    }
+    return widths;
+}
+
+// "yyyy-mm-dd hh:mm:ss" as the date-time cells show it.
+constexpr std::size_t kDateTimeChars = 19;
+
+// "Data Record": the record list's columns, with the wall-clock time of each row as an Excel
+// date in a column of its own right after the text "Time" when the times are given.
+lxw_error WriteRecords(SheetWriter& sheet, const ListTable& records,
+                       const std::optional<std::vector<CivilTime>>& rowTimes,
+                       const ExportProgress& progress, std::size_t total) {
+    const bool withDates =
+        rowTimes && records.ColumnCount() >= 2 && rowTimes->size() == records.RowCount();
+    const std::size_t shift = withDates ? 1 : 0;
+    auto column = [shift](std::size_t c) { return c < 2 ? c : c + shift; };
+
+    std::vector<std::u16string> titles = records.columns;
+    std::vector<std::size_t> widths = TextWidths(records);
+    if (withDates) {
+        titles.insert(titles.begin() + 2, kDateTimeTitle);
+        widths.insert(widths.begin() + 2, kDateTimeChars);
+    }
+    sheet.Widths(widths);
+    lxw_error err = sheet.Titles(titles);
+    for (std::size_t r = 0; r < records.RowCount() && err == LXW_NO_ERROR; ++r) {
+        for (std::size_t c = 0; c < records.ColumnCount() && err == LXW_NO_ERROR; ++c) {
+            err = c == 1 ? sheet.Text(r + 1, column(c), records.Cell(r, c))
+                         : sheet.Number(r + 1, column(c), records.Cell(r, c));
+        }
+        if (withDates && err == LXW_NO_ERROR)
+            err = sheet.DateTime(r + 1, 2, (*rowTimes)[r]);
+        if (progress && (r + 1) % kProgressRows == 0)
+            progress(r + 1, total);
+    }
+    return err;
+}
+
+// A count as the parameter list writes it ("%d"): digits without a leading zero, at most 15 of
+// them so the number is exact.
+bool IsCountText(std::u16string_view text) {
+    const std::u16string_view digits = text.starts_with(u'-') ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 15 || (digits.size() > 1 && digits[0] == u'0'))
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "Parameters": labels as text, the counts (address, record counts) as numbers. A serial number
+// or a test name stays text whatever it holds: "0042" must keep its zeros.
+lxw_error WriteParams(SheetWriter& sheet, const ListTable& params) {
+    sheet.Widths(TextWidths(params));
+    lxw_error err = sheet.Titles(params.columns);
+    for (std::size_t r = 0; r < params.RowCount() && err == LXW_NO_ERROR; ++r) {
+        const bool name =
+            params.Cell(r, 0) == u"Serial Number" || params.Cell(r, 0) == u"Test Name";
+        for (std::size_t c = 0; c < params.ColumnCount() && err == LXW_NO_ERROR; ++c) {
+            const std::u16string_view cell = params.Cell(r, c);
+            err = c == 1 && !name && IsCountText(cell) ? sheet.Number(r + 1, c, cell)
+                                                       : sheet.Text(r + 1, c, cell);
+        }
+    }
+    return err;
+}
+
+// "Summary": one statistic a row, its value as a number, a date or a duration with the format
+// that shows it as printed elsewhere; a figure that is not defined leaves its cell empty.
+lxw_error WriteSummary(SheetWriter& sheet, const std::vector<SummaryRow>& rows,
+                       const Formats& formats) {
+    const std::vector<std::u16string> titles = {u"Statistic", u"Value"};
+    std::vector<std::size_t> widths = {titles[0].size(), titles[1].size()};
+    for (const SummaryRow& row : rows) {
+        widths[0] = std::max(widths[0], row.label.size());
+        widths[1] =
+            std::max(widths[1], row.kind == SummaryKind::Time ? kDateTimeChars : row.value.size());
+    }
+    sheet.Widths(widths);
+    lxw_error err = sheet.Titles(titles);
+    for (std::size_t r = 0; r < rows.size() && err == LXW_NO_ERROR; ++r) {
+        const SummaryRow& row = rows[r];
+        err = sheet.Text(r + 1, 0, row.label);
+        if (err != LXW_NO_ERROR || !row.Defined())
+            continue;
+        switch (row.kind) {
+            case SummaryKind::Count:
+                err = sheet.Number(r + 1, 1, row.number, formats.Decimals(0));
+                break;
+            case SummaryKind::Number:
+                err = sheet.Number(r + 1, 1, row.number, formats.Decimals(row.decimals));
+                break;
+            case SummaryKind::Time:
+                err = sheet.DateTime(r + 1, 1, row.time);
+                break;
+            case SummaryKind::Duration:
+                // A spreadsheet counts time in days.
+                err = sheet.Number(r + 1, 1, row.number / 86400.0, formats.duration);
+                break;
+        }
+    }
+    return err;
+}
+
 }  // namespace
 
 std::optional<std::string> CheckWorkbookFile(const std::filesystem::path& path,
-                                             std::size_t dataLastRow, std::size_t paramLastRow) {
+                                             std::size_t dataLastRow, std::size_t paramLastRow,
+                                             std::optional<std::size_t> summaryLastRow) {
     std::vector<bool> seen(std::size(kRequiredParts), false);
     const auto problem = CheckZipArchive(
         path, [&](std::string_view name, std::string_view data) -> std::optional<std::string> {
@@ -186,13 +363,18 @@ std::optional<std::string> CheckWorkbookFile(const std::filesystem::path& path,
                 return std::nullopt;
             if (auto xml = CheckXmlPart(data))
                 return xml;
-            const bool dataSheet = name == kDataSheetPart;
-            if (dataSheet || name == kParamSheetPart) {
-                const std::size_t expected = dataSheet ? dataLastRow : paramLastRow;
+            std::optional<std::size_t> expected;
+            if (name == kDataSheetPart)
+                expected = dataLastRow;
+            else if (name == kParamSheetPart)
+                expected = paramLastRow;
+            else if (name == kSummarySheetPart)
+                expected = summaryLastRow;
+            if (expected) {
                 const auto last = LastSheetRow(data);
-                if (!last || *last != expected) {
+                if (!last || *last != *expected) {
                     return "holds " + (last ? std::to_string(*last) : std::string("unreadable")) +
-                           " rows instead of " + std::to_string(expected);
+                           " rows instead of " + std::to_string(*expected);
                 }
             }
             return std::nullopt;
@@ -207,9 +389,10 @@ std::optional<std::string> CheckWorkbookFile(const std::filesystem::path& path,
 }
 
 bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
-                    const ListTable& records, std::string* error, const ExportProgress& progress) {
+                    const ListTable& records, std::string* error, const ExportProgress& progress,
+                    const ExportExtras& extras) {
     // A sheet holds at most 1048576 rows and 16384 columns; no recording comes near that.
-    if (records.RowCount() >= LXW_ROW_MAX || records.ColumnCount() > LXW_COL_MAX ||
+    if (records.RowCount() >= LXW_ROW_MAX || records.ColumnCount() >= LXW_COL_MAX ||
         params.RowCount() >= LXW_ROW_MAX || params.ColumnCount() > LXW_COL_MAX) {
         return Fail(error, "too many rows or columns for a workbook");
     }
@@ -224,27 +407,20 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
         return Fail(error, "cannot create the workbook");
     lxw_worksheet* dataSheet = workbook_add_worksheet(book.get(), kDataSheet);
     lxw_worksheet* infoSheet = workbook_add_worksheet(book.get(), kParamSheet);
-    if (dataSheet == nullptr || infoSheet == nullptr)
+    lxw_worksheet* summarySheet = workbook_add_worksheet(book.get(), kSummarySheet);
+    if (dataSheet == nullptr || infoSheet == nullptr || summarySheet == nullptr)
         return Fail(error, "cannot add the worksheets");
-    SheetWriter data(dataSheet);
-    SheetWriter info(infoSheet);
+    const Formats formats(book.get());
+    SheetWriter data(dataSheet, formats);
+    SheetWriter info(infoSheet, formats);
+    SheetWriter summary(summarySheet, formats);
 
     const std::size_t total = records.RowCount() + params.RowCount();
-    lxw_error err = data.Titles(records);
-    for (std::size_t r = 0; r < records.RowCount() && err == LXW_NO_ERROR; ++r) {
-        for (std::size_t c = 0; c < records.ColumnCount() && err == LXW_NO_ERROR; ++c) {
-            err = c == 1 ? data.Text(r + 1, c, records.Cell(r, c))
-                         : data.Number(r + 1, c, records.Cell(r, c));
-        }
-        if (progress && (r + 1) % kProgressRows == 0)
-            progress(r + 1, total);
-    }
+    lxw_error err = WriteRecords(data, records, extras.rowTimes, progress, total);
     if (err == LXW_NO_ERROR)
-        err = info.Titles(params);
-    for (std::size_t r = 0; r < params.RowCount() && err == LXW_NO_ERROR; ++r) {
-        for (std::size_t c = 0; c < params.ColumnCount() && err == LXW_NO_ERROR; ++c)
-            err = info.Text(r + 1, c, params.Cell(r, c));
-    }
+        err = WriteParams(info, params);
+    if (err == LXW_NO_ERROR)
+        err = WriteSummary(summary, extras.statistics, formats);
     if (err != LXW_NO_ERROR)
         return Fail(error, lxw_strerror(err));
 
@@ -254,7 +430,8 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
     // The library does not see every failed write (a full disk, a file-size limit) and then
     // reports success for a workbook with parts cut short or empty. Only a file read back whole
     // replaces the target.
-    if (auto problem = CheckWorkbookFile(file.TempPath(), data.LastRow(), info.LastRow()))
+    if (auto problem =
+            CheckWorkbookFile(file.TempPath(), data.LastRow(), info.LastRow(), summary.LastRow()))
         return Fail(error, *problem);
     if (!file.Commit())
         return Fail(error, file.Error());

@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(CliFileTest, InfoShowsParametersAndSummary) {
+TEST_F(CliFileTest, InfoShowsParametersAndStatistics) {
     const auto r = Run({"info", SoundFile(3).string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto lines = Lines(r.out);
@@ -44,12 +44,43 @@ TEST_F(CliFileTest, InfoShowsParametersAndSummary) {
     EXPECT_EQ(lines[0], "Address,0");
     EXPECT_EQ(lines[2], "Test Name,\"Hall, east\"");
     EXPECT_EQ(lines[13], "");
-    EXPECT_THAT(r.out, HasSubstr("Samples,3\n"));
-    EXPECT_THAT(r.out, HasSubstr("Minimum(dB),40.0\n"));
-    EXPECT_THAT(r.out, HasSubstr("Maximum(dB),60.0\n"));
-    EXPECT_THAT(r.out, HasSubstr("Mean(dB),50.00\n"));
-    // 10·log10((1e4 + 1e5 + 1e6) / 3) = 55.68 dB: the loudest sample dominates.
-    EXPECT_THAT(r.out, HasSubstr("LAeq(dB),55.68\n"));
+    // 40, 50 and 60 dB a minute apart. 10·log10((1e4 + 1e5 + 1e6) / 3) = 55.68 dB: the loudest
+    // sample dominates. The alarm limits are 0 dB: every sample is above the high one.
+    const std::vector<std::string> statistics(lines.begin() + 14, lines.end());
+    const std::vector<std::string> expected = {
+        "Browse,All",
+        "Samples,3",
+        "First Time,14/11/2023 22:13:20",
+        "Last Time,14/11/2023 22:15:20",
+        "Duration,0:03:00",
+        "LAeq(dB),55.68",
+        "Lmax(dB),60.0",
+        "Lmin(dB),40.0",
+        "L10(dB),60.0",
+        "L50(dB),50.0",
+        "L90(dB),40.0",
+        "Above High Alarm,0:03:00",
+        "Below Low Alarm,0:00:00",
+    };
+    EXPECT_EQ(statistics, expected);
+}
+
+TEST_F(CliFileTest, InfoOverTheBrowsedRange) {
+    const auto file = SoundFile(3).string();
+    const auto day = Run({"info", file, "--from", "2023-11-14", "--to", "2023-11-14"});
+    ASSERT_EQ(day.code, 0) << day.err;
+    EXPECT_THAT(day.out, HasSubstr("\nBrowse,Date from[14/11/2023] to [14/11/2023]\nSamples,3\n"));
+
+    // A day without samples: the count, and nothing else to show.
+    const auto next = Run({"info", "--from", "2023-11-15", "--to", "2023-11-15", file});
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_THAT(next.out,
+                HasSubstr("\nSamples,0\nFirst Time,\nLast Time,\nDuration,\nLAeq(dB),\n"));
+    EXPECT_THAT(next.out, HasSubstr("\nBelow Low Alarm,\n"));
+
+    EXPECT_EQ(Run({"info", file, "--days", "0"}).code, 2);
+    EXPECT_EQ(Run({"info", file, "--from", "2023-11-14"}).code, 2);
+    EXPECT_EQ(Run({"info", file, "--bogus"}).code, 2);
 }
 
 TEST_F(CliFileTest, InfoNamesTheEnergyMeanAfterTheWeighting) {
@@ -106,7 +137,11 @@ TEST_F(CliFileTest, ExportFormats) {
     }
     const auto csv = Run({"export", file, "-o", Path("q.csv").string()});
     ASSERT_EQ(csv.code, 0);
-    EXPECT_THAT(Slurp(Path("q.csv")), HasSubstr("Test Name,\"Hall, east\"\r\n"));
+    const std::string text = Slurp(Path("q.csv"));
+    EXPECT_THAT(text, HasSubstr("Test Name,\"Hall, east\"\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\nSamples,5\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\nRecord,Time,Date Time,Noise(dB)\r\n"
+                                "1,14/11/23 22:13:20,2023-11-14T22:13:20,40.0\r\n"));
 }
 
 TEST_F(CliFileTest, ExportBrowseAndRefusals) {

@@ -132,5 +132,37 @@ TEST(CsvExport, SameCellsWithRfc4180Quoting) {
     EXPECT_FALSE(ExportCsv(folder.path() / "no" / "out.csv", params, records, &error));
 }
 
+TEST(CsvExport, IsoDateTimeBesideTimeAndStatisticsAfterTheParameters) {
+    TzGuard tz("UTC0");
+    MeterParam param;
+    param.SetTestName(u"Hall");
+    // Two readings on either side of midnight at the end of a year.
+    const RecordData record = test::MakeRecord(kDeviceTypeLight, {120.0f, 80.0f},
+                                               Device(2015, 12, 31, 23, 59, 30), 30, 0, param);
+    const RecordRows rows = FillRecords(record, std::nullopt);
+    const ListTable params = ParamTable(&param, kDeviceTypeLight, ParamListKind::Record);
+    const std::string csv = CsvExportBytes(params, rows.table, ExportExtrasOf(rows));
+    EXPECT_NE(csv.find("Is Lux Alarm,\r\nSamples,2\r\nFirst Time,31/12/2015 23:59:30\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("Mean(Lux),100.0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Below Low Alarm,0:00:00\r\nRecord,Time,Date Time,Light(Lux)\r\n"
+                       "1,31/12/15 23:59:30,2015-12-31T23:59:30,120\r\n"
+                       "2,01/01/16 00:00:00,2016-01-01T00:00:00,80\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_TRUE(csv.ends_with("80\r\n"));
+
+    // A browse that lets nothing through keeps the column in the header.
+    const RecordRows none = FillRecords(record, BrowseBounds{0, 1});
+    const std::string empty = CsvExportBytes(params, none.table, ExportExtrasOf(none));
+    EXPECT_TRUE(empty.ends_with("Record,Time,Date Time,Light(Lux)\r\n")) << empty;
+}
+
+TEST(IsoDateTimeText, ExtendedFormatWithT) {
+    EXPECT_EQ(IsoDateTimeText({2099, 1, 2, 3, 4, 5}), "2099-01-02T03:04:05");
+    EXPECT_EQ(IsoDateTimeText({1970, 12, 31, 23, 59, 59}), "1970-12-31T23:59:59");
+}
+
 }  // namespace
 }  // namespace tessaro

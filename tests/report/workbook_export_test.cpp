@@ -15,8 +15,12 @@
 #include <fstream>
 #include <functional>
 
+#include "../support/tz_guard.h"
 #include "model/byte_order.h"
 #include "model/text_encoding.h"
+#include "report/param_rows.h"
+#include "report/record_list.h"
+#include "report/record_summary.h"
 #include "report_fixtures.h"
 
 namespace tessaro {
@@ -94,8 +98,8 @@ TEST(ExportWorkbook, TwoSheetsWithTitlesNumbersAndTexts) {
     const std::string sheet2 = Part(path, "xl/worksheets/sheet2.xml");
     EXPECT_NE(sheet2.find("<t>Record Parameters</t>"), std::string::npos);
     EXPECT_NE(sheet2.find("<t>Content</t>"), std::string::npos);
-    // The address is text on this sheet, and a quote in a name is kept as it is.
-    EXPECT_NE(sheet2.find("<t>1</t>"), std::string::npos) << sheet2;
+    // The address is a number on this sheet, and a quote in a name is kept as it is.
+    EXPECT_NE(sheet2.find("<c r=\"B2\"><v>1</v></c>"), std::string::npos) << sheet2;
     EXPECT_NE(sheet2.find("<t>O'Brien &lt;&amp;&gt; \xc3\x84</t>"), std::string::npos) << sheet2;
 }
 
@@ -329,6 +333,7 @@ Parts WholeWorkbook() {
         {"xl/worksheets/sheet1.xml",
          Xml("worksheet", "<sheetData><row r=\"1\"/><row r=\"3\"><c/></row></sheetData>")},
         {"xl/worksheets/sheet2.xml", Xml("worksheet", "<sheetData><row r=\"2\"/></sheetData>")},
+        {"xl/worksheets/sheet3.xml", Xml("worksheet", "<sheetData><row r=\"1\"/></sheetData>")},
     };
 }
 
@@ -428,15 +433,147 @@ TEST(CheckWorkbookFile, RefusesADamagedArchive) {
     write({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)});
     EXPECT_NE(CheckWorkbookFile(path, 51, 3), std::nullopt) << "half";
 
-    // Every byte of the first entry's data, one at a time, is caught by inflate or the CRC.
+    // Every byte of the first entry's data, one at a time, is caught by inflate or the CRC; but
+    // the last: the bits after the end of the deflated data only pad it to a whole byte.
     const std::size_t dataAt = 30 + LoadLE16(&bytes[26]) + LoadLE16(&bytes[28]);
     const std::size_t packed = LoadLE32(&bytes[18]);
-    for (std::size_t at = dataAt; at < dataAt + packed; ++at) {
+    for (std::size_t at = dataAt; at + 1 < dataAt + packed; ++at) {
         auto damaged = bytes;
         damaged[at] ^= 0x20;
         write(damaged);
         EXPECT_NE(CheckWorkbookFile(path, 51, 3), std::nullopt) << "byte " << at;
     }
+}
+
+// A sound recording of three rows with its statistics, as the Record view and the command-line
+// tool hand it to the export.
+struct RecordedBook {
+    ListTable params;
+    RecordRows rows;
+    ExportExtras extras;
+};
+
+RecordedBook SoundBook() {
+    MeterParam param;
+    param.SetAddress(7);
+    param.SetSerialNumber("0042");
+    param.SetTestName(u"1234");
+    param.SetNoiseAlarmHigh(550);
+    const RecordData record = test::MakeRecord(kDeviceTypeSound, {45.3f, 60.0f, 50.0f},
+                                               test::Device(2015, 3, 5, 10, 20, 30), 1, 1, param);
+    RecordedBook book;
+    book.params = ParamTable(&param, kDeviceTypeSound, ParamListKind::Record);
+    book.rows = FillRecords(record, std::nullopt);
+    book.extras = ExportExtrasOf(book.rows);
+    return book;
+}
+
+TEST(ExportWorkbook, DateTimeColumnSummarySheetAndLayout) {
+    test::TzGuard tz("UTC0");
+    const RecordedBook book = SoundBook();
+    TempFolder folder;
+    const auto path = folder.path() / "stats.xlsx";
+    std::string error;
+    ASSERT_TRUE(ExportWorkbook(path, book.params, book.rows.table, &error, {}, book.extras))
+        << error;
+    EXPECT_EQ(CheckWorkbookFile(path, 4, 14, 13), std::nullopt);
+    EXPECT_NE(CheckWorkbookFile(path, 4, 14, 12), std::nullopt) << "the summary's rows count";
+    if (!HaveUnzip())
+        GTEST_SKIP() << "unzip is not installed";
+    const std::string workbook = Part(path, "xl/workbook.xml");
+    EXPECT_LT(workbook.find("name=\"Parameters\""), workbook.find("name=\"Summary\""));
+
+    const std::string sheet1 = Part(path, "xl/worksheets/sheet1.xml");
+    // Titles in row 1, frozen; the date beside the text time; the value after it, a number.
+    EXPECT_NE(sheet1.find("<pane ySplit=\"1\" topLeftCell=\"A2\""), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<t>Date Time</t>"), std::string::npos);
+    EXPECT_NE(sheet1.find("<t>05/03/15 10:20:30</t>"), std::string::npos);
+    // 5 March 2015 is day 42068 of Excel's count; 10:20:30 is 37230 / 86400 of a day.
+    EXPECT_NE(sheet1.find("<c r=\"C2\" s=\""), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<v>42068.430902777"), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<c r=\"D2\"><v>45.3</v></c>"), std::string::npos) << sheet1;
+    EXPECT_NE(sheet1.find("<col min=\"3\" max=\"3\" width=\"21"), std::string::npos) << sheet1;
+
+    const std::string sheet2 = Part(path, "xl/worksheets/sheet2.xml");
+    EXPECT_NE(sheet2.find("<c r=\"B2\"><v>7</v></c>"), std::string::npos) << "address: " << sheet2;
+    EXPECT_NE(sheet2.find("<t>0042</t>"), std::string::npos) << "serial number stays text";
+    EXPECT_NE(sheet2.find("<t>1234</t>"), std::string::npos) << "test name stays text";
+
+    const std::string styles = Part(path, "xl/styles.xml");
+    EXPECT_NE(styles.find("formatCode=\"yyyy-mm-dd hh:mm:ss\""), std::string::npos) << styles;
+    EXPECT_NE(styles.find("formatCode=\"[h]:mm:ss\""), std::string::npos) << styles;
+    EXPECT_NE(styles.find("<b/>"), std::string::npos) << styles;
+
+    const std::string sheet3 = Part(path, "xl/worksheets/sheet3.xml");
+    EXPECT_NE(sheet3.find("<t>LAeq(dB)</t>"), std::string::npos) << sheet3;
+    EXPECT_NE(sheet3.find("<v>3</v>"), std::string::npos) << "the count: " << sheet3;
+}
+
+// The Debian python3 with openpyxl, read as a spreadsheet reader reads it; empty without one.
+std::string ReadWithOpenpyxl(const std::filesystem::path& book, const std::filesystem::path& dir) {
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
+        return {};
+    const auto script = dir / "read.py";
+    std::ofstream(script) << R"(import sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames)
+data = wb["Data Record"]
+print(data.freeze_panes, data["A1"].font.b, [c.value for c in data[1]])
+for row in data.iter_rows(min_row=2):
+    c = row[2]
+    print(type(row[1].value).__name__, c.is_date, c.value.isoformat(), c.number_format,
+          type(row[3].value).__name__)
+params = wb["Parameters"]
+print(params.freeze_panes, [(type(c.value).__name__, c.value) for c in params["B"][1:4]])
+summary = wb["Summary"]
+print(summary.freeze_panes, summary["A1"].font.b)
+for label, value in summary.iter_rows(min_row=2, values_only=True):
+    kind = "none" if value is None else type(value).__name__
+    print(label, kind, value.isoformat() if hasattr(value, "isoformat") else value)
+)";
+    const std::string command =
+        "/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' 2>&1";
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        std::size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            out.append(buffer.data(), n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST(ExportWorkbook, ASpreadsheetReaderSeesDatesAndNumbers) {
+    test::TzGuard tz("UTC0");
+    const RecordedBook book = SoundBook();
+    TempFolder folder;
+    const auto path = folder.path() / "read.xlsx";
+    ASSERT_TRUE(ExportWorkbook(path, book.params, book.rows.table, nullptr, {}, book.extras));
+    const std::string out = ReadWithOpenpyxl(path, folder.path());
+    if (out.empty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const std::string expected =
+        "['Data Record', 'Parameters', 'Summary']\n"
+        "A2 True ['Record', 'Time', 'Date Time', 'Noise(dB)']\n"
+        "str True 2015-03-05T10:20:30 yyyy-mm-dd hh:mm:ss float\n"
+        "str True 2015-03-05T10:21:30 yyyy-mm-dd hh:mm:ss int\n"
+        "str True 2015-03-05T10:22:30 yyyy-mm-dd hh:mm:ss int\n"
+        "A2 [('int', 7), ('str', '0042'), ('str', '1234')]\n"
+        "A2 True\n"
+        "Samples int 3\n"
+        "First Time datetime 2015-03-05T10:20:30\n"
+        "Last Time datetime 2015-03-05T10:22:30\n"
+        "Duration timedelta 0:03:00\n"
+        "LAeq(dB) float 55.77\n"
+        "Lmax(dB) int 60\n"
+        "Lmin(dB) float 45.3\n"
+        "L10(dB) int 60\n"
+        "L50(dB) int 50\n"
+        "L90(dB) float 45.3\n"
+        "Above High Alarm timedelta 0:01:00\n"
+        "Below Low Alarm timedelta 0:00:00\n";
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
