@@ -26,6 +26,7 @@
 #include "link/worker_transport.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "sim/sim_hid_library.h"
 #include "widgets/app_state.h"
@@ -124,18 +125,17 @@ struct InstrumentController::Impl {
           library(lib ? std::move(lib)
                       : std::make_unique<HidLibrary>(std::make_unique<NoMeters>())),
           ui(services, ticks),
-          link(*library, ticks, services.App().DeviceType),
-          protocol(link, services.App().TestCtrl),
-          workflows(link, protocol, services.App().TestCtrl, ui),
+          session(*library, ticks, services.App().DeviceType, services.App().TestCtrl, ui),
           watcher(MakeWatcher(*library)) {}
 
     FrameServices& frame;
     Clock& clock;
     std::unique_ptr<HidLibrary> library;
     FrameWorkflowUi ui;
-    MeterLink link;
-    MeterProtocol protocol;
-    CommandWorkflows workflows;
+    InstrumentSession session;
+    MeterLink& link = session.Link();
+    MeterProtocol& protocol = session.Protocol();
+    CommandWorkflows& workflows = session.Workflows();
     std::unique_ptr<DeviceWatcher> watcher;
 
     QTimer timer1;

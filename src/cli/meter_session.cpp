@@ -37,34 +37,33 @@ MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
                                    : MakeDefaultLibrary(options, error);
     if (!library_)
         throw CommandFailed{error.empty() ? "Cannot reach the meters." : error};
-    link_ = std::make_unique<MeterLink>(*library_, *clock_, deviceType_);
-    protocol_ = std::make_unique<MeterProtocol>(*link_, testCtrl_);
-    workflows_ = std::make_unique<CommandWorkflows>(*link_, *protocol_, testCtrl_, ui_);
+    session_ = std::make_unique<InstrumentSession>(*library_, *clock_, deviceType_, testCtrl_, ui_);
 }
 
 MeterSession::~MeterSession() {
     // Close the handle before the library goes away.
-    if (link_)
-        link_->CloseDevice();
+    if (session_)
+        session_->Link().CloseDevice();
 }
 
 void MeterSession::Connect() {
-    link_->DiscoverDevices();
-    const std::size_t count = link_->DeviceNames.size();
+    session_->Link().DiscoverDevices();
+    const std::size_t count = session_->Link().DeviceNames.size();
     if (count == 0)
         throw CommandFailed{"Not found a valid device!"};
     if (options_.device && static_cast<std::size_t>(*options_.device) >= count) {
         throw UsageError{"--device " + std::to_string(*options_.device) + " is not attached; " +
-                         "the meters are:" + ListOfMeters(*link_)};
+                         "the meters are:" + ListOfMeters(session_->Link())};
     }
     if (count > 1 && !options_.device) {
         throw UsageError{"several meters are attached; choose one with --device N:" +
-                         ListOfMeters(*link_)};
+                         ListOfMeters(session_->Link())};
     }
     const int wanted = options_.device.value_or(0);
-    const int ok = link_->ConnectDevice([wanted](const std::vector<std::u16string>& names) {
-        return wanted < static_cast<int>(names.size()) ? wanted : -1;
-    });
+    const int ok =
+        session_->Link().ConnectDevice([wanted](const std::vector<std::u16string>& names) {
+            return wanted < static_cast<int>(names.size()) ? wanted : -1;
+        });
     if (ok != 1)
         throw CommandFailed{"Not found a valid device!"};
 }

@@ -9,6 +9,7 @@
 #include "link/meter_link.h"
 #include "model/test_ctrl.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 
 namespace tessaro::cli {
@@ -27,9 +28,9 @@ public:
     void Connect();
 
     [[nodiscard]] HidLibrary& Library() { return *library_; }
-    [[nodiscard]] MeterLink& Link() { return *link_; }
-    [[nodiscard]] MeterProtocol& Protocol() { return *protocol_; }
-    [[nodiscard]] CommandWorkflows& Workflows() { return *workflows_; }
+    [[nodiscard]] MeterLink& Link() { return session_->Link(); }
+    [[nodiscard]] MeterProtocol& Protocol() { return session_->Protocol(); }
+    [[nodiscard]] CommandWorkflows& Workflows() { return session_->Workflows(); }
     [[nodiscard]] CTestCtrl& TestCtrl() { return testCtrl_; }
     [[nodiscard]] CliUi& Ui() { return ui_; }
     [[nodiscard]] Clock& GetClock() { return *clock_; }
@@ -48,9 +49,7 @@ private:
     std::int32_t deviceType_;
     CTestCtrl testCtrl_;
     CliUi ui_;
-    std::unique_ptr<MeterLink> link_;
-    std::unique_ptr<MeterProtocol> protocol_;
-    std::unique_ptr<CommandWorkflows> workflows_;
+    std::unique_ptr<InstrumentSession> session_;
 };
 
 }  // namespace tessaro::cli

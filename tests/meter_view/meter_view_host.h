@@ -11,6 +11,7 @@
 #include "link/meter_link.h"
 #include "model/device_time.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
@@ -91,10 +92,11 @@ public:
     NotingPrompter prompter;
     ManualClock clock;
     sim::SimHidLibrary library{clock};
-    MeterLink link{library, clock, app.DeviceType};
-    MeterProtocol protocol{link, app.TestCtrl};
     QuietWorkflowUi ui;
-    CommandWorkflows workflows{link, protocol, app.TestCtrl, ui};
+    InstrumentSession session{library, clock, app.DeviceType, app.TestCtrl, ui};
+    MeterLink& link = session.Link();
+    MeterProtocol& protocol = session.Protocol();
+    CommandWorkflows& workflows = session.Workflows();
     std::vector<CommandId> sent;
     int autoRefreshChanges = 0;
 };

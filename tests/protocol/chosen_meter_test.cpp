@@ -17,6 +17,7 @@
 #include "model/device_type.h"
 #include "model/test_ctrl.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "recording_ui.h"
 #include "sim/hid_socket_server.h"
@@ -60,11 +61,12 @@ protected:
 
     Bench bench{GetParam()};
     std::int32_t deviceType = kDeviceTypeAtStart;
-    MeterLink link{bench.Library(), bench.GetClock(), deviceType};
     CTestCtrl testCtrl;
-    MeterProtocol protocol{link, testCtrl};
     RecordingUi ui;
-    CommandWorkflows workflows{link, protocol, testCtrl, ui};
+    InstrumentSession session{bench.Library(), bench.GetClock(), deviceType, testCtrl, ui};
+    MeterLink& link = session.Link();
+    MeterProtocol& protocol = session.Protocol();
+    CommandWorkflows& workflows = session.Workflows();
 };
 
 TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {

@@ -9,6 +9,7 @@
 #include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/test_ctrl.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "recording_ui.h"
 #include "sim/sim_hid_library.h"
@@ -36,11 +37,12 @@ protected:
     ManualClock clock;
     sim::SimHidLibrary library{clock};
     std::int32_t deviceType = kDeviceTypeAtStart;
-    MeterLink link{library, clock, deviceType};
     CTestCtrl testCtrl;
-    MeterProtocol protocol{link, testCtrl};
     RecordingUi ui;
-    CommandWorkflows workflows{link, protocol, testCtrl, ui};
+    InstrumentSession session{library, clock, deviceType, testCtrl, ui};
+    MeterLink& link = session.Link();
+    MeterProtocol& protocol = session.Protocol();
+    CommandWorkflows& workflows = session.Workflows();
     sim::SimMeter* meter = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "link/meter_link.h"
 #include "model/test_ctrl.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "recording_ui.h"
 #include "socket_bench.h"
@@ -56,13 +57,14 @@ TEST(MeterLock, ExclusiveKeepsEveryoneElseOutSharedOnlyWriters) {
 
 // One program's side: a link, its exchanges and its workflows on a library of its own.
 struct Program {
-    explicit Program(HidLibrary& library, Clock& clock) : link(library, clock, deviceType) {}
+    Program(HidLibrary& library, Clock& clock)
+        : session(library, clock, deviceType, testCtrl, ui) {}
     std::int32_t deviceType = kDeviceTypeAtStart;
-    MeterLink link;
     CTestCtrl testCtrl;
-    MeterProtocol protocol{link, testCtrl};
     test::RecordingUi ui;
-    CommandWorkflows workflows{link, protocol, testCtrl, ui};
+    InstrumentSession session;
+    MeterLink& link = session.Link();
+    CommandWorkflows& workflows = session.Workflows();
 };
 
 TEST(TwoPrograms, ADownloadKeepsTheOtherProgramOffTheMeterUntilItEnds) {

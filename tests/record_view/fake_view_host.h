@@ -8,6 +8,7 @@
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
@@ -99,10 +100,11 @@ public:
     ScriptedPrompter prompter;
     ManualClock clock;
     sim::SimHidLibrary library{clock};
-    MeterLink link{library, clock, app.DeviceType};
-    MeterProtocol protocol{link, app.TestCtrl};
     SilentWorkflowUi ui;
-    CommandWorkflows workflows{link, protocol, app.TestCtrl, ui};
+    InstrumentSession session{library, clock, app.DeviceType, app.TestCtrl, ui};
+    MeterLink& link = session.Link();
+    MeterProtocol& protocol = session.Protocol();
+    CommandWorkflows& workflows = session.Workflows();
     std::string recordFilePath;
     std::vector<CommandId> sent;
     int titleUpdates = 0;
