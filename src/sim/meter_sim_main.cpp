@@ -22,19 +22,24 @@ extern "C" void OnSignal(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: tessaro-meter-sim --socket PATH [--meter sound|light ...] [--product TEXT]\n"
-    "                         [--samples N] [--interval 1s|1min|1h] [--latency-ms N]\n"
-    "                         [--not-ready N] [--seed N]\n"
+    "Usage: tessaro-meter-sim --socket PATH [OPTIONS]\n"
     "\n"
     "Serves simulated meters over a Unix socket to every client at once; point tessaro or\n"
     "tessaro-cli at it with --hid unix:PATH or TESSARO_HID=unix:PATH. Runs until interrupted.\n"
-    "  --meter      add a meter (repeatable; default: one sound level meter)\n"
-    "  --product    product string of the last --meter (of every meter when given first)\n"
-    "  --samples    samples each meter holds in its stored recording (default 600)\n"
-    "  --interval   record interval of the stored recording (default 1min)\n"
-    "  --latency-ms time each HID call takes\n"
-    "  --not-ready  'not ready' replies before each data packet\n"
-    "  --seed       seed of the simulated readings\n";
+    "\n"
+    "Options:\n"
+    "  --socket PATH               the socket to serve on (required)\n"
+    "  --meter sound|light         add a meter (repeatable; default: one sound level meter)\n"
+    "  --product TEXT              product string of the last --meter (of every meter when\n"
+    "                              given first)\n"
+    "  --samples N                 samples each meter holds in its stored recording\n"
+    "                              (default 600)\n"
+    "  --interval 1s|1min|1h       record interval of the stored recording (default 1min)\n"
+    "  --latency-ms N              time each HID call takes\n"
+    "  --not-ready N               'not ready' replies before each data packet\n"
+    "  --seed N                    seed of the simulated readings\n"
+    "  --help                      show this text\n"
+    "  --version                   show the version\n";
 
 struct UsageError {
     std::string message;
@@ -101,6 +106,9 @@ int main(int argc, char** argv) {
             };
             if (arg == "--help" || arg == "-h") {
                 std::cout << kUsage;
+                return 0;
+            } else if (arg == "--version") {
+                std::cout << "tessaro-meter-sim " << TESSARO_VERSION << "\n";
                 return 0;
             } else if (arg == "--socket") {
                 socketPath = value();
