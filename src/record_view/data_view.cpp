@@ -102,6 +102,7 @@ void CDataView::OnInitialUpdate() {
     form_.recordList->verticalHeader()->setDefaultSectionSize(viewFont.Metrics().height() + 4);
     SetupRecordColumns();
     SetupParamList(*form_.paramList, ParamListKind::Record, true, &viewFont.Font());
+    SetupStatisticsList();
 
     rangeTo = Now();
     rangeFrom = rangeTo - 86400;

@@ -18,6 +18,7 @@
 #include "record_view/data_view_form.h"
 #include "record_view/pane_layout.h"
 #include "report/record_list.h"
+#include "report/record_summary.h"
 
 class QModelIndex;
 class QTableView;
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] const DataViewForm& Form() const { return form_; }
     [[nodiscard]] CTrendWave& Chart() const { return *form_.chart; }
     [[nodiscard]] const RecordListModel& RecordModel() const { return *recordModel_; }
+    // The row times and statistics of the rows shown, as the export writes them.
+    [[nodiscard]] const ExportExtras& ShownExtras() const { return shownExtras_; }
     [[nodiscard]] int RowsShown() const { return rowsShown; }
     [[nodiscard]] int SampleCount() const { return sampleCount; }
     [[nodiscard]] std::int32_t DeviceType() const { return deviceType; }
@@ -121,6 +124,10 @@ private:
     void FillRecords(const std::optional<BrowseBounds>& bounds);
     void FitYAxis(int divisions);
     void UpdateSummary();
+    // The statistics list: its columns, and its rows for the rows a fill let through (null: a
+    // fill without rows). Also keeps the row times and statistics for the export.
+    void SetupStatisticsList();
+    void ShowStatistics(const RecordRows* rows);
     void ShowCurveChecks();
     // Draws the legend into its buffer; PaintLegend also has it repainted.
     void RenderLegendBuffer();
@@ -173,6 +180,8 @@ private:
     int legendItems = 3;
     int legendSet = 0;
     int curveCount = 0;
+
+    ExportExtras shownExtras_;
 
     QImage legendBuffer_;
     QPoint legendOrigin_;

@@ -102,7 +102,8 @@ void CDataView::OnExport() {
     // Exactly what the two lists show: the rows the last browse let through.
     const ListTable params = ParamTable(&recordParam, deviceType, ParamListKind::Record);
     std::string error;
-    if (ExportLists(target.path, target.format, params, recordModel_->Table(), &error)) {
+    if (ExportLists(target.path, target.format, params, recordModel_->Table(), &error, {},
+                    shownExtras_)) {
         prompter.Information(WithPath(kExported, exportPath));
         return;
     }

@@ -171,6 +171,8 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
 
     paramList =
         Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));
+    statisticsList =
+        Place(new CMyListCtrl(view), u, 98, 258, 189, 60, QStringLiteral("Statistics"));
     chart = Place(new CTrendWave(view), u, 285, 7, 111, 316, QStringLiteral("TrendWave"));
 }
 

@@ -79,7 +79,9 @@ struct DataViewForm {
     // The panes.
     QTableView* recordList = nullptr;  // 1000
     CMyListCtrl* paramList = nullptr;  // 1002
-    CTrendWave* chart = nullptr;       // 1001
+    // The statistics of the rows shown, beside the parameter list (no control of the table).
+    CMyListCtrl* statisticsList = nullptr;
+    CTrendWave* chart = nullptr;  // 1001
 };
 
 }  // namespace tessaro

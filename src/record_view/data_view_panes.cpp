@@ -1,10 +1,11 @@
-// The Record view's panes and trend controls: arranging the three panes, the legend, the zoom
-// lists, the point markers and the link between the record list and the trend.
+// The Record view's panes and trend controls: arranging the panes, the statistics list, the
+// legend, the zoom lists, the point markers and the link between the record list and the trend.
 #include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include "record_view/trend_scale.h"
 #include "widgets/app_state.h"
 #include "widgets/my_list_ctrl.h"
+#include "widgets/qt_text.h"
 #include "widgets/view_host.h"
 
 namespace tessaro {
@@ -53,10 +55,12 @@ void CDataView::RelayoutPanes() {
                     showList != 0, showTrend != 0, arrangement);
     Place(form_.recordList, layout.recordList);
     Place(form_.paramList, layout.paramList);
+    Place(form_.statisticsList, layout.statistics);
     Place(form_.chart, layout.chart);
     if (layout.hideLists) {
         form_.recordList->hide();
         form_.paramList->hide();
+        form_.statisticsList->hide();
     }
     if (layout.hideChart)
         form_.chart->hide();
@@ -78,6 +82,40 @@ void CDataView::RelayoutPanes() {
         LegendFrameHeight(LegendPitch(PaneBox::FromQRect(form_.curveChecks[0]->geometry()),
                                       PaneBox::FromQRect(form_.curveChecks[2]->geometry()))));
     form_.legendFrame->setGeometry(frame);
+}
+
+void CDataView::SetupStatisticsList() {
+    CMyListCtrl& list = *form_.statisticsList;
+    SetupParamList(list, {QStringLiteral("Statistics"), QStringLiteral("Value")}, {},
+                   &viewFont.Font());
+    // The labels as wide as the longest, the values in the rest.
+    list.horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list.horizontalHeader()->setStretchLastSection(true);
+}
+
+void CDataView::ShowStatistics(const RecordRows* rows) {
+    if (rows != nullptr) {
+        shownExtras_ = ExportExtrasOf(*rows);
+    } else if (record != nullptr) {
+        // A recording without samples, or a browse that let none through: the count is known.
+        shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
+    } else {
+        shownExtras_ = {};
+    }
+    CMyListCtrl& list = *form_.statisticsList;
+    list.setUpdatesEnabled(false);
+    list.clearContents();
+    const auto& statistics = shownExtras_.statistics;
+    list.setRowCount(static_cast<int>(statistics.size()));
+    for (int i = 0; i < static_cast<int>(statistics.size()); ++i) {
+        const SummaryRow& row = statistics[static_cast<std::size_t>(i)];
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem(ToQString(column == 0 ? row.label : row.value));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            list.setItem(i, column, item);
+        }
+    }
+    list.setUpdatesEnabled(true);
 }
 
 void CDataView::RenderLegendBuffer() {

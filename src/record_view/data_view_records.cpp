@@ -131,6 +131,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
+        ShowStatistics(nullptr);
         {
             ChartBatch batch(*this);
             c.SetDataSize(1, 0, std::span(floatCurves).first(1));
@@ -141,6 +142,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
 
     RecordRows rows = tessaro::FillRecords(*record, bounds);
     rowsShown = ToInt(rows.RowsShown());
+    ShowStatistics(&rows);
     const std::vector<int> widths = RecordColumnWidths();
     form_.recordList->setUpdatesEnabled(false);
     recordModel_->SetTable(std::move(rows.table));

@@ -1,6 +1,7 @@
 #include "record_view/pane_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessaro {
 
@@ -9,12 +10,29 @@ namespace {
 // The minimum extent the panes are laid out with, however small the view.
 constexpr int kLeastExtent = 120;
 
-// The two lists side by side from `left` to `right` over top..bottom, the record list taking
-// three fifths.
+// Where the three lists meet along first..last: the record list ends at the first value, the
+// parameter list at the second, the statistics at `last`. The record list takes three eighths,
+// the parameter list a third (its columns fit in a window of the default size), the statistics
+// the rest.
+std::pair<int, int> SplitLists(int first, int last) {
+    const int recordEnd = first + 3 * (last - first) / 8;
+    return {recordEnd, recordEnd + (last - first) / 3};
+}
+
+// The three lists one above the other from `top` to `bottom` over left..right.
+void PlaceListsStacked(PaneLayout& layout, int left, int right, int top, int bottom) {
+    const auto [recordEnd, paramEnd] = SplitLists(top, bottom);
+    layout.recordList = PaneBox{left, top, right, recordEnd};
+    layout.paramList = PaneBox{left, recordEnd + 1, right, paramEnd};
+    layout.statistics = PaneBox{left, paramEnd + 1, right, bottom};
+}
+
+// The three lists side by side from `left` to `right` over top..bottom.
 void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int bottom) {
-    const int split = right - 2 * (right - left) / 5;
-    layout.recordList = PaneBox{left, top, split, bottom};
-    layout.paramList = PaneBox{split + 1, top, right, bottom};
+    const auto [recordEnd, paramEnd] = SplitLists(left, right);
+    layout.recordList = PaneBox{left, top, recordEnd, bottom};
+    layout.paramList = PaneBox{recordEnd + 1, top, paramEnd, bottom};
+    layout.statistics = PaneBox{paramEnd + 1, top, right, bottom};
 }
 
 }  // namespace
@@ -25,9 +43,7 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
     if (showList && showTrend) {
         if (arrangement == kArrangementHorizontal) {
             const int bottom = std::max(client.bottom, client.top + kLeastExtent);
-            const int split = bottom - 2 * (bottom - client.top) / 5;
-            layout.recordList = PaneBox{placeholder.left, client.top, placeholder.right, split};
-            layout.paramList = PaneBox{placeholder.left, split + 1, placeholder.right, bottom};
+            PlaceListsStacked(layout, placeholder.left, placeholder.right, client.top, bottom);
             layout.chart = PaneBox{placeholder.right, client.top, client.right, bottom};
         } else {
             const int right = std::max(client.right, placeholder.left + kLeastExtent);

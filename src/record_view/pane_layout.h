@@ -34,18 +34,20 @@ inline constexpr int kArrangementVertical = 1;
 struct PaneLayout {
     std::optional<PaneBox> recordList;
     std::optional<PaneBox> paramList;
+    std::optional<PaneBox> statistics;  // the statistics list, placed and hidden with the lists
     std::optional<PaneBox> chart;
     bool hideLists = false;
     bool hideChart = false;
 };
 
 // The panes for the view's client area `client`, the placeholder `placeholder` (where the panes
-// begin, beside the side panel), the List and Trend check boxes and the arrangement:
-//  - both, Horizontal: the two lists in the placeholder's column, the record list taking the top
-//    three fifths, the chart right of them; the height is taken as at least 120;
-//  - both, Vertical: the lists side by side above the placeholder's bottom, the record list
-//    taking the left three fifths, the chart below; the width is taken as reaching at least
-//    120 past the placeholder's left edge;
+// begin, beside the side panel), the List and Trend check boxes and the arrangement. The lists
+// are the record list, the parameter list and the statistics, in this order, a pixel apart: the
+// record list takes three eighths, the parameter list a third, the statistics the rest.
+//  - both, Horizontal: the lists one above the other in the placeholder's column, the chart
+//    right of them; the height is taken as at least 120;
+//  - both, Vertical: the lists side by side above the placeholder's bottom, the chart below;
+//    the width is taken as reaching at least 120 past the placeholder's left edge;
 //  - Trend only: the chart fills everything right of the side panel;
 //  - List only: the lists as in Vertical, over the full height;
 //  - neither: nothing moves.

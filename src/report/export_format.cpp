@@ -98,12 +98,13 @@ ExportTarget ExportTargetOf(const std::filesystem::path& chosen, ExportFormat ch
 }
 
 bool ExportLists(const std::filesystem::path& path, ExportFormat format, const ListTable& params,
-                 const ListTable& records, std::string* error, const ExportProgress& progress) {
+                 const ListTable& records, std::string* error, const ExportProgress& progress,
+                 const ExportExtras& extras) {
     switch (format) {
         case ExportFormat::Workbook:
-            return ExportWorkbook(path, params, records, error, progress);
+            return ExportWorkbook(path, params, records, error, progress, extras);
         case ExportFormat::Csv:
-            return ExportCsv(path, params, records, error);
+            return ExportCsv(path, params, records, error, extras);
         case ExportFormat::Text:
         case ExportFormat::Unknown:
             return ExportText(path, params, records, error);

@@ -42,8 +42,10 @@ struct ExportTarget {
 // Writes the parameter list and the record list in `format` (Unknown is written as text, as the
 // Record view does; None writes nothing and fails). Whole or not at all; false with `error`
 // filled on failure.
+// With `extras`, the workbook and the CSV file add the row times and the statistics.
 [[nodiscard]] bool ExportLists(const std::filesystem::path& path, ExportFormat format,
                                const ListTable& params, const ListTable& records,
-                               std::string* error = nullptr, const ExportProgress& progress = {});
+                               std::string* error = nullptr, const ExportProgress& progress = {},
+                               const ExportExtras& extras = {});
 
 }  // namespace tessaro

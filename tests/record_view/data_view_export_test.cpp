@@ -126,7 +126,9 @@ TEST_F(DataViewExportTest, CsvAndWorkbookByExtension) {
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains("Record,Time,Noise(dB)\r\n1,01/03/15 08:00:00,40.0\r\n"));
+    EXPECT_TRUE(text.contains("\r\nSamples,20\r\n"));
+    EXPECT_TRUE(text.contains(
+        "Record,Time,Date Time,Noise(dB)\r\n1,01/03/15 08:00:00,2015-03-01T08:00:00,40.0\r\n"));
 
     const QString workbook = Path("rows.xlsx");
     host.prompter.AnswerSave(workbook);

@@ -1,8 +1,10 @@
 // The Record view's panes, legend, zoom lists, markers and the list-trend link.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -56,12 +58,16 @@ TEST_F(DataViewTest, PanesFollowTheListAndTrendChoices) {
             std::to_string(arrangement) + (c.list ? " list" : "") + (c.trend ? " trend" : "");
         EXPECT_EQ(Form().recordList->isVisible(), c.list) << what;
         EXPECT_EQ(Form().paramList->isVisible(), c.list) << what;
+        EXPECT_EQ(Form().statisticsList->isVisible(), c.list) << what;
         EXPECT_EQ(Form().chart->isVisible(), c.trend) << what;
         if (expected.recordList) {
             EXPECT_EQ(BoxOf(Form().recordList), *expected.recordList) << what;
         }
         if (expected.paramList) {
             EXPECT_EQ(BoxOf(Form().paramList), *expected.paramList) << what;
+        }
+        if (expected.statistics) {
+            EXPECT_EQ(BoxOf(Form().statisticsList), *expected.statistics) << what;
         }
         if (expected.chart) {
             EXPECT_EQ(BoxOf(Form().chart), *expected.chart) << what;
@@ -87,6 +93,66 @@ TEST_F(DataViewTest, UncheckingBothLeavesThePanesAsTheyWere) {
     Form().trendCheck->click();             // both again
     EXPECT_EQ(BoxOf(Form().chart), chart);
     EXPECT_EQ(BoxOf(Form().recordList), records);
+}
+
+// The statistics list, column by column, as a screen reader reads its cells.
+QStringList StatisticsColumn(const CMyListCtrl& list, int column) {
+    return list.ColumnTexts(column);
+}
+
+TEST_F(DataViewTest, StatisticsFollowTheBrowse) {
+    EXPECT_EQ(Form().statisticsList->accessibleName(), "Statistics");
+    EXPECT_EQ(Form().statisticsList->rowCount(), 0);  // no recording yet
+    Load(TwentySoundSamples());
+    const CMyListCtrl& list = *Form().statisticsList;
+    EXPECT_EQ(list.horizontalHeaderItem(0)->text(), "Statistics");
+    EXPECT_EQ(list.horizontalHeaderItem(1)->text(), "Value");
+    // 40 ... 44 dB by turns, one a second from 08:00:00: the same rows the command line prints.
+    const QStringList labels = {"Samples",  "First Time", "Last Time",        "Duration",
+                                "LAeq(dB)", "Lmax(dB)",   "Lmin(dB)",         "L10(dB)",
+                                "L50(dB)",  "L90(dB)",    "Above High Alarm", "Below Low Alarm"};
+    EXPECT_EQ(StatisticsColumn(list, 0), labels);
+    const QStringList values = StatisticsColumn(list, 1);
+    EXPECT_EQ(values.value(0), "20");
+    EXPECT_EQ(values.value(1), "01/03/2015 08:00:00");
+    EXPECT_EQ(values.value(2), "01/03/2015 08:00:19");
+    EXPECT_EQ(values.value(3), "0:00:20");
+    EXPECT_EQ(values.value(5), "44.0");
+    EXPECT_EQ(values.value(6), "40.0");
+    EXPECT_EQ(values.value(8), "42.0");
+    // The export writes the same figures and a time for every row shown.
+    ASSERT_TRUE(view->ShownExtras().rowTimes);
+    EXPECT_EQ(view->ShownExtras().rowTimes->size(), 20u);
+    EXPECT_EQ(view->ShownExtras().statistics.size(), 12u);
+
+    // A range of two seconds.
+    Form().rangeRadio->click();
+    Form().fromDate->setDate(QDate(2015, 3, 1));
+    Form().toDate->setDate(QDate(2015, 3, 1));
+    Form().browseButton->click();
+    EXPECT_EQ(StatisticsColumn(list, 1).value(0), "20");
+
+    // A browse that lets nothing through: the count, the rest blank.
+    Form().daysRadio->click();
+    Form().daysEdit->setText("1");
+    Form().browseButton->click();
+    ASSERT_EQ(view->RowsShown(), 0);
+    const QStringList none = StatisticsColumn(list, 1);
+    EXPECT_EQ(none.value(0), "0");
+    for (int i = 1; i < none.size(); ++i)
+        EXPECT_EQ(none[i], "") << labels.value(i).toStdString();
+    EXPECT_EQ(view->ShownExtras().rowTimes->size(), 0u);
+}
+
+TEST_F(DataViewTest, StatisticsOfALightRecordingAndOfOneWithoutSamples) {
+    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    const CMyListCtrl& list = *Form().statisticsList;
+    EXPECT_EQ(StatisticsColumn(list, 0).value(4), "Minimum(Lux)");
+    EXPECT_EQ(StatisticsColumn(list, 1).value(7), "0.50");  // uniformity 100 / 200
+    Load(ExactRecording(kDeviceTypeSound, {}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    EXPECT_EQ(StatisticsColumn(list, 0).value(4), "LAeq(dB)");
+    EXPECT_EQ(StatisticsColumn(list, 1).value(0), "0");
+    EXPECT_EQ(StatisticsColumn(list, 1).value(4), "");
 }
 
 TEST_F(DataViewTest, ArrangementComesFromTheSetting) {

@@ -11,9 +11,11 @@ constexpr PaneBox kPlaceholder{150, 10, 450, 260};
 TEST(PaneLayoutTest, ListsAndTrendSideBySide) {
     const PaneLayout layout =
         LayoutPanes({0, 0, 900, 300}, kPlaceholder, true, true, kArrangementHorizontal);
-    ASSERT_TRUE(layout.recordList && layout.paramList && layout.chart);
-    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 450, 180}));
-    EXPECT_EQ(*layout.paramList, (PaneBox{150, 181, 450, 300}));
+    ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics && layout.chart);
+    // Three eighths for the records, a third for the parameters, the rest for the statistics.
+    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 450, 112}));
+    EXPECT_EQ(*layout.paramList, (PaneBox{150, 113, 450, 212}));
+    EXPECT_EQ(*layout.statistics, (PaneBox{150, 213, 450, 300}));
     EXPECT_EQ(*layout.chart, (PaneBox{450, 0, 900, 300}));
     EXPECT_FALSE(layout.hideLists);
     EXPECT_FALSE(layout.hideChart);
@@ -22,27 +24,30 @@ TEST(PaneLayoutTest, ListsAndTrendSideBySide) {
 TEST(PaneLayoutTest, HorizontalIsLaidOutAtLeast120High) {
     const PaneLayout layout =
         LayoutPanes({0, 0, 900, 100}, kPlaceholder, true, true, kArrangementHorizontal);
-    ASSERT_TRUE(layout.recordList && layout.paramList && layout.chart);
-    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 450, 72}));
-    EXPECT_EQ(*layout.paramList, (PaneBox{150, 73, 450, 120}));
+    ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics && layout.chart);
+    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 450, 45}));
+    EXPECT_EQ(*layout.paramList, (PaneBox{150, 46, 450, 85}));
+    EXPECT_EQ(*layout.statistics, (PaneBox{150, 86, 450, 120}));
     EXPECT_EQ(layout.chart->bottom, 120);
 }
 
 TEST(PaneLayoutTest, ListsAboveTheTrend) {
     const PaneLayout layout =
         LayoutPanes({0, 0, 800, 600}, kPlaceholder, true, true, kArrangementVertical);
-    ASSERT_TRUE(layout.recordList && layout.paramList && layout.chart);
-    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 540, 260}));
-    EXPECT_EQ(*layout.paramList, (PaneBox{541, 0, 800, 260}));
+    ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics && layout.chart);
+    EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 393, 260}));
+    EXPECT_EQ(*layout.paramList, (PaneBox{394, 0, 609, 260}));
+    EXPECT_EQ(*layout.statistics, (PaneBox{610, 0, 800, 260}));
     EXPECT_EQ(*layout.chart, (PaneBox{150, 260, 800, 600}));
 }
 
 TEST(PaneLayoutTest, VerticalIsLaidOutAtLeast120Wide) {
     const PaneLayout layout =
         LayoutPanes({0, 0, 200, 600}, kPlaceholder, true, true, kArrangementVertical);
-    ASSERT_TRUE(layout.paramList && layout.chart);
-    EXPECT_EQ(layout.paramList->right, 270);
-    EXPECT_EQ(layout.recordList->right, 270 - 48);
+    ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics && layout.chart);
+    EXPECT_EQ(layout.recordList->right, 195);
+    EXPECT_EQ(layout.paramList->right, 235);
+    EXPECT_EQ(layout.statistics->right, 270);
     EXPECT_EQ(layout.chart->right, 270);
 }
 
@@ -52,8 +57,7 @@ TEST(PaneLayoutTest, TrendAloneFillsEverythingBesideThePanel) {
             LayoutPanes({0, 0, 800, 600}, kPlaceholder, false, true, arrangement);
         ASSERT_TRUE(layout.chart);
         EXPECT_EQ(*layout.chart, (PaneBox{150, 0, 800, 600}));
-        EXPECT_FALSE(layout.recordList);
-        EXPECT_FALSE(layout.paramList);
+        EXPECT_FALSE(layout.recordList || layout.paramList || layout.statistics);
         EXPECT_TRUE(layout.hideLists);
         EXPECT_FALSE(layout.hideChart);
     }
@@ -63,9 +67,10 @@ TEST(PaneLayoutTest, ListsAloneTakeTheFullHeight) {
     for (const int arrangement : {kArrangementHorizontal, kArrangementVertical}) {
         const PaneLayout layout =
             LayoutPanes({0, 0, 800, 600}, kPlaceholder, true, false, arrangement);
-        ASSERT_TRUE(layout.recordList && layout.paramList);
-        EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 540, 600}));
-        EXPECT_EQ(*layout.paramList, (PaneBox{541, 0, 800, 600}));
+        ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics);
+        EXPECT_EQ(*layout.recordList, (PaneBox{150, 0, 393, 600}));
+        EXPECT_EQ(*layout.paramList, (PaneBox{394, 0, 609, 600}));
+        EXPECT_EQ(*layout.statistics, (PaneBox{610, 0, 800, 600}));
         EXPECT_FALSE(layout.chart);
         EXPECT_TRUE(layout.hideChart);
         EXPECT_FALSE(layout.hideLists);
@@ -75,7 +80,7 @@ TEST(PaneLayoutTest, ListsAloneTakeTheFullHeight) {
 TEST(PaneLayoutTest, NeitherMovesNothing) {
     const PaneLayout layout =
         LayoutPanes({0, 0, 800, 600}, kPlaceholder, false, false, kArrangementHorizontal);
-    EXPECT_FALSE(layout.recordList || layout.paramList || layout.chart);
+    EXPECT_FALSE(layout.recordList || layout.paramList || layout.statistics || layout.chart);
     EXPECT_FALSE(layout.hideLists || layout.hideChart);
 }
 
