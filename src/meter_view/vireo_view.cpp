@@ -168,13 +168,24 @@ void CVireoView::OnInitialUpdate() {
     interval_->setCurrentIndex(chosen >= 1 && chosen <= kIntervalChoices ? chosen - 1 : -1);
     autoRefresh_->setChecked(app.EnAutoReadParam != 0);
     // Connected after the first values are shown, so only the user's changes count.
-    connect(autoRefresh_, &QCheckBox::clicked, this, &CVireoView::OnAutoRefreshClicked);
+    connect(autoRefresh_, &QCheckBox::toggled, this, &CVireoView::OnAutoRefreshClicked);
     connect(interval_, &QComboBox::currentIndexChanged, this, &CVireoView::OnIntervalChanged);
 
-    form_->setMinimumSize(kMinScrollWidth, kMinScrollHeight);
+    form_->setMinimumSize(LeastFormSize());
     LayoutControls();
     UpdataControl();
     update();
+}
+
+QSize CVireoView::LeastFormSize() const {
+    // Below this the form scrolls rather than cutting off the last button or the meter's face:
+    // the whole control row, the face with lists of a readable width beside it.
+    const int listLeft = setParamList_->geometry().left();
+    const int width =
+        std::max({kMinScrollWidth, stopRecording_->geometry().right() + 1 + kFormMargin,
+                  listLeft + kLeastListWidth});
+    const int height = std::max(kMinScrollHeight, placeholder_->geometry().top() + kFaceHeight);
+    return {width, height};
 }
 
 bool CVireoView::eventFilter(QObject* watched, QEvent* event) {

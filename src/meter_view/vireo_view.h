@@ -47,6 +47,9 @@ public:
 
     static constexpr int kMinScrollWidth = 200;
     static constexpr int kMinScrollHeight = 100;
+    // The narrowest the parameter lists become, and the room kept after the last button.
+    static constexpr int kLeastListWidth = 160;
+    static constexpr int kFormMargin = 4;
 
     explicit CVireoView(ViewHost& host, QWidget* parent = nullptr);
     ~CVireoView() override;
@@ -57,6 +60,8 @@ public:
 
     // "UpdataControl": controls follow the link state, then the panel is redrawn.
     void UpdataControl();
+    // The least size of the form: smaller views scroll it.
+    [[nodiscard]] QSize LeastFormSize() const;
     // Enables each command button exactly when its command can run (the menus' rule).
     void UpdateButtons();
     // "RefreshDisp": the panel from the latest status.

@@ -204,7 +204,7 @@ TEST_F(MeterView, UserChoicesReachTheSettingsAndPollAtOnce) {
 TEST_F(MeterView, LayoutStacksTheListsAndGivesThePanelTheRest) {
     auto view = MakeView();
     view->show();
-    const QSize sizes[] = {{1000, 700}, {1400, 901}, {760, 420}, {1200, 500}};
+    const QSize sizes[] = {{1000, 700}, {1400, 901}, {780, 460}, {1200, 500}};
     for (const QSize& size : sizes) {
         view->resize(size);
         Settle();
@@ -231,11 +231,21 @@ TEST_F(MeterView, LayoutStacksTheListsAndGivesThePanelTheRest) {
         view->Panel().grab();
         EXPECT_EQ(view->Panel().DisplayOffset(), (panel.width() - kFaceWidth) / 2 + kDisplayLeft);
     }
-    // Smaller than the form's least size: scrolls instead of squeezing.
-    view->resize(150, 80);
-    Settle();
-    EXPECT_EQ(view->Form().size(),
-              QSize(CVireoView::kMinScrollWidth, CVireoView::kMinScrollHeight));
+    // Smaller than the form's least size (a 640 x 480 window, or less): it scrolls instead of
+    // squeezing, and every control stays whole within the form, the meter's face too.
+    for (const QSize small : {QSize(600, 380), QSize(150, 80)}) {
+        view->resize(small);
+        Settle();
+        const QSize least = view->LeastFormSize();
+        EXPECT_GE(least.width(), CVireoView::kMinScrollWidth);
+        EXPECT_GE(least.height(), CVireoView::kMinScrollHeight);
+        EXPECT_EQ(view->Form().size(), least);
+        for (int id : kInstrumentControls) {
+            const QRect control = view->Control(id)->geometry();
+            EXPECT_LE(control.right(), view->Form().width() - 1) << id;
+        }
+        EXPECT_GE(view->PanelRect().height(), kFaceHeight);
+    }
 }
 
 TEST_F(MeterView, SecondMeterViewIsRefusedWithTheWarning) {
