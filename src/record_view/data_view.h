@@ -81,6 +81,8 @@ public:
     [[nodiscard]] const RecordListModel& RecordModel() const { return *recordModel_; }
     // The row times and statistics of the rows shown, as the export writes them.
     [[nodiscard]] const ExportExtras& ShownExtras() const { return shownExtras_; }
+    // What the lists need to show their columns whole; the panes are laid out with it.
+    [[nodiscard]] ListWidths ListNeeds() const;
     [[nodiscard]] int RowsShown() const { return rowsShown; }
     [[nodiscard]] int SampleCount() const { return sampleCount; }
     [[nodiscard]] std::int32_t DeviceType() const { return deviceType; }
@@ -128,6 +130,7 @@ private:
     // fill without rows). Also keeps the row times and statistics for the export.
     void SetupStatisticsList();
     void ShowStatistics(const RecordRows* rows);
+    [[nodiscard]] PaneLayout CurrentPaneLayout() const;
     void ShowCurveChecks();
     // Draws the legend into its buffer; PaintLegend also has it repainted.
     void RenderLegendBuffer();

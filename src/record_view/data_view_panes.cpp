@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
 #include <QTableView>
 
 #include "chart/trend_wave.h"
@@ -33,7 +34,36 @@ void Place(QWidget* pane, const std::optional<PaneBox>& box) {
     pane->show();
 }
 
+// The width a list needs to show all its columns whole, with its frame and, for a list long
+// enough to scroll, its scroll bar.
+int NeededWidth(const QTableView& list, bool scrolls) {
+    int width = 2 * list.frameWidth();
+    const QHeaderView* header = list.horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        // A stretched last column is as wide as the view; what it needs is its contents.
+        const bool stretched = header->stretchLastSection() && i == header->count() - 1;
+        width += stretched
+                     ? std::max(static_cast<const QAbstractItemView&>(list).sizeHintForColumn(i),
+                                header->sectionSizeHint(i))
+                     : header->sectionSize(i);
+    }
+    if (scrolls)
+        width += list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    return width;
+}
+
 }  // namespace
+
+ListWidths CDataView::ListNeeds() const {
+    return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false),
+            NeededWidth(*form_.statisticsList, false)};
+}
+
+// Where the panes go at the view's size and choices.
+PaneLayout CDataView::CurrentPaneLayout() const {
+    return LayoutPanes(PaneBox::FromQRect(rect()), PaneBox::FromQRect(form_.placeholder),
+                       showList != 0, showTrend != 0, arrangement, ListNeeds());
+}
 
 void CDataView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -50,9 +80,7 @@ void CDataView::paintEvent(QPaintEvent* event) {
 }
 
 void CDataView::RelayoutPanes() {
-    const PaneLayout layout =
-        LayoutPanes(PaneBox::FromQRect(rect()), PaneBox::FromQRect(form_.placeholder),
-                    showList != 0, showTrend != 0, arrangement);
+    const PaneLayout layout = CurrentPaneLayout();
     Place(form_.recordList, layout.recordList);
     Place(form_.paramList, layout.paramList);
     Place(form_.statisticsList, layout.statistics);
@@ -116,6 +144,13 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
         }
     }
     list.setUpdatesEnabled(true);
+    // The list's need follows its texts: the lists beside each other share the room anew.
+    const PaneLayout layout = CurrentPaneLayout();
+    if (!layout.hideLists && layout.recordList) {
+        Place(form_.recordList, layout.recordList);
+        Place(form_.paramList, layout.paramList);
+        Place(form_.statisticsList, layout.statistics);
+    }
 }
 
 void CDataView::RenderLegendBuffer() {
@@ -200,12 +235,13 @@ void CDataView::OnRecordListDoubleClick(const QModelIndex& index) {
 }
 
 void CDataView::FollowChartPoint(const NMTRENDWAVE& notify) {
-    // The chart names a curve only while it shows its curves in panes of their own, which it
-    // does only while the lists are hidden.
-    if (notify.hdr.code != TWN_POINTSELECTED || notify.nCurve == -1 || notify.nIndex < 0 ||
-        notify.nIndex >= recordModel_->rowCount()) {
+    // A double click names a curve only while the chart shows its curves in panes of their own,
+    // which it does only while the lists are hidden. The cursor the keys move is followed
+    // whatever the panes: a keyboard user reads the sample's row beside the chart.
+    const bool followed = (notify.hdr.code == TWN_POINTSELECTED && notify.nCurve != -1) ||
+                          notify.hdr.code == TWN_CURSORMOVED;
+    if (!followed || notify.nIndex < 0 || notify.nIndex >= recordModel_->rowCount())
         return;
-    }
     const QModelIndex row = recordModel_->index(notify.nIndex, 0);
     form_.recordList->scrollTo(row, QAbstractItemView::EnsureVisible);
     form_.recordList->selectionModel()->setCurrentIndex(

@@ -27,9 +27,18 @@ void PlaceListsStacked(PaneLayout& layout, int left, int right, int top, int bot
     layout.statistics = PaneBox{left, paramEnd + 1, right, bottom};
 }
 
-// The three lists side by side from `left` to `right` over top..bottom.
-void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int bottom) {
-    const auto [recordEnd, paramEnd] = SplitLists(left, right);
+// The three lists side by side from `left` to `right` over top..bottom: by their needs when
+// those fit, else in the fixed shares.
+void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int bottom,
+                          const ListWidths& needs) {
+    auto [recordEnd, paramEnd] = SplitLists(left, right);
+    const int room = right - left - 2;  // the lists stand a pixel apart
+    const int needed = needs.recordList + needs.paramList + needs.statistics;
+    if (needs.recordList > 0 && needs.paramList > 0 && needed <= room) {
+        const int spare = room - needed;
+        recordEnd = left + needs.recordList + 3 * spare / 8;
+        paramEnd = recordEnd + 1 + needs.paramList + spare / 3;
+    }
     layout.recordList = PaneBox{left, top, recordEnd, bottom};
     layout.paramList = PaneBox{recordEnd + 1, top, paramEnd, bottom};
     layout.statistics = PaneBox{paramEnd + 1, top, right, bottom};
@@ -38,7 +47,7 @@ void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int 
 }  // namespace
 
 PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool showList,
-                       bool showTrend, int arrangement) {
+                       bool showTrend, int arrangement, const ListWidths& needs) {
     PaneLayout layout;
     if (showList && showTrend) {
         if (arrangement == kArrangementHorizontal) {
@@ -47,7 +56,8 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
             layout.chart = PaneBox{placeholder.right, client.top, client.right, bottom};
         } else {
             const int right = std::max(client.right, placeholder.left + kLeastExtent);
-            PlaceListsSideBySide(layout, placeholder.left, right, client.top, placeholder.bottom);
+            PlaceListsSideBySide(layout, placeholder.left, right, client.top, placeholder.bottom,
+                                 needs);
             layout.chart = PaneBox{placeholder.left, placeholder.bottom, right, client.bottom};
         }
     } else if (showTrend) {
@@ -55,7 +65,7 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
         layout.hideLists = true;
     } else if (showList) {
         const int right = std::max(client.right, placeholder.left + kLeastExtent);
-        PlaceListsSideBySide(layout, placeholder.left, right, client.top, client.bottom);
+        PlaceListsSideBySide(layout, placeholder.left, right, client.top, client.bottom, needs);
         layout.hideChart = true;
     }
     return layout;

@@ -40,10 +40,19 @@ struct PaneLayout {
     bool hideChart = false;
 };
 
+// The widths the lists need to show their columns whole (0: no need), for the arrangements
+// that put them side by side.
+struct ListWidths {
+    int recordList = 0;
+    int paramList = 0;
+    int statistics = 0;
+};
+
 // The panes for the view's client area `client`, the placeholder `placeholder` (where the panes
 // begin, beside the side panel), the List and Trend check boxes and the arrangement. The lists
 // are the record list, the parameter list and the statistics, in this order, a pixel apart: the
-// record list takes three eighths, the parameter list a third, the statistics the rest.
+// record list takes three eighths, the parameter list a third, the statistics the rest. Side by
+// side, when the lists' `needs` fit, each gets its need and a share of the room left over.
 //  - both, Horizontal: the lists one above the other in the placeholder's column, the chart
 //    right of them; the height is taken as at least 120;
 //  - both, Vertical: the lists side by side above the placeholder's bottom, the chart below;
@@ -52,7 +61,8 @@ struct PaneLayout {
 //  - List only: the lists as in Vertical, over the full height;
 //  - neither: nothing moves.
 [[nodiscard]] PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder,
-                                     bool showList, bool showTrend, int arrangement);
+                                     bool showList, bool showTrend, int arrangement,
+                                     const ListWidths& needs = {});
 
 // Row pitch of the legend from the first and third curve check boxes: for boxes of the same
 // height, half the distance between their tops.

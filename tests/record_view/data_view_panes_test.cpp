@@ -53,7 +53,7 @@ TEST_F(DataViewTest, PanesFollowTheListAndTrendChoices) {
         EXPECT_EQ(host.app.TrendPos, arrangement);
         const PaneLayout expected =
             LayoutPanes(PaneBox::FromQRect(view->rect()), PaneBox::FromQRect(Form().placeholder),
-                        c.list, c.trend, arrangement);
+                        c.list, c.trend, arrangement, view->ListNeeds());
         const std::string what =
             std::to_string(arrangement) + (c.list ? " list" : "") + (c.trend ? " trend" : "");
         EXPECT_EQ(Form().recordList->isVisible(), c.list) << what;
@@ -155,6 +155,18 @@ TEST_F(DataViewTest, StatisticsOfALightRecordingAndOfOneWithoutSamples) {
     EXPECT_EQ(StatisticsColumn(list, 1).value(4), "");
 }
 
+TEST_F(DataViewTest, ListsBesideEachOtherShowTheirColumnsWhole) {
+    // At the window's default width the three lists fit side by side without cutting a column.
+    view->resize(1000 - 0, 600);
+    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Form().verticalRadio->click();
+    const ListWidths needs = view->ListNeeds();
+    EXPECT_GE(Form().recordList->width(), needs.recordList);
+    EXPECT_GE(Form().paramList->width(), needs.paramList);
+    EXPECT_GE(Form().statisticsList->width(), needs.statistics);
+    EXPECT_GT(needs.statistics, 100);  // the labels and the full times
+}
+
 TEST_F(DataViewTest, ArrangementComesFromTheSetting) {
     FakeViewHost other(kNow);
     other.app.TrendPos = 0;
@@ -202,7 +214,7 @@ TEST_F(DataViewTest, LegendFollowsTheDeviceType) {
     EXPECT_FALSE(RowHasColor(light, middle(2), Rgb(220, 20, 100)));
     const PaneLayout expected =
         LayoutPanes(PaneBox::FromQRect(view->rect()), PaneBox::FromQRect(Form().placeholder), true,
-                    true, view->Arrangement());
+                    true, view->Arrangement(), view->ListNeeds());
     EXPECT_EQ(BoxOf(Form().chart), *expected.chart);
 
     // And back.

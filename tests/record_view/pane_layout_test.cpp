@@ -51,6 +51,29 @@ TEST(PaneLayoutTest, VerticalIsLaidOutAtLeast120Wide) {
     EXPECT_EQ(layout.chart->right, 270);
 }
 
+TEST(PaneLayoutTest, ListsSideBySideGetWhatTheirColumnsNeed) {
+    // 648 pixels of room (650 less the two gaps), 629 needed: 19 to share, 7 and 6 of them to
+    // the record and parameter lists, the statistics the rest.
+    for (const bool trend : {true, false}) {
+        const PaneLayout layout = LayoutPanes({0, 0, 800, 600}, kPlaceholder, true, trend,
+                                              kArrangementVertical, {292, 277, 60});
+        ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics);
+        EXPECT_EQ(layout.recordList->right, 150 + 292 + 7);
+        EXPECT_EQ(layout.paramList->left, 450);
+        EXPECT_EQ(layout.paramList->Width(), 277 + 6);
+        EXPECT_EQ(layout.statistics->left, 734);
+        EXPECT_EQ(layout.statistics->right, 800);
+    }
+    // Needs beyond the room: the fixed shares.
+    const PaneLayout tight = LayoutPanes({0, 0, 800, 600}, kPlaceholder, true, true,
+                                         kArrangementVertical, {292, 277, 100});
+    EXPECT_EQ(tight.recordList->right, 393);
+    // One above the other, widths do not matter.
+    const PaneLayout stacked = LayoutPanes({0, 0, 900, 300}, kPlaceholder, true, true,
+                                           kArrangementHorizontal, {292, 277, 60});
+    EXPECT_EQ(*stacked.recordList, (PaneBox{150, 0, 450, 112}));
+}
+
 TEST(PaneLayoutTest, TrendAloneFillsEverythingBesideThePanel) {
     for (const int arrangement : {kArrangementHorizontal, kArrangementVertical}) {
         const PaneLayout layout =
