@@ -9,7 +9,7 @@
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev unzip ccache
+    libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
     qemu-system-x86 busybox-static cpio

@@ -51,9 +51,12 @@ Commands:
   watch [--interval S] [--count N]
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
-  info FILE                 a record file's Record Parameters, a blank line, then a summary:
-                            samples, first and last time, minimum, maximum, mean (and LAeq or
-                            LCeq for sound, by its weighting)
+  info FILE [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD]
+                            a record file's Record Parameters, a blank line, then the browse
+                            and the statistics of the samples it lets through: count, first and
+                            last time, duration; sound: LAeq or LCeq (by its weighting), Lmax,
+                            Lmin, L10, L50, L90; light: minimum, mean, maximum, uniformity
+                            (minimum / mean), exposure; time above and below the alarms
   export FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
                             OUT ending in .txt: the program's text export; .xlsx or .xls: an
                             Excel workbook (named .xlsx); .csv: UTF-8 CSV with the same cells as
