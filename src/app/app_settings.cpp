@@ -1,11 +1,14 @@
 #include "app/app_settings.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
 
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 
 namespace tessaro {
 
@@ -51,7 +54,7 @@ void LoadSettings(QSettings& settings, AppState& app) {
     if (app.MaxN < kMinMaxN)
         app.MaxN = kMinMaxN;
     app.DatRecFile =
-        settings.value(QStringLiteral("RECORD/DatRecFile"), QString()).toString().toStdString();
+        ToNativeString(FileNameOfSetting(settings.value(QStringLiteral("RECORD/DatRecFile"))));
 }
 
 void SaveSettings(QSettings& settings, const AppState& app) {
@@ -62,7 +65,8 @@ void SaveSettings(QSettings& settings, const AppState& app) {
     settings.setValue(QStringLiteral("READPARAM/EnAutoReadParam"), app.EnAutoReadParam);
     settings.setValue(QStringLiteral("SELCOMM/Comm"), app.Comm);
     settings.setValue(QStringLiteral("RECORD/MaxN"), app.MaxN);
-    settings.setValue(QStringLiteral("RECORD/DatRecFile"), QString::fromStdString(app.DatRecFile));
+    settings.setValue(QStringLiteral("RECORD/DatRecFile"),
+                      FileNameSetting(FromNativeString(app.DatRecFile)));
     settings.setValue(QStringLiteral("TREND/TrendPos"), app.TrendPos);
     settings.sync();
 }
@@ -70,6 +74,20 @@ void SaveSettings(QSettings& settings, const AppState& app) {
 void WriteApplicationLook(QSettings& settings, int look) {
     settings.setValue(QStringLiteral("ApplicationLook"), look);
     settings.sync();
+}
+
+QSize StoredWindowSize(int cx, int cy, const QSize& available) {
+    constexpr int kDefaultWidth = 1000;
+    constexpr int kDefaultHeight = 700;
+    constexpr int kMinWidth = 200;
+    constexpr int kMinHeight = 150;
+    const auto fit = [](int stored, int fallback, int least, int most) {
+        int size = stored > 0 ? stored : fallback;
+        size = std::max(size, least);
+        return most > 0 ? std::min(size, most) : size;
+    };
+    return {fit(cx, kDefaultWidth, kMinWidth, available.width()),
+            fit(cy, kDefaultHeight, kMinHeight, available.height())};
 }
 
 QString ChooseRecFolder(const QString& appFolder, const QString& documentsFolder) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QSize>
 #include <QString>
 
 class QSettings;
@@ -25,6 +26,12 @@ void SaveSettings(QSettings& settings, const AppState& app);
 void WriteApplicationLook(QSettings& settings, int look);
 
 inline constexpr int kMinMaxN = 14400;
+
+// The outer size the main window takes from the stored Cx and Cy. A width or height of zero or
+// less is no size and gives the default (1000 x 700); the window is at least 200 x 150 and never
+// larger than `available`, the screen's area without its panels, when that is known (a settings
+// file edited by hand or copied from a larger screen would otherwise make a window of any size).
+[[nodiscard]] QSize StoredWindowSize(int cx, int cy, const QSize& available);
 
 // The default folder of record files: "REC" in `appFolder` when it exists or can be created and
 // written; otherwise "Tessaro/REC" in `documentsFolder` (created when missing). An installed

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "widgets/file_names.h"
+
 namespace tessaro {
 
 namespace {
@@ -13,8 +15,8 @@ bool SetTransport(HidSource& source, const QString& transport, QString& error) {
         return true;
     }
     if (transport.startsWith(kUnixPrefix) && transport.size() > kUnixPrefix.size()) {
-        source =
-            HidSource{HidSource::Kind::Socket, {}, transport.mid(kUnixPrefix.size()).toStdString()};
+        source = HidSource{
+            HidSource::Kind::Socket, {}, ToNativeString(transport.mid(kUnixPrefix.size()))};
         return true;
     }
     error = QStringLiteral("unknown HID transport \"%1\" (expected unix:PATH)").arg(transport);
@@ -29,6 +31,13 @@ CommandLine Failed(QString error) {
 }
 
 }  // namespace
+
+QStringList ArgumentsOf(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << DecodeFileName(argv[i]);
+    return arguments;
+}
 
 CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hidEnvironment) {
     CommandLine line;
@@ -87,7 +96,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hi
             return Failed(error);
         return line;
     }
-    if (!SetTransport(line.source, QString::fromStdString(hidEnvironment), error))
+    if (!SetTransport(line.source, FromNativeString(hidEnvironment), error))
         line.environmentError = QStringLiteral("TESSARO_HID: ") + error;
     return line;
 }

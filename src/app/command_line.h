@@ -21,6 +21,10 @@ struct CommandLine {
     QString environmentError;
 };
 
+// The arguments after the program name as the program's text, every byte of a file name kept
+// (see DecodeFileName): a name that is not UTF-8 still names its file.
+[[nodiscard]] QStringList ArgumentsOf(int argc, const char* const* argv);
+
 // Parses the arguments after the program name (Qt's own options already removed).
 // `hidEnvironment` is TESSARO_HID; an explicit --hid or --simulate wins over it.
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments,

@@ -18,11 +18,10 @@ int main(int argc, char** argv) {
     using tessaro::CommandLine;
     // The command line is read before the application object exists: --help and --version
     // answer without a display, where making the application would abort.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine =
-        tessaro::ParseCommandLine(arguments, tessaro::HidTransportFromEnvironment());
+    // Not QString::fromLocal8Bit: it turns every byte that is not UTF-8 into U+FFFD, and the
+    // file named could not be found again.
+    const CommandLine commandLine = tessaro::ParseCommandLine(
+        tessaro::ArgumentsOf(argc, argv), tessaro::HidTransportFromEnvironment());
     switch (commandLine.outcome) {
         case CommandLine::Outcome::Help:
             std::fputs(qPrintable(tessaro::CommandLineUsage()), stdout);

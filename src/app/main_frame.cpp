@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "app/app_icon.h"
 #include "app/app_look.h"
+#include "app/app_settings.h"
 #include "app/child_frame.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
@@ -28,6 +30,7 @@
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -57,7 +60,7 @@ QFont BarFont() {
 
 // Where the help document is looked for: beside the program, then in the installed data folder.
 QStringList HelpFolders(const AppState& app) {
-    const QString appFolder = QString::fromStdString(app.AppFolder);
+    const QString appFolder = FromNativeString(app.AppFolder);
     return {appFolder, QDir(appFolder).filePath(QStringLiteral("../share/tessaro"))};
 }
 
@@ -75,7 +78,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     setAccessibleName(AppTitle());
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
-    resize(std::max(app_.Cx, 200), std::max(app_.Cy, 150));
+    resize(StoredOuterSize());
     recordFilePath_ = app_.DatRecFile;
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(library), clock);
@@ -278,7 +281,7 @@ void CMainFrame::UpdateViewTitle() {
     QString title = CurrentView == 0 ? QStringLiteral("Meter") : QStringLiteral("Record");
     if (CurrentView == 1 && Workflows().RecordLoaded()) {
         // The file's name without folder and without what follows its last dot.
-        const QString path = QString::fromStdString(recordFilePath_);
+        const QString path = DisplayFileName(FromNativeString(recordFilePath_));
         QString name = path.mid(
             std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -340,12 +343,19 @@ void CMainFrame::showEvent(QShowEvent* event) {
     wait->start();
 }
 
+QSize CMainFrame::StoredOuterSize() const {
+    const QScreen* shown = screen();
+    return StoredWindowSize(app_.Cx, app_.Cy,
+                            shown != nullptr ? shown->availableGeometry().size() : QSize());
+}
+
 bool CMainFrame::ApplyStoredSize() {
     const int dw = frameGeometry().width() - width();
     const int dh = frameGeometry().height() - height();
     if (dw <= 0 && dh <= 0)
         return false;
-    resize(std::max(app_.Cx - dw, 200), std::max(app_.Cy - dh, 150));
+    const QSize outer = StoredOuterSize();
+    resize(std::max(outer.width() - dw, 1), std::max(outer.height() - dh, 1));
     return true;
 }
 

@@ -119,6 +119,8 @@ private:
     void UpdateWindowTitle();
     // Sizes the window so its outer size is the stored one; false while the frame is unknown.
     bool ApplyStoredSize();
+    // The stored outer size, held to the screen the window is on.
+    [[nodiscard]] QSize StoredOuterSize() const;
 
     AppState& app_;
     RecentFileList& recent_;

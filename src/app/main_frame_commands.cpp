@@ -20,6 +20,7 @@
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 
 namespace tessaro {
 
@@ -130,7 +131,10 @@ void CMainFrame::RefreshRecentMenu() {
         return;
     recentShown_ = true;
     shownRecent_ = recent_.Entries();
-    actions_->SetRecentFiles(shownRecent_);
+    QStringList shown;
+    for (const QString& path : shownRecent_)
+        shown << DisplayFileName(path);
+    actions_->SetRecentFiles(shown);
 }
 
 void CMainFrame::AutoRefreshChanged() {

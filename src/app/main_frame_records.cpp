@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
@@ -19,7 +17,9 @@
 #include "model/record_file.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
+#include "report/export_format.h"
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -27,15 +27,6 @@ namespace tessaro {
 namespace {
 
 const QString kExtension = QStringLiteral(".TRec");
-
-std::filesystem::path ToFsPath(const QString& path) {
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    // The bytes the file system uses for this name.
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool HasRecordExtension(const QString& name) {
     return name.size() >= kExtension.size() && name.endsWith(kExtension, Qt::CaseInsensitive);
@@ -62,12 +53,12 @@ public:
 }  // namespace
 
 bool CMainFrame::SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
-    const QString recFolder = QString::fromStdString(app_.RecFolder);
+    const QString recFolder = FromNativeString(app_.RecFolder);
     const QString initial = recordFilePath_.empty()
                                 ? QDir(recFolder).filePath(QStringLiteral("Untitled"))
-                                : QString::fromStdString(recordFilePath_);
+                                : FromNativeString(recordFilePath_);
     Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Save Record File"));
-    request.folder = QFileInfo(initial).absolutePath();
+    request.folder = FolderOfFileName(AbsoluteFileName(initial));
     request.fileName = initial;
     const auto answer = prompter_.SaveFileName(request);
     if (!answer || answer->path.isEmpty())
@@ -75,20 +66,19 @@ bool CMainFrame::SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t de
     // Only a name ending in ".TRec" opens again (Open's filter, a drop, the command line), so
     // every other name gets it, also one with a dot of its own ("site.2024.12.15").
     QString path = answer->path;
-    const QString name = QFileInfo(path).fileName();
-    if (name.size() <= kExtension.size() || !HasRecordExtension(name)) {
+    const QString name = FromFsPath(ToFsPath(path).filename());
+    if (name.size() <= kExtension.size() || !HasRecordExtension(name))
         path += kExtension;
-        // The dialog asked about replacing the name it was given, not this one.
-        if (QFileInfo::exists(path) &&
-            !prompter_.Question(kAskReplace.arg(QDir::toNativeSeparators(path)))) {
-            return false;
-        }
-    }
-    if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
-        prompter_.Warning(kCannotSave.arg(QDir::toNativeSeparators(path)));
+    // The dialog asked about replacing the name it returned, and no other.
+    if (NeedsReplaceQuestion(ToFsPath(answer->path), ToFsPath(path)) &&
+        !prompter_.Question(kAskReplace.arg(DisplayFileName(path)))) {
         return false;
     }
-    recordFilePath_ = path.toStdString();
+    if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
+        prompter_.Warning(kCannotSave.arg(DisplayFileName(path)));
+        return false;
+    }
+    recordFilePath_ = ToNativeString(path);
     app_.DatRecFile = recordFilePath_;
     recent_.Add(path);
     RefreshRecentMenu();
@@ -100,11 +90,11 @@ void CMainFrame::OnFileOpen() {
         return;
     Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Open Record File"));
     if (!recordFilePath_.empty()) {
-        const QString last = QString::fromStdString(recordFilePath_);
-        request.folder = QFileInfo(last).absolutePath();
+        const QString last = FromNativeString(recordFilePath_);
+        request.folder = FolderOfFileName(AbsoluteFileName(last));
         request.fileName = last;
     } else {
-        request.folder = QString::fromStdString(app_.RecFolder);
+        request.folder = FromNativeString(app_.RecFolder);
     }
     const auto answer = prompter_.OpenFileName(request);
     if (!answer || answer->path.isEmpty())
@@ -121,13 +111,13 @@ bool CMainFrame::OpenRecordFile(const QString& path) {
     std::vector<std::uint8_t> fileBuffer;
     const int deviceType = ReadRecordFile(fileBuffer, ToFsPath(path));
     if (deviceType == 0) {
-        prompter_.Warning(kCannotOpen.arg(QDir::toNativeSeparators(path)));
+        prompter_.Warning(kCannotOpen.arg(DisplayFileName(path)));
         return false;
     }
     // The file's own DeviceType, whatever meter is connected.
     RecordData record;
     DecodeRecord(record, deviceType, fileBuffer);
-    recordFilePath_ = path.toStdString();
+    recordFilePath_ = ToNativeString(path);
     app_.DatRecFile = recordFilePath_;
     workflows.SetRecord(std::move(fileBuffer), std::move(record));
     {
@@ -176,7 +166,7 @@ bool CMainFrame::OpenCommandLineFile(const QString& path) {
     if (recordView_ == nullptr || path.size() <= kExtension.size() ||
         !path.endsWith(kExtension, Qt::CaseInsensitive))
         return false;
-    const QString full = QFileInfo(path).absoluteFilePath();
+    const QString full = AbsoluteFileName(path);
     if (!OpenRecordFile(full))
         return false;
     recent_.Add(full);
@@ -193,7 +183,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << LocalFileOfUrl(url);
     }
     event->acceptProposedAction();
     // The drop ends first, so a message about the file never holds up the program it came from.

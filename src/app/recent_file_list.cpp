@@ -1,8 +1,9 @@
 #include "app/recent_file_list.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
+
+#include "widgets/file_names.h"
 
 namespace tessaro {
 
@@ -11,7 +12,7 @@ namespace {
 const QString kSection = QStringLiteral("Recent File List");
 
 QString Normalized(const QString& path) {
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return QDir::toNativeSeparators(AbsoluteFileName(path));
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -47,7 +48,7 @@ void RecentFileList::ReadList(QSettings& settings) {
     entries_.clear();
     settings.beginGroup(kSection);
     for (int i = 1; i <= kSize; ++i) {
-        const QString entry = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        const QString entry = FileNameOfSetting(settings.value(QStringLiteral("File%1").arg(i)));
         if (!entry.isEmpty() && !entries_.contains(entry))
             entries_.append(entry);
     }
@@ -59,7 +60,7 @@ void RecentFileList::WriteList(QSettings& settings) const {
     for (int i = 1; i <= kSize; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);
         if (i <= entries_.size())
-            settings.setValue(key, entries_[i - 1]);
+            settings.setValue(key, FileNameSetting(entries_[i - 1]));
         else
             settings.remove(key);
     }

@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/main_frame.h"
 #include "link/hid_library.h"
+#include "widgets/file_names.h"
 
 namespace tessaro {
 
@@ -30,8 +31,8 @@ bool CVireoApp::InitInstance(const CommandLine& commandLine, std::unique_ptr<Hid
                              Clock& clock, Prompter& prompter) {
     LoadSettings();
     // Paths keep their whole length: a shortened path would name another file.
-    state_.AppFolder = QDir::toNativeSeparators(appFolder_).toStdString();
-    state_.RecFolder = ChooseRecFolder(appFolder_, documentsFolder_).toStdString();
+    state_.AppFolder = ToNativeString(QDir::toNativeSeparators(appFolder_));
+    state_.RecFolder = ToNativeString(ChooseRecFolder(appFolder_, documentsFolder_));
 
     CMainFrame::Options options;
     options.simulatorMenu = commandLine.source.kind == HidSource::Kind::Simulated;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -16,6 +15,7 @@
 #include "report/export_format.h"
 #include "report/param_rows.h"
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"
 
@@ -59,10 +59,6 @@ QString FilterOf(ExportFormat format) {
     return QString::fromLatin1(kExportChoices[0].filter);
 }
 
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 }  // namespace
 
 bool CDataView::CanExport() const {
@@ -73,8 +69,8 @@ void CDataView::OnExport() {
     if (!RecordLoaded())
         return;
     if (exportPath.isEmpty()) {
-        exportPath = ProposedExportName(QString::fromStdString(host_.App().RecFolder),
-                                        QString::fromStdString(host_.RecordFilePath()));
+        exportPath = ProposedExportName(FromNativeString(host_.App().RecFolder),
+                                        FromNativeString(host_.RecordFilePath()));
     }
     Prompter::FileRequest request;
     request.fileName = exportPath;
@@ -83,7 +79,7 @@ void CDataView::OnExport() {
     // The type shown first is that of the name proposed. No default suffix: the type the user
     // picks decides the extension of a name typed without one.
     request.selectedFilter =
-        FilterOf(ExportTargetOf(ToPath(exportPath), ExportFormat::Workbook).format);
+        FilterOf(ExportTargetOf(ToFsPath(exportPath), ExportFormat::Workbook).format);
     Prompter& prompter = host_.GetPrompter();
     const auto answer = prompter.SaveFileName(request);
     if (!answer)
@@ -91,11 +87,12 @@ void CDataView::OnExport() {
     const QString chosen = answer->path.trimmed();
     const QString filter =
         answer->selectedFilter.isEmpty() ? request.selectedFilter : answer->selectedFilter;
-    const ExportTarget target = ExportTargetOf(ToPath(chosen), FormatOf(filter));
-    exportPath = QString::fromStdU16String(target.path.u16string());
-    // The dialog asked about replacing the name it was given, not the one completed here.
-    if (exportPath != chosen && QFileInfo::exists(exportPath) &&
-        !prompter.Question(WithPath(kReplace, exportPath))) {
+    const ExportTarget target = ExportTargetOf(ToFsPath(chosen), FormatOf(filter));
+    exportPath = FromFsPath(target.path);
+    // The dialog asked about replacing the name it returned, not the one trimmed or completed
+    // here.
+    if (NeedsReplaceQuestion(ToFsPath(answer->path), target.path) &&
+        !prompter.Question(WithPath(kReplace, DisplayFileName(exportPath)))) {
         return;
     }
 
@@ -104,13 +101,13 @@ void CDataView::OnExport() {
     std::string error;
     if (ExportLists(target.path, target.format, params, recordModel_->Table(), &error, {},
                     shownExtras_)) {
-        prompter.Information(WithPath(kExported, exportPath));
+        prompter.Information(WithPath(kExported, DisplayFileName(exportPath)));
         return;
     }
     // What went wrong first, as the spreadsheet driver's report did, then that it failed.
     if (!error.empty())
         prompter.Warning(QString::fromStdString(error));
-    prompter.Warning(WithPath(kExportFailed, exportPath));
+    prompter.Warning(WithPath(kExportFailed, DisplayFileName(exportPath)));
 }
 
 void CDataView::OnCopyTrend() {

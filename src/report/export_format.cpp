@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "report/text_export.h"
 
@@ -95,6 +96,14 @@ ExportTarget ExportTargetOf(const std::filesystem::path& chosen, ExportFormat ch
     std::filesystem::path path = chosen;
     path += std::u8string(added.begin(), added.end());
     return {path, chosenType};
+}
+
+bool NeedsReplaceQuestion(const std::filesystem::path& confirmed,
+                          const std::filesystem::path& target) {
+    if (target.native() == confirmed.native())
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(target, error));
 }
 
 bool ExportLists(const std::filesystem::path& path, ExportFormat format, const ListTable& params,

@@ -18,7 +18,8 @@ enum class ExportFormat {
 };
 
 // The export a chosen path asks for, from the whole path (not only its last component), ignoring
-// case. The caller removes blanks around the path first, as the Record view does.
+// case. The caller removes blanks around the path first, as the Record view does (and asks
+// before replacing the name it then writes, see NeedsReplaceQuestion).
 [[nodiscard]] ExportFormat ExportFormatOf(const std::filesystem::path& path);
 
 // The file an export writes and the format it is written in.
@@ -35,6 +36,13 @@ struct ExportTarget {
 // is None (nothing to export).
 [[nodiscard]] ExportTarget ExportTargetOf(const std::filesystem::path& chosen,
                                           ExportFormat chosenType);
+
+// Whether writing `target` must first ask before replacing a file. A save dialog asks about the
+// name exactly as it returns it (`confirmed`); a program that writes another name (blanks around
+// it removed, an extension added or changed) asks again when that name is taken, also by a
+// link that leads nowhere.
+[[nodiscard]] bool NeedsReplaceQuestion(const std::filesystem::path& confirmed,
+                                        const std::filesystem::path& target);
 
 // The extension a format's files get: ".txt", ".csv" or ".xlsx"; empty for None and Unknown.
 [[nodiscard]] std::string_view ExportExtension(ExportFormat format);

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "widgets/file_names.h"
+
 namespace tessaro {
 
 QString AppTitle() {
@@ -80,9 +82,13 @@ std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return std::nullopt;
-    return Prompter::FileAnswer{dialog.selectedFiles().front(), dialog.selectedNameFilter()};
+    // The URL keeps every byte of the name a native dialog chose; selectedFiles would not.
+    const QString path = LocalFileOfUrl(dialog.selectedUrls().front());
+    if (path.isEmpty())
+        return std::nullopt;
+    return Prompter::FileAnswer{path, dialog.selectedNameFilter()};
 }
 
 }  // namespace

@@ -79,6 +79,29 @@ TEST(AppSettings, StoredValuesAreReadBackAndBadOnesFallBackToDefaults) {
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), QString::fromUtf8("/data/Büro – März.TRec"));
 }
 
+TEST(AppSettings, TheStoredWindowSizeIsHeldToTheScreen) {
+    const QSize screen(1280, 870);
+    struct Case {
+        int cx, cy;
+        QSize available;
+        QSize size;
+    };
+    const Case cases[] = {
+        {1000, 700, screen, {1000, 700}},
+        {2147483647, 2147483647, screen, screen},
+        {-1, -2147483647 - 1, screen, {1000, 700}},  // no size: the default
+        {0, 0, screen, {1000, 700}},
+        {50, 20, screen, {200, 150}},
+        {3000, 500, screen, {1280, 500}},
+        {1000, 700, QSize(640, 480), {640, 480}},
+        {2147483647, 100, QSize(), {2147483647, 150}},  // no screen known: nothing to hold to
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoredWindowSize(c.cx, c.cy, c.available), c.size)
+            << c.cx << "x" << c.cy << " on " << c.available.width() << "x" << c.available.height();
+    }
+}
+
 TEST(AppSettings, MaxNIsRaisedTo14400AndWrittenBackRaised) {
     struct Case {
         QVariant stored;
@@ -157,8 +180,8 @@ TEST(VireoApp, StartsWithStoredSizeAndWritesTheClosedWindowsSizeAtExit) {
     PrivateSettings where;
     {
         const auto ini = Ini(where);
-        ini->setValue("WINSIZE/Cx", 900);
-        ini->setValue("WINSIZE/Cy", 640);
+        ini->setValue("WINSIZE/Cx", 720);
+        ini->setValue("WINSIZE/Cy", 540);
         ini->setValue("READPARAM/DevType", 6);
     }
     QTemporaryDir program;
@@ -174,15 +197,16 @@ TEST(VireoApp, StartsWithStoredSizeAndWritesTheClosedWindowsSizeAtExit) {
         CMainFrame* frame = app.MainFrame();
         ASSERT_NE(frame, nullptr);
         QCoreApplication::processEvents();
-        // The stored size is the window's outer size, frame included.
-        EXPECT_EQ(frame->frameGeometry().size(), QSize(900, 640));
+        // The stored size is the window's outer size, frame included (within the offscreen
+        // platform's 800 x 600 screen, which the window is held to).
+        EXPECT_EQ(frame->frameGeometry().size(), QSize(720, 540));
         EXPECT_EQ(app.State().DeviceType, 7);
         EXPECT_EQ(QString::fromStdString(app.State().RecFolder),
                   QDir::toNativeSeparators(program.filePath("REC")));
         EXPECT_NE(frame->MeterView(), nullptr);  // the Meter view opens at start
         EXPECT_EQ(frame->RecordView(), nullptr);
 
-        frame->resize(1111, 777);
+        frame->resize(777, 555);
         outer = frame->frameGeometry().size();
         prompter.answers = {true};
         EXPECT_TRUE(frame->close());

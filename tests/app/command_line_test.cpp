@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "widgets/file_names.h"
 
 namespace tessaro {
 namespace {
@@ -71,6 +72,19 @@ TEST(CommandLineParse, UnusableEnvironmentStillStartsAndSaysWhy) {
     EXPECT_TRUE(ParseCommandLine({"--simulate"}, "serial:COM1").environmentError.isEmpty());
     EXPECT_TRUE(ParseCommandLine({"--hid", "hidapi"}, "serial:COM1").environmentError.isEmpty());
     EXPECT_TRUE(ParseCommandLine({}, "unix:/run/m.sock").environmentError.isEmpty());
+}
+
+TEST(CommandLineParse, ArgumentsKeepEveryByteOfANameThatIsNotUtf8) {
+    const char* argv[] = {"tessaro", "--hid", "unix:/run/m\xFF.sock", "/data/caf\xE9.TRec"};
+    const QStringList arguments = ArgumentsOf(4, argv);
+    ASSERT_EQ(arguments.size(), 3);
+    EXPECT_EQ(EncodeFileName(arguments[2]), QByteArray("/data/caf\xE9.TRec"));
+    const CommandLine line = ParseCommandLine(arguments, "");
+    ASSERT_EQ(line.outcome, Outcome::Run);
+    EXPECT_EQ(EncodeFileName(line.file), QByteArray("/data/caf\xE9.TRec"));
+    EXPECT_EQ(line.source.socketPath, "/run/m\xFF.sock");
+    // The same from the environment.
+    EXPECT_EQ(ParseCommandLine({}, "unix:/run/e\xE9.sock").source.socketPath, "/run/e\xE9.sock");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "scripted_prompter.h"
 #include "sim/sim_hid_library.h"
 #include "widgets/app_state.h"
+#include "widgets/file_names.h"
 
 namespace tessaro::test {
 
@@ -50,7 +51,7 @@ inline bool WriteRecord(const QString& path, std::int32_t deviceType, std::uint1
     std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
     for (std::size_t i = kRecordHeaderSize; i < buffer.size(); ++i)
         buffer[i] = static_cast<std::uint8_t>(i * 7);
-    return WriteRecordFile(deviceType, buffer, QFile::encodeName(path).toStdString()) == 1;
+    return WriteRecordFile(deviceType, buffer, ToFsPath(path)) == 1;
 }
 
 inline QByteArray ReadAll(const QString& path) {

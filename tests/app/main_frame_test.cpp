@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -327,6 +328,35 @@ TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTh
     EXPECT_EQ(sim->OpenHandles(), 0u);
     EXPECT_EQ(app.Cx, outer.width());  // the outer size, frame included
     EXPECT_EQ(app.Cy, outer.height());
+}
+
+TEST_F(FrameTest, AHugeOrNegativeStoredSizeGivesAWindowThatFitsTheScreen) {
+    struct Case {
+        int cx, cy;
+    };
+    for (const Case c : {Case{2147483647, 2147483647}, Case{-5, 0}, Case{100000, 300}}) {
+        SCOPED_TRACE(std::to_string(c.cx) + "x" + std::to_string(c.cy));
+        app.Cx = c.cx;
+        app.Cy = c.cy;
+        // The size asked for before the window is shown, which a platform without a window
+        // manager gives as it is (the offscreen one holds it to the screen itself).
+        auto library = sim::MakeSimulatedMeters(sim::SimMeterSet::Both, {}, &clock);
+        CMainFrame unshown(app, recent, prompter, std::move(library), clock, {});
+        const QSize available = unshown.screen()->availableGeometry().size();
+        EXPECT_LE(unshown.width(), available.width());
+        EXPECT_LE(unshown.height(), available.height());
+        EXPECT_GE(unshown.width(), 200);
+        EXPECT_GE(unshown.height(), 150);
+        if (c.cx < 0)
+            EXPECT_EQ(unshown.size(), QSize(1000, 700).boundedTo(available));
+
+        MakeFrameWithMeterView();
+        QCoreApplication::processEvents();
+        const QSize outer = frame->frameGeometry().size();
+        EXPECT_LE(outer.width(), available.width());
+        EXPECT_LE(outer.height(), available.height());
+        frame.reset();
+    }
 }
 
 TEST_F(FrameTest, ExitCommandAsksLikeClosingTheWindow) {

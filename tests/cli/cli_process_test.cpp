@@ -171,6 +171,38 @@ TEST_F(CliProcessTest, DownloadInfoAndExportOverTheSocket) {
     EXPECT_THAT(r.out, HasSubstr("RecordCount,333\n"));
 }
 
+TEST_F(CliProcessTest, NamesThatAreNotUtf8KeepTheirBytesUnderAUtf8Locale) {
+    // A Latin-1 "café" and a stray 0xFF: names a UTF-8 system cannot read as text.
+    const std::vector<std::string> utf8 = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    StartSimulator({"--meter", "sound", "--samples", "12"});
+    const fs::path folder = folder_ / "d\xFF";
+    ASSERT_TRUE(fs::create_directory(folder));
+    const fs::path rec = folder / "caf\xE9.TRec";
+    auto r = Cli({"--hid", Hid(), "download", "-o", rec.string()}, utf8);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fs::file_size(rec), 96u + 12u * 2u);
+
+    r = Cli({"info", rec.string()}, utf8);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Samples,12\n"));
+
+    for (const char* name : {"caf\xE9.txt", "caf\xE9.csv", "caf\xE9.xls"}) {
+        SCOPED_TRACE(name);
+        r = Cli({"export", rec.string(), "-o", (folder / name).string()}, utf8);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const fs::path written = (folder / name)
+                                     .replace_extension(fs::path(name).extension() == ".xls"
+                                                            ? ".xlsx"
+                                                            : fs::path(name).extension());
+        EXPECT_TRUE(fs::is_regular_file(written));
+        EXPECT_THAT(r.out, HasSubstr(written.string()));
+    }
+    // A missing one is named byte for byte.
+    r = Cli({"info", (folder / "gone\xE9.TRec").string()}, utf8);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "File:" + (folder / "gone\xE9.TRec").string() + "\nCan not be opened!\n");
+}
+
 TEST_F(CliProcessTest, ParametersClockAndStopOverTheSocket) {
     StartSimulator({"--meter", "sound", "--meter", "light"});
     const std::string hid = Hid();

@@ -1,6 +1,7 @@
 // Export and Copy Trend To Clipboard from the Record view.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <QClipboard>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include "record_view/data_view_fixture.h"
 #include "record_view/export_name.h"
+#include "widgets/file_names.h"
 
 namespace tessaro::test {
 namespace {
@@ -201,6 +203,72 @@ TEST_F(DataViewExportTest, ACompletedNameAsksBeforeReplacingAFile) {
     view->OnExport();
     EXPECT_EQ(TakeShown().back().text, "File:" + Path("kept.txt") + "\nSuccessfully Exported.");
     EXPECT_EQ(TextExportLines(Path("kept.txt")).size(), 14 + 20);
+}
+
+TEST_F(DataViewExportTest, ANameWithBlanksAroundItAsksBeforeReplacingTheTrimmedOne) {
+    const QString kept = Path("keep.txt");
+    struct Case {
+        QString typed;  // exactly as the dialog confirmed it
+        bool asked;
+    };
+    const Case cases[] = {
+        {kept + " ", true},
+        {"  " + kept, true},
+        {kept + "\t", true},
+        {kept, false},  // the dialog asked about this very name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        {
+            QFile old(kept);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("earlier export");
+        }
+        TakeShown();
+        host.prompter.questionAnswer = false;
+        host.prompter.AnswerSave(c.typed, "Text File(*.txt)");
+        view->OnExport();
+        const auto shown = TakeShown();
+        ASSERT_FALSE(shown.empty());
+        if (c.asked) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text,
+                      "File:" + kept + "\nalready exists.\nDo you want to replace it?");
+            EXPECT_EQ(shown[0].icon, Prompter::Icon::Question);
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "earlier export");
+        } else {
+            EXPECT_EQ(shown.back().text, "File:" + kept + "\nSuccessfully Exported.");
+        }
+        // Answered OK, the trimmed name is written.
+        host.prompter.questionAnswer = true;
+        host.prompter.AnswerSave(c.typed, "Text File(*.txt)");
+        view->OnExport();
+        EXPECT_EQ(TakeShown().back().text, "File:" + kept + "\nSuccessfully Exported.");
+        EXPECT_EQ(TextExportLines(kept).size(), 14 + 20);
+        if (c.typed != kept)
+            EXPECT_FALSE(QFile::exists(c.typed)) << "wrote the untrimmed name";
+    }
+}
+
+TEST_F(DataViewExportTest, ARecordFileNameThatIsNotUtf8GivesAnExportOfTheSameBytes) {
+    host.recordFilePath = "/somewhere/caf\xE9.TRec";
+    Load(TwentySoundSamples());
+    host.prompter.CancelSave();
+    view->OnExport();
+    const QString proposed = host.prompter.saveRequests.back().fileName;
+    EXPECT_EQ(EncodeFileName(proposed), EncodeFileName(folder.path()) + "/caf\xE9.xlsx");
+
+    const QString text = DecodeFileName(EncodeFileName(folder.path()) + "/caf\xE9.txt");
+    host.prompter.AnswerSave(text);
+    view->OnExport();
+    const auto shown = TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "File:" + Path(QStringLiteral("caf\uFFFD.txt")) + "\nSuccessfully Exported.");
+    EXPECT_EQ(std::filesystem::file_size(ToFsPath(text)) > 2, true);
+    EXPECT_EQ(EncodeFileName(view->ExportPath()), EncodeFileName(text));
 }
 
 TEST_F(DataViewExportTest, AFailedExportSaysSo) {

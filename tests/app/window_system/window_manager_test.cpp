@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,22 @@ TEST_F(WindowManagerTest, TheStoredOuterSizeIsTheSizeRestoredStartAfterStart) {
         EXPECT_EQ(app.Cy, 725);
         frame.reset();
     }
+}
+
+TEST_F(WindowManagerTest, AHugeStoredSizeIsHeldToTheScreenOnceFramed) {
+    app.Cx = 2147483647;
+    app.Cy = 2147483647;
+    MakeFrameWithMeterView();
+    if (!WaitUntilFramed())
+        GTEST_SKIP() << "no window manager frames the window";
+    const QSize available = frame->screen()->availableGeometry().size();
+    const bool fits = WaitFor([&] {
+        const QSize outer = frame->frameGeometry().size();
+        return outer.width() <= available.width() && outer.height() <= available.height();
+    });
+    EXPECT_TRUE(fits) << "outer " << frame->frameGeometry().width() << "x"
+                      << frame->frameGeometry().height() << " on " << available.width() << "x"
+                      << available.height();
 }
 
 TEST_F(WindowManagerTest, ClosingTheRecordTabLeavesTheMeterTabFillingTheArea) {

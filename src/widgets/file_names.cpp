@@ -1,0 +1,201 @@
+#include "widgets/file_names.h"
+
+#include <system_error>
+
+#include <QDir>
+#include <QUrl>
+#include <QVariant>
+
+namespace tessaro {
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;  // byte b (0x80..0xFF) is kept as U+DC00 + b
+
+bool IsEscape(char16_t unit) {
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
+}
+
+bool IsContinuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at `at` and its code point; 0 when the bytes there are
+// not valid UTF-8 (a stray or missing continuation, an overlong form, a surrogate, past U+10FFFF).
+int ValidSequence(QByteArrayView bytes, qsizetype at, char32_t& code) {
+    const auto byte = [&](qsizetype i) { return static_cast<std::uint8_t>(bytes[at + i]); };
+    const std::uint8_t lead = byte(0);
+    int length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if (!IsContinuation(byte(i)))
+            return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+QString DecodeFileName(QByteArrayView bytes) {
+    QString name;
+    name.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t code = 0;
+        const int length = ValidSequence(bytes, at, code);
+        if (length == 0) {
+            name.append(
+                QChar(static_cast<char16_t>(kEscapeBase + static_cast<std::uint8_t>(bytes[at]))));
+            ++at;
+            continue;
+        }
+        if (code >= 0x10000) {
+            name.append(QChar(QChar::highSurrogate(code)));
+            name.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            name.append(QChar(static_cast<char16_t>(code)));
+        }
+        at += length;
+    }
+    return name;
+}
+
+QByteArray EncodeFileName(const QString& name) {
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    const auto append = [&bytes](char32_t code) {
+        if (code < 0x80) {
+            bytes.append(static_cast<char>(code));
+        } else if (code < 0x800) {
+            bytes.append(static_cast<char>(0xC0 | (code >> 6)));
+            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            bytes.append(static_cast<char>(0xE0 | (code >> 12)));
+            bytes.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            bytes.append(static_cast<char>(0xF0 | (code >> 18)));
+            bytes.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            bytes.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() &&
+            QChar::isLowSurrogate(name[i + 1].unicode())) {
+            append(QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
+            ++i;
+        } else if (IsEscape(unit)) {
+            bytes.append(static_cast<char>(unit - kEscapeBase));
+        } else if (QChar::isSurrogate(unit)) {
+            append(0xFFFD);  // half a pair is no character; Qt writes the same
+        } else {
+            append(unit);
+        }
+    }
+    return bytes;
+}
+
+std::filesystem::path ToFsPath(const QString& name) {
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(EncodeFileName(name).toStdString());
+#endif
+}
+
+QString FromFsPath(const std::filesystem::path& path) {
+#if defined(Q_OS_WIN)
+    return QString::fromStdWString(path.native());
+#else
+    return FromNativeString(path.native());
+#endif
+}
+
+QString DisplayFileName(const QString& name) {
+    QString shown = QDir::toNativeSeparators(name);
+    for (QChar& c : shown) {
+        if (IsEscape(c.unicode()))
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
+
+QString AbsoluteFileName(const QString& name) {
+    if (name.isEmpty())
+        return name;
+    std::filesystem::path path = ToFsPath(name);
+    std::error_code error;
+    if (path.is_relative()) {
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (!error)
+            path = current / path;
+    }
+    path = path.lexically_normal();
+    if (!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();  // "folder/" names the folder
+    return FromFsPath(path);
+}
+
+QString FolderOfFileName(const QString& name) {
+    return FromFsPath(ToFsPath(name).parent_path());
+}
+
+bool FileNameExists(const QString& name) {
+    std::error_code error;
+    return !name.isEmpty() && std::filesystem::exists(ToFsPath(name), error);
+}
+
+QString LocalFileOfUrl(const QUrl& url) {
+    if (!url.isLocalFile())
+        return {};
+#if defined(Q_OS_WIN)
+    return url.toLocalFile();
+#else
+    // toLocalFile decodes the path as UTF-8 and loses every byte that is not; the percent-encoded
+    // path still has them.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return DecodeFileName(path);
+#endif
+}
+
+QVariant FileNameSetting(const QString& name) {
+    for (const QChar c : name) {
+        if (IsEscape(c.unicode()))
+            return QVariant(EncodeFileName(name));
+    }
+    return QVariant(name);
+}
+
+QString FileNameOfSetting(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray)
+        return DecodeFileName(value.toByteArray());
+    return value.toString();
+}
+
+}  // namespace tessaro
