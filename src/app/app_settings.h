@@ -37,5 +37,8 @@ inline constexpr int kMinMaxN = 14400;
 // written; otherwise "Tessaro/REC" in `documentsFolder` (created when missing). An installed
 // program usually lives in a folder its user cannot write.
 [[nodiscard]] QString ChooseRecFolder(const QString& appFolder, const QString& documentsFolder);
+// Whether `appFolder` is where an installed program lives (a bin folder, or one beside the
+// program's installed data), as opposed to its build or a portable folder.
+[[nodiscard]] bool IsInstalledProgramFolder(const QString& appFolder);
 
 }  // namespace tessaro

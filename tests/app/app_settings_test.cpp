@@ -176,6 +176,37 @@ TEST(RecFolder, BesideTheProgramWhenItCanBeWrittenElseInTheDocuments) {
     EXPECT_EQ(ChooseRecFolder(program.filePath("gone/deeper"), documents.path()), fallback);
 }
 
+// An installed program never writes recordings into its own folder, writable or not.
+TEST(RecFolder, AnInstalledProgramKeepsItsRecordingsInTheDocuments) {
+    QTemporaryDir root;
+    QTemporaryDir documents;
+    const QString fallback = QDir::toNativeSeparators(documents.filePath("Tessaro/REC"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("usr/bin"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("opt/tessaro/libexec"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("opt/tessaro/share/tessaro"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("portable/tessaro"));
+    const struct {
+        const char* folder;
+        bool installed;
+    } cases[] = {
+        {"usr/bin", true},
+        {"opt/tessaro/libexec", true},  // beside share/tessaro
+        {"portable/tessaro", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = root.filePath(c.folder);
+        EXPECT_EQ(IsInstalledProgramFolder(folder), c.installed);
+        const QString chosen = ChooseRecFolder(folder, documents.path());
+        if (c.installed) {
+            EXPECT_EQ(chosen, fallback);
+            EXPECT_FALSE(QFileInfo(QDir(folder).filePath("REC")).exists());
+        } else {
+            EXPECT_EQ(chosen, QDir::toNativeSeparators(QDir(folder).filePath("REC")));
+        }
+    }
+}
+
 TEST(VireoApp, StartsWithStoredSizeAndWritesTheClosedWindowsSizeAtExit) {
     PrivateSettings where;
     {
