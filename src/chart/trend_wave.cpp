@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -43,6 +45,14 @@ protected:
     }
 };
 
+// Screen readers meet the chart as a chart, with the owner's name for it and the readout as its
+// description.
+QAccessibleInterface* ChartAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(CTrendWave::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+    return nullptr;
+}
+
 QString Limited(const char16_t* text, int limit) {
     QString s = QString::fromUtf16(text);
     if (s.size() > limit)
@@ -81,14 +91,16 @@ std::array<bool, kTrendMaxCurves> CTrendWave::Impl::ShownCurves() const {
 }
 
 CTrendWave::CTrendWave(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>(*this)) {
+    static const bool accessibleFactory = (QAccessible::installFactory(ChartAccessible), true);
+    (void)accessibleFactory;
     m_nBottomMargin = m_nXLabelLines * d_->charHeight + 4;
 
     setWindowTitle(QStringLiteral("TrendWave"));
-    setAccessibleName(QStringLiteral("TrendWave"));
+    setAccessibleName(QStringLiteral("Trend chart"));  // owners name it by what it shows
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);  // Tab reaches it: it has keys of its own
 
     auto* bar = new ChartScrollBar(Qt::Horizontal, this);
     bar->setObjectName(QStringLiteral("TrendWaveScrollBar"));
@@ -375,6 +387,10 @@ const QImage& CTrendWave::BackBuffer() const {
 
 int CTrendWave::MarkedPoint() const {
     return d_->markedPoint;
+}
+
+int CTrendWave::CursorPoint() const {
+    return d_->cursorPoint;
 }
 
 int CTrendWave::ViewStart() const {

@@ -17,6 +17,9 @@ class CTrendWave;
 
 // Notification code of a double-clicked point (the same number as a list view's item change).
 inline constexpr std::uint32_t TWN_POINTSELECTED = static_cast<std::uint32_t>(-101);
+// Notification code of the cursor moved to another point from the keyboard (arrow keys, or a
+// pan or zoom that took the cursor's point out of the window), so the owner can follow it.
+inline constexpr std::uint32_t TWN_CURSORMOVED = static_cast<std::uint32_t>(-102);
 
 struct TrendWaveNotifyHeader {
     const CTrendWave* hwndFrom = nullptr;  // the chart
@@ -43,6 +46,9 @@ enum TrendElementType : int {
 // (owners batch their changes between SetAutoRefresh(false) and SetAutoRefresh(true)). All
 // drawing goes into a back buffer; painting only copies it. The user moves a crosshair with the
 // mouse, pans with the scroll bar along the plot's bottom and double-clicks to mark a point.
+// With the keyboard focus (Tab or a click), Left/Right move the cursor one point, Page Up/Down
+// pan a window's width, Home/End pan to either end, +/- zoom the X axis in and out around the
+// cursor, and Enter or Space mark the cursor's point as a double click would.
 class CTrendWave : public QWidget {
     Q_OBJECT
 
@@ -104,6 +110,9 @@ public:
     [[nodiscard]] const QImage& BackBuffer() const;
     // The marked point, -1 for none: set by SelectPoint and by a double click.
     [[nodiscard]] int MarkedPoint() const;
+    // The point the readout shows: where the mouse or the arrow keys put it, kept inside the
+    // horizontal window.
+    [[nodiscard]] int CursorPoint() const;
     // The horizontal window: its first X position and its width in X units. Scrolling and
     // SelectPoint move it.
     [[nodiscard]] int ViewStart() const;
@@ -115,7 +124,8 @@ public:
     bool m_bNotifyDblClk = false;
 
 Q_SIGNALS:
-    // Sent synchronously on a double click when m_bNotifyDblClk is set.
+    // Sent synchronously on a double click (or Enter) when m_bNotifyDblClk is set
+    // (TWN_POINTSELECTED), and when a key moves the cursor to another point (TWN_CURSORMOVED).
     void Notify(const tessaro::NMTRENDWAVE& record);
 
 protected:
@@ -124,6 +134,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

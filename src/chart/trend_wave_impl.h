@@ -159,8 +159,25 @@ public:
     QPoint XorCrosshair(int x, int y);
     void TrackCursor(int x, int y);
     void DoubleClickAt(int x, int y);
+    // What a double click does once it knows the pane and the point: mark and report them.
+    void ChoosePoint(int curve, int index);
+    // Tells the owner about a point; false when the owner tore the chart down meanwhile.
+    bool Notify(std::uint32_t code, int curve, int index);
     int SelectPoint(int index);
-    bool ScrollBy(int delta);
+    bool ScrollBy(std::int64_t delta);
+
+    // Keyboard. Each returns whether it handled the key's request.
+    // The curve the keyboard's crosshair follows: the pane the mouse was last in, else the
+    // first visible curve; -1 in a single pane.
+    [[nodiscard]] int KeyboardCurve() const;
+    // Crosshair and readout at `index` (kept inside the window), as the mouse puts them.
+    void ShowCursorAt(int index);
+    void MoveCursor(int delta);
+    void PanBy(std::int64_t delta);
+    void ZoomX(bool in);
+    void MarkCursorPoint();
+    // After a pan or zoom: the cursor's crosshair again, and the owner told when its point moved.
+    void CursorAfterViewChange(int before);
     // Scroll requests, numbered as the platform's scroll codes.
     enum ScrollCode : int {
         kLineLeft = 0,

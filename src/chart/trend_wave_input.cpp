@@ -1,9 +1,10 @@
-// CTrendWave: mouse, focus and scroll bar handling, and programmatic point selection.
+// CTrendWave: mouse, keyboard, focus and scroll bar handling, and programmatic point selection.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -104,26 +105,32 @@ void CTrendWave::Impl::TrackCursor(int x, int y) {
 }
 
 void CTrendWave::Impl::DoubleClickAt(int x, int y) {
-    const int curve = PaneFromPoint(x, y);
-    const int index = HitTestPoint(x);
+    ChoosePoint(PaneFromPoint(x, y), HitTestPoint(x));
+}
+
+void CTrendWave::Impl::ChoosePoint(int curve, int index) {
     if (curve == lastDblClkCurve && index == lastDblClkPoint)
         return;
     lastDblClkCurve = curve;
     lastDblClkPoint = index;
     markedPoint = index;
+    if (!Notify(TWN_POINTSELECTED, curve, index))
+        return;
+    crosshair = QPoint(-1, -1);
+    Redraw(&plot);
+}
+
+bool CTrendWave::Impl::Notify(std::uint32_t code, int curve, int index) {
     NMTRENDWAVE record;
     record.hdr.hwndFrom = &owner;
     record.hdr.idFrom = static_cast<std::uintptr_t>(controlId);
-    record.hdr.code = TWN_POINTSELECTED;
+    record.hdr.code = code;
     record.nCurve = curve;
     record.nIndex = index;
     // The owner may react by tearing the chart down; do not touch it afterwards if so.
     const QPointer<CTrendWave> alive(&owner);
     Q_EMIT owner.Notify(record);
-    if (alive.isNull())
-        return;
-    crosshair = QPoint(-1, -1);
-    Redraw(&plot);
+    return !alive.isNull();
 }
 
 int CTrendWave::Impl::SelectPoint(int index) {
@@ -166,7 +173,7 @@ int CTrendWave::Impl::SelectPoint(int index) {
     return previous;
 }
 
-bool CTrendWave::Impl::ScrollBy(int delta) {
+bool CTrendWave::Impl::ScrollBy(std::int64_t delta) {
     const int start =
         ScrolledStart(xAxis.viewStart, delta, xAxis.minimum, xAxis.maximum, xAxis.viewWidth);
     if (start == xAxis.viewStart)
@@ -246,6 +253,134 @@ void CTrendWave::Impl::OnScrollAction(int action) {
         SetScrollPosition(xAxis.scroll.position);
 }
 
+int CTrendWave::Impl::KeyboardCurve() const {
+    if (!separatePanes || visibleCurves < 1)
+        return -1;
+    if (series.ValidCurve(cursorCurve) && curves[cursorCurve].visible)
+        return cursorCurve;
+    for (int i = 0; i < series.CurveCount(); ++i) {
+        if (curves[i].visible)
+            return i;
+    }
+    return -1;
+}
+
+void CTrendWave::Impl::ShowCursorAt(int index) {
+    const PointRun run = xAxis.visible;
+    if (run.count <= 0 || series.PointCount() == 0)
+        return;
+    index = std::clamp(index, run.first, run.first + run.count - 1);
+    const int x = plot.left + PointOffset(XPosition(index), xAxis.viewStart,
+                                          PixelScale(plotWidth, xAxis.viewWidth));
+    const int curve = KeyboardCurve();
+    int y = -1;
+    if (curve >= 0) {
+        const TrendCurveStyle& c = curves[curve];
+        const int vy = ValueToY(series.Value(curve, index), c.pane, c.minimum,
+                                ValueScale(c.pane, c.minimum, c.maximum));
+        y = std::max(c.pane.top, std::min(vy, c.pane.bottom - 1));
+    }
+    // As with the mouse, a cursor already shown there is left alone.
+    if (QPoint(x, y) == crosshair && index == cursorPoint)
+        return;
+    XorCrosshair(crosshair.x(), crosshair.y());
+    XorCrosshair(x, y);
+    {
+        GdiCanvas canvas(image);
+        UpdateReadout(canvas, index);
+    }
+    owner.update();
+    cursorPoint = index;
+    cursorCurve = curve;
+}
+
+void CTrendWave::Impl::MoveCursor(int delta) {
+    const int n = series.PointCount();
+    if (n == 0 || xAxis.viewWidth <= 0)
+        return;
+    const int from = cursorPoint;
+    const int to = std::clamp(from + delta, 0, n - 1);
+    // A point beside the window brings the window along, as SelectPoint does, but never past
+    // either end of the X range (where the scroll bar could not follow).
+    if (ScrollBarShown()) {
+        if (const auto start =
+                StartShowing(XPosition(to), xAxis.viewStart, xAxis.viewWidth, xAxis.minimum)) {
+            if (ScrollBy(std::int64_t{*start} - xAxis.viewStart)) {
+                UpdateVisibleRange();
+                Redraw();
+            }
+        }
+    }
+    ShowCursorAt(to);
+    if (cursorPoint != from)
+        Notify(TWN_CURSORMOVED, cursorCurve, cursorPoint);
+}
+
+void CTrendWave::Impl::PanBy(std::int64_t delta) {
+    // Without the scroll bar the window already shows the whole range. Either way the key
+    // shows where the cursor is.
+    const int before = cursorPoint;
+    if (ScrollBarShown() && ScrollBy(delta)) {
+        UpdateVisibleRange();
+        Redraw();
+    }
+    CursorAfterViewChange(before);
+}
+
+void CTrendWave::Impl::ZoomX(bool in) {
+    const int oldWidth = xAxis.viewWidth;
+    std::int64_t width = 0;
+    if (in) {
+        width = std::max(1, oldWidth / 2);
+    } else {
+        // No wider than it takes to show the whole range.
+        const double range = static_cast<double>(xAxis.maximum) - xAxis.minimum;
+        const auto whole = static_cast<std::int64_t>(
+            std::clamp(std::ceil(range), 1.0, double{std::numeric_limits<int>::max()}));
+        width = std::min(std::int64_t{oldWidth} * 2, std::max<std::int64_t>(whole, oldWidth));
+    }
+    if (width == oldWidth) {
+        ShowCursorAt(cursorPoint);
+        return;
+    }
+
+    // The cursor's point keeps its place across the plot; the ticks keep their spacing in
+    // pixels (whole points at least in time mode, where positions are point numbers).
+    const int before = cursorPoint;
+    const std::int64_t anchor = series.PointCount() > 0 ? XPosition(cursorPoint) : xAxis.viewStart;
+    const std::int64_t start = anchor - (anchor - xAxis.viewStart) * width / oldWidth;
+    if (xAxis.tickStep > 0.0f) {
+        xAxis.tickStep *= static_cast<float>(width) / static_cast<float>(oldWidth);
+        if (xAxis.TimeMode())
+            xAxis.tickStep = std::max(xAxis.tickStep, 1.0f);
+    }
+    xAxis.viewWidth = static_cast<int>(width);
+    UpdateScrollBar();
+    if (ScrollBarShown())
+        ScrollBy(start - xAxis.viewStart);
+    UpdateVisibleRange();
+    RecalcLayout();
+    Redraw();
+    CursorAfterViewChange(before);
+}
+
+void CTrendWave::Impl::CursorAfterViewChange(int before) {
+    // The render kept the cursor inside the window; show where it is now.
+    ShowCursorAt(cursorPoint);
+    if (cursorPoint != before)
+        Notify(TWN_CURSORMOVED, cursorCurve, cursorPoint);
+}
+
+void CTrendWave::Impl::MarkCursorPoint() {
+    if (!owner.m_bNotifyDblClk || xAxis.visible.count <= 0)
+        return;
+    const QPointer<CTrendWave> alive(&owner);
+    ChoosePoint(KeyboardCurve(), cursorPoint);
+    // The mark redraws the plot without a crosshair; the keyboard's comes back.
+    if (!alive.isNull())
+        ShowCursorAt(cursorPoint);
+}
+
 void CTrendWave::mouseMoveEvent(QMouseEvent* event) {
     Impl& d = *d_;
     if (d.PlotLargeEnough() && d.xAxis.viewWidth > 0 && d.series.PointCount() > 0) {
@@ -278,6 +413,55 @@ void CTrendWave::mouseDoubleClickEvent(QMouseEvent* event) {
     } else if (event->button() == Qt::RightButton) {
         if (!hasFocus())
             setFocus(Qt::MouseFocusReason);
+    }
+    event->accept();
+}
+
+void CTrendWave::keyPressEvent(QKeyEvent* event) {
+    Impl& d = *d_;
+    // Keys with Ctrl, Alt or Meta belong to the window's shortcuts; like the mouse, the keys do
+    // nothing while the plot is too small to show anything or there is nothing to point at.
+    const bool plain =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::NoModifier;
+    if (!plain || !d.PlotLargeEnough() || d.series.PointCount() == 0 || d.xAxis.viewWidth <= 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Left:
+            d.MoveCursor(-1);
+            break;
+        case Qt::Key_Right:
+            d.MoveCursor(1);
+            break;
+        case Qt::Key_PageUp:
+            d.PanBy(-d.xAxis.viewWidth);
+            break;
+        case Qt::Key_PageDown:
+            d.PanBy(d.xAxis.viewWidth);
+            break;
+        case Qt::Key_Home:
+            d.PanBy(std::numeric_limits<int>::min());
+            break;
+        case Qt::Key_End:
+            d.PanBy(std::numeric_limits<int>::max());
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:  // the + key without Shift
+            d.ZoomX(true);
+            break;
+        case Qt::Key_Minus:
+            d.ZoomX(false);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            d.MarkCursorPoint();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     event->accept();
 }
