@@ -14,12 +14,14 @@ install(FILES ${TESSARO_PACKAGE_RES}/org.tessaro.tessaro.metainfo.xml
 
 # Man pages from each program's --help and --version, with the sections --help does not hold
 # (description, files, examples) from res/man. They are made when help2man is installed; without
-# it the build goes on and the install holds no man pages.
+# it the build goes on and the install holds no man pages. Builds whose programs cannot simply be
+# run here (cross, sanitizer and fuzzing builds) make none either.
 find_program(TESSARO_HELP2MAN help2man)
 find_program(TESSARO_GZIP gzip)
 set(man_dir ${PROJECT_BINARY_DIR}/man)
 set(man_pages)
-if(TESSARO_HELP2MAN AND TESSARO_GZIP AND TESSARO_WITH_QT)
+if(TESSARO_HELP2MAN AND TESSARO_GZIP AND TESSARO_WITH_QT AND NOT CMAKE_CROSSCOMPILING
+   AND NOT TESSARO_SANITIZE AND NOT TESSARO_FUZZ)
     foreach(program tessaro tessaro-cli tessaro-meter-sim)
         set(include ${PROJECT_SOURCE_DIR}/res/man/${program}.h2m)
         # No display is needed: every program answers --help and --version before it opens one.
@@ -36,7 +38,7 @@ if(TESSARO_HELP2MAN AND TESSARO_GZIP AND TESSARO_WITH_QT)
     endforeach()
     add_custom_target(tessaro_man_pages ALL DEPENDS ${man_pages})
     install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-elseif(TESSARO_WITH_QT)
+elseif(NOT TESSARO_HELP2MAN OR NOT TESSARO_GZIP)
     message(STATUS "help2man or gzip not found: the man pages are not made")
 endif()
 
@@ -61,9 +63,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "communication tool for Tessaro sound level and illuminance meters")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Installs into a staging root through DESTDIR, which also keeps the install from refreshing this
-# machine's desktop caches from the staging files.
-set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -74,19 +73,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Help and record files open through xdg-open; the meter's display is drawn for the metrics of
 # Arial and Courier New, which the Liberation fonts match.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")
-# The extended description: continuation lines start with a space, empty lines are " .".
+# The long description under the summary; CPack indents its lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Connects to a hand-held USB logging meter of the Tessaro family, a sound
- level meter (dB) or an illuminance meter (lux or foot-candles): shows its
- live reading on a picture of its display, reads and writes its logging
- parameters, sets its clock, stops a recording and downloads the recorded
- samples into record files. A recording is browsed as lists and a trend
- chart and exported to an Excel workbook, a text file or a CSV file.
- .
- The package also holds tessaro-cli, which does the same from scripts and
- on machines without a desktop, and tessaro-meter-sim, simulated meters
- served over a Unix socket.")
+"Connects to a hand-held USB logging meter of the Tessaro family, a sound
+level meter (dB) or an illuminance meter (lux or foot-candles): shows its
+live reading on a picture of its display, reads and writes its logging
+parameters, sets its clock, stops a recording and downloads the recorded
+samples into record files. A recording is browsed as lists and a trend
+chart and exported to an Excel workbook, a text file or a CSV file.
+
+The package also holds tessaro-cli, which does the same from scripts and
+on machines without a desktop, and tessaro-meter-sim, simulated meters
+served over a Unix socket.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TESSARO_PACKAGE_RES}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

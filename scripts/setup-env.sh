@@ -9,10 +9,15 @@
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache
+    libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache help2man
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
     qemu-system-x86 busybox-static cpio
+)
+
+# The Debian package and its checks (tests/package/package_test.sh, run by .ci/run).
+TESSARO_PACKAGE_TOOLS=(
+    dpkg-dev file man-db lintian appstream desktop-file-utils
 )
 
 # The same needs for a machine without apt, by what provides them.
@@ -22,7 +27,7 @@ libxlsxwriter and zlib, GoogleTest with GoogleMock, Google Benchmark, unzip; for
 Liberation fonts, a CJK font (WenQuanYi Micro Hei), the time zone database, and Xvfb with
 xauth, openbox and xprop for the window tests (skipped without them); qemu-system-x86_64, a
 static busybox and cpio for the virtual-machine test of the real HID path (skipped without
-them); ccache speeds up rebuilds"
+them); help2man for the man pages; ccache speeds up rebuilds"
 
 tessaro_install_packages() {
     if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then

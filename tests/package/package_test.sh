@@ -68,9 +68,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 # The libraries the programs link, as dpkg-shlibdeps finds them.
-for lib in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 \
-    libxlsxwriter libudev1 zlib1g; do
-    grep -Eq "(^|, )$lib[^ ,]* \(>= " <<<"$depends" || fail "Depends has no versioned $lib"
+sed 's/, /\n/g' <<<"$depends" >"$work/depends"
+# Names are extended regular expressions.
+for lib in libc6 'libstdc\+\+6' libqt6widgets6 libqt6gui6 libqt6core6 libhidapi-hidraw0 \
+    'libxlsxwriter[0-9]+' libudev1 zlib1g; do
+    grep -Eq "^$lib \(>= [^)]+\)$" "$work/depends" || fail "Depends has no versioned $lib"
 done
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
     fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
@@ -187,7 +189,7 @@ for program in "${programs[@]}"; do
     fi
     [ ! -s "$work/man.err" ] || fail "groff warnings in $program.1: $(cat "$work/man.err")"
     col -b <"$work/man.txt" >"$work/man.plain"
-    grep -Eq "^ +$program - [a-z]" "$work/man.plain" || fail "$program.1 has no NAME line"
+    grep -Eq "^ +$program +- [a-z]" "$work/man.plain" || fail "$program.1 has no NAME line"
     grep -q "^SYNOPSIS" "$work/man.plain" || fail "$program.1 has no SYNOPSIS"
     grep -q -- "--version" "$work/man.plain" || fail "$program.1 does not list --version"
     grep -q "^SEE ALSO" "$work/man.plain" || fail "$program.1 has no SEE ALSO"
@@ -236,10 +238,33 @@ else
     printf '#!/bin/sh\necho "udevadm $*" >>"%s"\nexit 1\n' "$work/udevadm.calls" \
         >"$work/stub-bin/udevadm"
     chmod 755 "$work/stub-bin/udevadm"
+    run_postinst() {
+        PATH="$work/stub-bin:/usr/bin:/bin" "$postinst" "$@" >"$work/postinst.log" 2>&1 ||
+            fail "postinst $* failed with a failing udevadm: $(cat "$work/postinst.log")"
+    }
     for action in configure abort-upgrade; do
-        PATH="$work/stub-bin:/usr/bin:/bin" "$postinst" "$action" 1.0 >"$work/postinst.log" 2>&1 ||
-            fail "postinst $action failed with a failing udevadm: $(cat "$work/postinst.log")"
+        run_postinst "$action" 1.0
     done
+    # With udev running (its control socket in a private /run), configure re-triggers the hidraw
+    # nodes, and a udevadm that fails still leaves the install working.
+    if unshare -m true 2>/dev/null; then
+        rm -f "$work/udevadm.calls"
+        export -f run_postinst fail
+        export work postinst failures
+        unshare -m bash -c '
+            set -e
+            mount -t tmpfs tmpfs /run
+            mkdir /run/udev
+            perl -MIO::Socket::UNIX -e "IO::Socket::UNIX->new(Local => q{/run/udev/control},
+                Type => SOCK_STREAM, Listen => 1) or die \$!"
+            run_postinst configure
+            [ "$failures" -eq 0 ]' || fail "postinst configure with udev running"
+        grep -q -- "^udevadm trigger .*--subsystem-match=hidraw" "$work/udevadm.calls" 2>/dev/null ||
+            fail "postinst configure did not trigger the hidraw nodes: $(cat "$work/udevadm.calls" \
+                2>/dev/null)"
+    else
+        echo "no mount namespace here: postinst with udev running not tried"
+    fi
 fi
 
 # ---------------------------------------------------------------------------------------------
