@@ -173,7 +173,8 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
         Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));
     statisticsList =
         Place(new CMyListCtrl(view), u, 98, 258, 189, 60, QStringLiteral("Statistics"));
-    chart = Place(new CTrendWave(view), u, 285, 7, 111, 316, QStringLiteral("TrendWave"));
+    // Named by what it shows; the view starts on a sound recording's settings.
+    chart = Place(new CTrendWave(view), u, 285, 7, 111, 316, QStringLiteral("Noise trend (dB)"));
 }
 
 }  // namespace tessaro

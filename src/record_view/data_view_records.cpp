@@ -165,6 +165,10 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         } else {
             c.SetCurveName(0, u"Noise", u"dB");
         }
+        // What the chart shows, for screen readers; its description reads out the cursor.
+        c.setAccessibleName(!light             ? QStringLiteral("Noise trend (dB)")
+                            : rows.footCandles ? QStringLiteral("Light trend (FC)")
+                                               : QStringLiteral("Light trend (Lux)"));
         if (rowsShown == 0)
             return;
 
