@@ -46,6 +46,8 @@ if [ -z "$deb" ]; then
     (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") \
         >"$work/cpack.log" 2>&1 || {
         cat "$work/cpack.log" >&2
+        # The build cpack runs first, or the install, says what went wrong in its own log.
+        find "$work/out" -name '*Output.log' -exec tail -n 40 {} + >&2 2>/dev/null || true
         exit 1
     }
     grep -i "warning" "$work/cpack.log" >&2 || true
