@@ -162,10 +162,9 @@ void CMainFrame::OnDropFiles(const QStringList& paths) {
 }
 
 bool CMainFrame::OpenCommandLineFile(const QString& path) {
-    SendCommand(CommandId::RecordView);
-    if (recordView_ == nullptr || path.size() <= kExtension.size() ||
-        !path.endsWith(kExtension, Qt::CaseInsensitive))
-        return false;
+    // A file manager hands over whatever the record files' MIME type matched, by name or by
+    // content: the content decides. A file that is not a record is said so, and the Record view
+    // is not brought up empty for it.
     const QString full = AbsoluteFileName(path);
     if (!OpenRecordFile(full))
         return false;

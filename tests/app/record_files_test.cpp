@@ -177,23 +177,42 @@ TEST_F(FrameTest, RecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(FrameTest, CommandLineFileOpensOnlyWithItsExtension) {
+// A file manager hands over a record file by its content as well as by its name: the content
+// decides, and anything else is said to be unopenable rather than showing an empty Record view.
+TEST_F(FrameTest, CommandLineFileOpensByItsContent) {
     MakeFrameWithMeterView();
     const QString plain = File("plain");
     ASSERT_TRUE(WriteRecord(plain, kDeviceTypeSound, 5));
-    EXPECT_FALSE(frame->OpenCommandLineFile(plain));
-    EXPECT_NE(frame->RecordView(), nullptr);  // switched to the Record view all the same
+    EXPECT_TRUE(frame->OpenCommandLineFile(plain));
     EXPECT_EQ(frame->CurrentView, 1);
-    EXPECT_FALSE(frame->Workflows().RecordLoaded());
+    EXPECT_TRUE(frame->Workflows().RecordLoaded());
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_FALSE(frame->OpenCommandLineFile(".TRec"));  // nothing before the extension
-    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(recent.Entries(), QStringList({plain}));
 
     const QString upper = File("UPPER.TREC");
     ASSERT_TRUE(WriteRecord(upper, kDeviceTypeSound, 5));
     EXPECT_TRUE(frame->OpenCommandLineFile(upper));
-    EXPECT_EQ(recent.Entries(), QStringList({upper}));
     EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[UPPER]");
+}
+
+TEST_F(FrameTest, CommandLineFileThatIsNoRecordIsRefusedWithoutAnEmptyRecordView) {
+    MakeFrameWithMeterView();
+    const QString text = File("notes.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a recording\n");
+    }
+    for (const QString& name : {text, File("missing.TRec"), File(".TRec")}) {
+        SCOPED_TRACE(name.toStdString());
+        prompter.messages.clear();
+        EXPECT_FALSE(frame->OpenCommandLineFile(name));
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_TRUE(prompter.messages[0].text.endsWith(QStringLiteral("Can not be opened!")));
+        EXPECT_EQ(frame->CurrentView, 0);
+        EXPECT_FALSE(frame->Workflows().RecordLoaded());
+    }
+    EXPECT_TRUE(recent.Entries().isEmpty());
 }
 
 TEST(CommandLineFile, IsOpenedAtStartAndAddedToTheRecentFiles) {
