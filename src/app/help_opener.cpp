@@ -86,24 +86,34 @@ void HelpOpener::ShowWindow(QWidget* parent) {
     window_->activateWindow();
 }
 
-bool HelpOpener::DesktopHasBrowser() {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
-#else
-    if (!qEnvironmentVariableIsEmpty("BROWSER"))
-        return true;
+namespace {
+
+#if !defined(Q_OS_WIN)
+// Whether the desktop names an application for files of `mimeType`: xdg-open decides by MIME
+// type, and xdg-mime names the application it would use, if any.
+bool DesktopHasHandlerFor(const QString& mimeType) {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return false;
     QProcess process;
-    process.start(
-        xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    process.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!process.waitForFinished(3000)) {
         process.kill();
         process.waitForFinished(1000);
         return false;
     }
     return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+}
+#endif
+
+}  // namespace
+
+bool HelpOpener::DesktopHasBrowser() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("BROWSER") ||
+           DesktopHasHandlerFor(QStringLiteral("text/html"));
 #endif
 }
 
@@ -111,20 +121,8 @@ bool HelpOpener::DesktopOpensMht() {
 #if defined(Q_OS_WIN)
     return true;  // the shell opens .mht files with the browser
 #else
-    // xdg-open decides by MIME type; xdg-mime names the application it would use, if any.
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return false;
-    const QString type =
-        QMimeDatabase().mimeTypeForFile(kMhtName, QMimeDatabase::MatchExtension).name();
-    QProcess process;
-    process.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitCode() == 0 && !process.readAllStandardOutput().trimmed().isEmpty();
+    return DesktopHasHandlerFor(
+        QMimeDatabase().mimeTypeForFile(kMhtName, QMimeDatabase::MatchExtension).name());
 #endif
 }
 
