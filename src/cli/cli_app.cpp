@@ -22,6 +22,7 @@ const std::map<std::string, CommandFn>& Commands() {
         {"set-time", CmdSetTime},  {"stop", CmdStop},
         {"download", CmdDownload}, {"watch", CmdWatch},
         {"info", CmdInfo},         {"export", CmdExport},
+        {"plot", CmdPlot},         {"report", CmdReport},
     };
     return commands;
 }

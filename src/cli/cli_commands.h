@@ -21,6 +21,8 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
 int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdInfo(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args);
+int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args);
+int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& args);
 
 // Throws UsageError when arguments are left over.
 void ExpectNoMoreArgs(const ArgReader& args);

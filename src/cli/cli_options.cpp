@@ -61,6 +61,12 @@ Commands:
                             OUT ending in .txt: the program's text export; .xlsx or .xls: an
                             Excel workbook (named .xlsx); .csv: UTF-8 CSV with the same cells as
                             the text
+  plot FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
+                            the trend of the rows browsed as a picture: OUT ending in .png
+                            (300 dpi), .svg or .pdf
+  report FILE -o OUT.pdf [--days N | --months N | --from ... --to ...] [--samples] [--force]
+                            a PDF report of the rows browsed: the Record Parameters, the
+                            statistics and the trend, with --samples also the record list
 
 Lines of several fields are CSV: a field holding a comma, a double quote or a line break is
 written between double quotes, its double quotes doubled (RFC 4180).

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
+#include "cli/record_file_args.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
@@ -19,76 +20,6 @@
 #include "report/workbook_export.h"
 
 namespace tessaro::cli {
-
-namespace {
-
-RecordData LoadRecordFile(const std::string& file) {
-    std::vector<std::uint8_t> buffer;
-    const int type = ReadRecordFile(buffer, file);
-    if (type == 0)
-        throw CommandFailed{"File:" + file + "\nCan not be opened!"};
-    RecordData record;
-    DecodeRecord(record, type, buffer);
-    return record;
-}
-
-// The browse options `info` and `export` share: --days N, --months N or --from/--to dates.
-struct BrowseOptions {
-    std::optional<std::string> days;
-    std::optional<std::string> months;
-    std::optional<std::string> from;
-    std::optional<std::string> to;
-
-    // Takes the next argument when it is one of the options.
-    bool Take(ArgReader& args) {
-        if (auto d = args.Option("--days")) {
-            days = d;
-        } else if (auto m = args.Option("--months")) {
-            months = m;
-        } else if (auto f = args.Option("--from")) {
-            from = f;
-        } else if (auto t = args.Option("--to")) {
-            to = t;
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    // The choice the options make, as the Record view's Browse makes it at `now`.
-    [[nodiscard]] BrowseChoice Choice(std::time_t now) const {
-        const int browses = (days ? 1 : 0) + (months ? 1 : 0) + (from || to ? 1 : 0);
-        if (browses > 1)
-            throw UsageError{"choose one of --days, --months or --from/--to"};
-        if (static_cast<bool>(from) != static_cast<bool>(to)) {
-            throw UsageError{"--from and --to go together"};
-        }
-        if (days) {
-            const long long n = ParseInteger(*days, "--days", -(1LL << 40), 1LL << 40);
-            if (auto message = CheckBrowseDays(n))
-                throw UsageError{Utf16ToUtf8(*message)};
-            return BrowseDays(static_cast<int>(n), now);
-        }
-        if (months) {
-            const long long n = ParseInteger(*months, "--months", -(1LL << 40), 1LL << 40);
-            if (auto message = CheckBrowseMonths(n))
-                throw UsageError{Utf16ToUtf8(*message)};
-            return BrowseMonths(static_cast<int>(n), now);
-        }
-        if (from) {
-            const auto first = ParseIsoDate(*from);
-            const auto last = ParseIsoDate(*to);
-            if (!first)
-                throw UsageError{"--from expects a date YYYY-MM-DD, not '" + *from + "'"};
-            if (!last)
-                throw UsageError{"--to expects a date YYYY-MM-DD, not '" + *to + "'"};
-            return BrowseDateRange(*first, *last);
-        }
-        return BrowseAll();
-    }
-};
-
-}  // namespace
 
 int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     std::optional<std::string> file;

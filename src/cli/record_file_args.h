@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "cli/cli_options.h"
+#include "model/record_data.h"
+#include "report/browse_filter.h"
+
+namespace tessaro::cli {
+
+// What the commands on record files share: reading the file and the browse options.
+
+// The recording in a record file; throws CommandFailed when it cannot be read.
+[[nodiscard]] RecordData LoadRecordFile(const std::string& file);
+
+// The browse options `info`, `export`, `plot` and `report` share: --days N, --months N or
+// --from/--to dates.
+struct BrowseOptions {
+    std::optional<std::string> days;
+    std::optional<std::string> months;
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+
+    // Takes the next argument when it is one of the options.
+    bool Take(ArgReader& args);
+
+    // The choice the options make, as the Record view's Browse makes it at `now`. Throws
+    // UsageError for options that do not go together or values out of range.
+    [[nodiscard]] BrowseChoice Choice(std::time_t now) const;
+};
+
+}  // namespace tessaro::cli

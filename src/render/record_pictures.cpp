@@ -1,0 +1,220 @@
+#include "render/record_pictures.h"
+
+#include <algorithm>
+#include <span>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include "model/atomic_file.h"
+#include "model/meter_param.h"
+#include "model/meter_texts.h"
+#include "model/record_data.h"
+#include "record_view/trend_legend.h"
+#include "record_view/trend_scale.h"
+#include "report/record_statistics.h"
+
+namespace tessaro {
+
+namespace {
+
+QString FromU16(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray& data) {
+    return {reinterpret_cast<const std::uint8_t*>(data.constData()),
+            static_cast<std::size_t>(data.size())};
+}
+
+bool WriteBytes(const std::filesystem::path& path, const QByteArray& data, std::string* error) {
+    std::string why;
+    if (WriteFileAtomically(path, Bytes(data), &why))
+        return true;
+    if (error != nullptr)
+        *error = why;
+    return false;
+}
+
+}  // namespace
+
+PictureFormat PictureFormatOf(const std::filesystem::path& path) {
+    QString extension = QString::fromStdU16String(path.extension().u16string()).toLower();
+    if (extension == QLatin1String(".png"))
+        return PictureFormat::Png;
+    if (extension == QLatin1String(".svg"))
+        return PictureFormat::Svg;
+    if (extension == QLatin1String(".pdf"))
+        return PictureFormat::Pdf;
+    return PictureFormat::None;
+}
+
+PictureTitles PictureTitlesOf(const MeterParam& param, std::int32_t deviceType,
+                              const RecordRows& rows, std::u16string_view filterText) {
+    MeterParamText text{};
+    ParamToText(&param, &text, deviceType);
+    PictureTitles titles;
+    titles.title = FromU16(text.testName.View()).trimmed();
+    if (titles.title.isEmpty())
+        titles.title = FromU16(LegendRows(LegendSetOf(deviceType))[0].text);
+
+    // The period as the statistics write their times.
+    QString first;
+    QString last;
+    for (const SummaryRow& row : SummaryRows(ComputeStatistics(rows))) {
+        if (row.label == u"First Time")
+            first = FromU16(row.value);
+        else if (row.label == u"Last Time")
+            last = FromU16(row.value);
+    }
+    QStringList parts;
+    parts << QStringLiteral("SN:%1").arg(FromU16(text.serialNumber.View()).trimmed());
+    if (!first.isEmpty())
+        parts << (first == last ? first : QStringLiteral("%1 \u2013 %2").arg(first, last));
+    parts << QStringLiteral("Browse:%1").arg(FromU16(filterText));
+    parts << QStringLiteral("Records:%1").arg(rows.RowsShown());
+    titles.subtitle = parts.join(QStringLiteral("    "));
+    return titles;
+}
+
+TrendContent TrendContentOf(const RecordRows& rows, const PictureTitles& titles) {
+    const auto& legend = LegendRows(LegendSetOf(rows.deviceType));
+    TrendContent c;
+    c.title = titles.title;
+    c.subtitle = titles.subtitle;
+    c.curveName = FromU16(legend[0].text);
+    c.unit = FromU16(ValueUnit(rows.deviceType, rows.footCandles));
+    c.curveColor = legend[0].color;
+    c.times = rows.times;
+    c.values.reserve(rows.values.size());
+    double maximum = 0;
+    for (const double v : rows.values) {
+        c.values.push_back(static_cast<float>(v));
+        maximum = std::max(maximum, v);
+    }
+    c.limits = {
+        {FromU16(legend[1].text), static_cast<float>(rows.alarmLow), legend[1].color,
+         legend[1].penStyle},
+        {FromU16(legend[2].text), static_cast<float>(rows.alarmHigh), legend[2].color,
+         legend[2].penStyle},
+    };
+
+    // Every row across: the X axis a fill starts with, widened to the last point, with the
+    // ticks the X zoom spreads over that width.
+    const XAxisPlan x = PlanXAxis(rows.RowsShown());
+    const XZoomPlan wide = PlanZoomX(static_cast<float>(x.last), 1.0);
+    c.viewStart = 0;
+    c.viewWidth = wide.viewWidth;
+    c.xTickStep = static_cast<float>(wide.tickStep);
+
+    c.yMin = 0;
+    c.yMax = TrendTop(rows.deviceType, maximum, rows.alarmHigh);
+    if (c.yMax - c.yMin < 0.005f)
+        c.yMax = c.yMin + 1;
+    // The divisions of the chart shown alone.
+    c.yTickStep = FitTickStep(c.yMin, c.yMax, 10);
+    return c;
+}
+
+RecordTrend RecordTrendOf(const RecordData& record, const std::optional<BrowseBounds>& bounds,
+                          std::u16string_view filterText) {
+    RecordTrend trend;
+    trend.rows = FillRecords(record, bounds);
+    trend.content = TrendContentOf(
+        trend.rows,
+        PictureTitlesOf(record.header.Param(), record.deviceType, trend.rows, filterText));
+    return trend;
+}
+
+QImage TrendPrintImage(const TrendPicture& picture) {
+    QImage image = picture.ToImage(kTrendPictureSize, kPictureDpi / 96.0);
+    const int dotsPerMeter = static_cast<int>(kPictureDpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+QByteArray TrendSvg(const TrendPicture& picture) {
+    // Drawn four times finer than the layout, so points keep their place between layout
+    // pixels; the view box maps it back onto the picture's size.
+    constexpr int kFine = 4;
+    const QSize fine = kTrendPictureSize * kFine;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(fine);
+    svg.setViewBox(QRect(QPoint(0, 0), fine));
+    svg.setResolution(96 * kFine);
+    svg.setTitle(picture.Content().title);
+    svg.setDescription(picture.Content().subtitle);
+    QPainter painter(&svg);
+    picture.Paint(painter, QRect(QPoint(0, 0), fine), kFine);
+    painter.end();
+    return data;
+}
+
+namespace {
+
+// Draws the picture over the whole page's printable area of a PDF writer.
+QByteArray TrendPdfBytes(const TrendPicture& picture) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kPictureDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    writer.setTitle(picture.Content().title);
+    writer.setCreator(QStringLiteral("Tessaro Communication Tool"));
+    QPainter painter(&writer);
+    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+    picture.Paint(painter, QRect(QPoint(0, 0), area.size()), writer.resolution() / 96.0);
+    painter.end();
+    return data;
+}
+
+}  // namespace
+
+bool WriteTrendPdf(const TrendPicture& picture, const std::filesystem::path& path,
+                   std::string* error) {
+    return WriteBytes(path, TrendPdfBytes(picture), error);
+}
+
+bool WriteTrendPicture(const TrendPicture& picture, const std::filesystem::path& path,
+                       PictureFormat format, std::string* error) {
+    switch (format) {
+        case PictureFormat::Png: {
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            // A picture of large plain areas: the fastest deflate level costs a fifth of the
+            // default's time for a file a little larger.
+            writer.setQuality(80);  // deflate level 1
+            if (!writer.write(TrendPrintImage(picture))) {
+                if (error != nullptr)
+                    *error = "the PNG could not be encoded";
+                return false;
+            }
+            return WriteBytes(path, data, error);
+        }
+        case PictureFormat::Svg:
+            return WriteBytes(path, TrendSvg(picture), error);
+        case PictureFormat::Pdf:
+            return WriteTrendPdf(picture, path, error);
+        case PictureFormat::None:
+            break;
+    }
+    if (error != nullptr)
+        *error = "not a picture type (PNG, SVG or PDF)";
+    return false;
+}
+
+}  // namespace tessaro
