@@ -1,6 +1,7 @@
 #include "app/frame_actions.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,6 +39,10 @@ constexpr PromptRow kPrompts[] = {
      "Read Parameters from the instrument, and reafresh the list\n"
      "Read Parameters"},
     {CommandId::CopyTrend, "Copy the trend chart to the clipboard as a picture\nCopy Trend"},
+    {CommandId::SaveTrendAs,
+     "Save the trend of the records browsed as a PNG, SVG or PDF file\nSave Trend As"},
+    {CommandId::FilePrint,
+     "Print a report of the records browsed: parameters, statistics and trend\nPrint"},
     {CommandId::TrySimulatedMeters,
      "Try the program with simulated meters instead of real ones\nTry With Simulated Meters"},
     {CommandId::MeterView, "Show the Meter view\nMeter View"},
@@ -115,6 +120,9 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     Action(CommandId::Export)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     file_->addAction(Make(CommandId::CopyTrend, QStringLiteral("&Copy Trend To Clipboard")));
     Action(CommandId::CopyTrend)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    file_->addAction(Make(CommandId::SaveTrendAs, QStringLiteral("Save &Trend As...")));
+    file_->addAction(Make(CommandId::FilePrint, QStringLiteral("&Print...")));
+    Action(CommandId::FilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     afterRecordItems_ = file_->addSeparator();
     recentPlaceholder_ = file_->addAction(QStringLiteral("Recent File"));
     recentPlaceholder_->setEnabled(false);
@@ -230,15 +238,16 @@ void FrameActions::ShowMenu(int menuId) {
     // The items leave the File menu only: hiding the actions would also take the Export button
     // off the tool bar, which keeps its shape on every view (the button is disabled instead).
     const bool recordItems = menuId != kMenuMeter;
-    QAction* exportItem = Action(CommandId::Export);
-    QAction* copyItem = Action(CommandId::CopyTrend);
-    const bool inMenu = file_->actions().contains(exportItem);
-    if (recordItems && !inMenu) {
-        file_->insertAction(afterRecordItems_, exportItem);
-        file_->insertAction(afterRecordItems_, copyItem);
-    } else if (!recordItems && inMenu) {
-        file_->removeAction(exportItem);
-        file_->removeAction(copyItem);
+    const std::array<QAction*, 4> items{Action(CommandId::Export), Action(CommandId::CopyTrend),
+                                        Action(CommandId::SaveTrendAs),
+                                        Action(CommandId::FilePrint)};
+    const bool inMenu = file_->actions().contains(items.front());
+    for (QAction* item : items) {
+        if (recordItems && !inMenu) {
+            file_->insertAction(afterRecordItems_, item);
+        } else if (!recordItems && inMenu) {
+            file_->removeAction(item);
+        }
     }
 }
 

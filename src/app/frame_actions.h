@@ -67,7 +67,7 @@ private:
     QMenu* simulator_ = nullptr;
     static constexpr int kRecentEntries = 8;
 
-    QAction* afterRecordItems_ = nullptr;  // the separator after Export and Copy Trend
+    QAction* afterRecordItems_ = nullptr;  // the separator after the Record view's items
     QAction* recentPlaceholder_ = nullptr;
     QAction* recentEnd_ = nullptr;
     std::vector<QAction*> recent_;

@@ -72,6 +72,14 @@ bool CMainFrame::RunCommand(CommandId id) {
             if (recordView_ != nullptr)
                 recordView_->OnCopyTrend();
             return true;
+        case CommandId::SaveTrendAs:
+            if (recordView_ != nullptr)
+                recordView_->OnSaveTrendAs();
+            return true;
+        case CommandId::FilePrint:
+            if (recordView_ != nullptr)
+                recordView_->OnPrint();
+            return true;
         case CommandId::MeterView:
             OnMeterView();
             return true;
@@ -118,6 +126,8 @@ void CMainFrame::UpdateCommandStates() {
                            mdi_->currentSubWindow() == recordChild_ && recordView_->CanExport();
     actions_->Action(CommandId::Export)->setEnabled(canExport);
     actions_->Action(CommandId::CopyTrend)->setEnabled(canExport);
+    actions_->Action(CommandId::SaveTrendAs)->setEnabled(canExport);
+    actions_->Action(CommandId::FilePrint)->setEnabled(canExport);
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());
     actions_->Action(CommandId::ViewStatusBar)->setChecked(!statusBar()->isHidden());
     for (QAction* look : actions_->LookActions())

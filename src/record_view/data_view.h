@@ -21,6 +21,7 @@
 #include "report/record_summary.h"
 
 class QModelIndex;
+class QPrinter;
 class QTableView;
 
 namespace tessaro {
@@ -59,6 +60,12 @@ public:
     void OnExport();
     void OnCopyTrend();
     [[nodiscard]] bool CanExport() const;
+    // File > Save Trend As (PNG, SVG or PDF of the rows shown) and File > Print (the report of
+    // the rows shown through the print dialog); enabled as Export is.
+    void OnSaveTrendAs();
+    void OnPrint();
+    // The report on `printer` without a dialog; false when the printer cannot be drawn on.
+    bool PrintReport(QPrinter& printer, bool withSamples);
 
     // --- What the controls do (public so tests and automation can drive them directly) -----
     void Browse();
@@ -185,6 +192,9 @@ private:
     int curveCount = 0;
 
     ExportExtras shownExtras_;
+    // The bounds of the last fill, so pictures and reports show the same rows as the lists.
+    std::optional<BrowseBounds> shownBounds_;
+    QString trendPath_;  // the last Save Trend As name
 
     QImage legendBuffer_;
     QPoint legendOrigin_;

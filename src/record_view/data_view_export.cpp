@@ -3,15 +3,25 @@
 #include <filesystem>
 #include <string>
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QPixmap>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
 #include "record_view/record_list_model.h"
+#include "record_view/trend_scale.h"
+#include "render/record_pictures.h"
+#include "render/record_report.h"
 #include "report/export_format.h"
 #include "report/param_rows.h"
 #include "widgets/app_state.h"
@@ -111,12 +121,145 @@ void CDataView::OnExport() {
 }
 
 void CDataView::OnCopyTrend() {
-    // The chart as drawn on the screen, the size of its window.
-    const QPixmap picture = Chart().grab();
-    if (picture.isNull())
+    // The chart as it stands on the screen, the size of its window: the points, X window and
+    // value range shown, in the chart's colours, drawn afresh at the screen's pixel density.
+    if (record == nullptr)
         return;
+    const CTrendWave& c = Chart();
+    RecordTrend trend = RecordTrendOf(*record, shownBounds_, filterText);
+    TrendContent& content = trend.content;
+    content.viewStart = c.ViewStart();
+    content.viewWidth = c.ViewWidth();
+    const int xChoice = form_.xZoomCombo->currentIndex();
+    const auto xChoices = XZoomChoices();
+    content.xTickStep = static_cast<float>(
+        xChoice >= 0 && xChoice < static_cast<int>(xChoices.size()) && xChoice != kXZoomRestore
+            ? PlanZoomX(xSpan, xChoices[static_cast<std::size_t>(xChoice)].factor).tickStep
+            : PlanXAxis(trend.rows.RowsShown()).tickStep);
+    content.yMin = yMin;
+    content.yMax = yMax;
+    content.yTickStep = FitTickStep(yMin, yMax, showList != 0 ? 5 : 10);
+    const int yChoice = form_.yZoomCombo->currentIndex();
+    const auto yChoices = YZoomChoices();
+    if (yChoice >= 0 && yChoice < static_cast<int>(yChoices.size()) && yChoice != kYZoomRestore) {
+        const YZoomPlan plan =
+            PlanZoomY(yMin, yMax, yChoices[static_cast<std::size_t>(yChoice)].factor);
+        content.yMax = plan.top;
+        content.yTickStep = plan.tickStep;
+    }
+    const qreal ratio = c.devicePixelRatioF();
+    QImage picture = TrendPicture(std::move(content), TrendLook::Screen).ToImage(c.size(), ratio);
+    picture.setDevicePixelRatio(ratio);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(picture.toImage());
+        clipboard->setImage(picture);
+}
+
+namespace {
+
+struct PictureChoice {
+    const char* filter;
+    PictureFormat format;
+    const char* extension;
+};
+constexpr PictureChoice kPictureChoices[] = {
+    {"PNG Picture(*.png)", PictureFormat::Png, ".png"},
+    {"SVG Picture(*.svg)", PictureFormat::Svg, ".svg"},
+    {"PDF Document(*.pdf)", PictureFormat::Pdf, ".pdf"},
+};
+
+}  // namespace
+
+void CDataView::OnSaveTrendAs() {
+    if (!RecordLoaded() || record == nullptr)
+        return;
+    if (trendPath_.isEmpty()) {
+        const QString proposed = ProposedExportName(FromNativeString(host_.App().RecFolder),
+                                                    FromNativeString(host_.RecordFilePath()));
+        trendPath_ = QFileInfo(proposed).path() + QDir::separator() +
+                     QFileInfo(proposed).completeBaseName() + QStringLiteral(".png");
+    }
+    Prompter::FileRequest request;
+    request.fileName = trendPath_;
+    for (const PictureChoice& choice : kPictureChoices)
+        request.filters << QString::fromLatin1(choice.filter);
+    request.selectedFilter = request.filters.front();
+    for (const PictureChoice& choice : kPictureChoices) {
+        if (PictureFormatOf(ToFsPath(trendPath_)) == choice.format)
+            request.selectedFilter = QString::fromLatin1(choice.filter);
+    }
+    Prompter& prompter = host_.GetPrompter();
+    const auto answer = prompter.SaveFileName(request);
+    if (!answer)
+        return;
+    QString chosen = answer->path.trimmed();
+    if (chosen.isEmpty())
+        return;
+    // A name without a picture extension takes the one of the type picked.
+    PictureFormat format = PictureFormatOf(ToFsPath(chosen));
+    if (format == PictureFormat::None) {
+        const QString filter =
+            answer->selectedFilter.isEmpty() ? request.selectedFilter : answer->selectedFilter;
+        const PictureChoice* picked = &kPictureChoices[0];
+        for (const PictureChoice& choice : kPictureChoices) {
+            if (filter == QLatin1String(choice.filter))
+                picked = &choice;
+        }
+        chosen += QLatin1String(picked->extension);
+        format = picked->format;
+        // The dialog asked about replacing the name it returned, not the one completed here.
+        if (QFileInfo::exists(chosen) &&
+            !prompter.Question(WithPath(kReplace, DisplayFileName(chosen))))
+            return;
+    }
+    trendPath_ = chosen;
+
+    RecordTrend trend = RecordTrendOf(*record, shownBounds_, filterText);
+    std::string error;
+    if (WriteTrendPicture(TrendPicture(std::move(trend.content)), ToFsPath(chosen), format,
+                          &error)) {
+        prompter.Information(WithPath(kExported, DisplayFileName(chosen)));
+        return;
+    }
+    if (!error.empty())
+        prompter.Warning(QString::fromStdString(error));
+    prompter.Warning(WithPath(kExportFailed, DisplayFileName(chosen)));
+}
+
+bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {
+    if (record == nullptr)
+        return false;
+    const RecordReport report = RecordReportOf(*record, shownBounds_, filterText, withSamples);
+    printer.setDocName(report.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    PaintReport(painter, printer, report);
+    return painter.end();
+}
+
+void CDataView::OnPrint() {
+    if (!RecordLoaded() || record == nullptr)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setAccessibleName(QStringLiteral("Print"));
+    // The report's own choice, on a tab of the print dialog.
+    auto* reportTab = new QWidget;
+    reportTab->setWindowTitle(QStringLiteral("Report"));
+    reportTab->setAccessibleName(QStringLiteral("Report"));
+    auto* layout = new QVBoxLayout(reportTab);
+    auto* samples = new QCheckBox(QStringLiteral("Sample Table"), reportTab);
+    samples->setAccessibleName(samples->text());
+    layout->addWidget(samples);
+    layout->addStretch();
+    dialog.setOptionTabs({reportTab});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!PrintReport(printer, samples->isChecked()))
+        host_.GetPrompter().Warning(QStringLiteral("The report could not be printed."));
 }
 
 }  // namespace tessaro

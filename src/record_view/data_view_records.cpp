@@ -123,6 +123,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     form_.xZoomCombo->setCurrentIndex(kXZoomRestore);
     form_.yZoomCombo->setCurrentIndex(kYZoomRestore);
     rowsShown = 0;
+    shownBounds_ = bounds;
     CTrendWave& c = Chart();
     const std::array<int, kTrendMaxCurves> floatCurves{kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat, kTrendFloat,

@@ -20,6 +20,10 @@ enum class CommandId : int {
     // Record commands.
     Export = 32795,
     CopyTrend = 32796,
+    // The trend as a picture file and the printed report (this program's own commands; Print
+    // takes the framework's number).
+    SaveTrendAs = 32851,
+    FilePrint = 57607,
     // Views and help.
     MeterView = 32799,
     RecordView = 32800,

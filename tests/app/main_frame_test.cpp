@@ -60,9 +60,15 @@ QMenu* TopMenu(CMainFrame& frame, const QString& title) {
     return nullptr;
 }
 
-const QStringList kFileWithRecordItems = {
-    "&Open...\tCtrl+O", "&Export...\tCtrl+E", "&Copy Trend To Clipboard\tCtrl+Shift+C", "-",
-    "Recent File",       "-",                  "E&xit\tCtrl+Q"};
+const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
+                                          "&Export...\tCtrl+E",
+                                          "&Copy Trend To Clipboard\tCtrl+Shift+C",
+                                          "Save &Trend As...",
+                                          "&Print...\tCtrl+P",
+                                          "-",
+                                          "Recent File",
+                                          "-",
+                                          "E&xit\tCtrl+Q"};
 const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-",
                                       "E&xit\tCtrl+Q"};
 
@@ -405,6 +411,8 @@ TEST_F(FrameTest, ExportFollowsTheRecordView) {
     frame->UpdateCommandStates();
     EXPECT_TRUE(exportItem->isEnabled());
     EXPECT_TRUE(frame->Actions().Action(CommandId::CopyTrend)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(CommandId::SaveTrendAs)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(CommandId::FilePrint)->isEnabled());
 
     // On the Meter view the tool bar keeps its Export button, disabled; the File menu drops
     // the item.
