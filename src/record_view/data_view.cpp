@@ -134,6 +134,7 @@ void CDataView::ConnectControls() {
     }
     connect(f.daysSpin, &SpinButtons::Stepped, this, [this](int step) { SpinDays(step); });
     connect(f.monthsSpin, &SpinButtons::Stepped, this, [this](int step) { SpinMonths(step); });
+    f.sidePage->installEventFilter(this);
     // The arrow keys in the number boxes step them like their spin buttons.
     f.daysEdit->installEventFilter(this);
     f.monthsEdit->installEventFilter(this);
@@ -160,6 +161,11 @@ void CDataView::ConnectControls() {
 }
 
 bool CDataView::eventFilter(QObject* watched, QEvent* event) {
+    // The legend is drawn over its frame on the side panel's page, after the page's background.
+    if (watched == form_.sidePage && event->type() == QEvent::Paint) {
+        PaintLegendOnPanel();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress &&
         (watched == form_.daysEdit || watched == form_.monthsEdit)) {
         const int key = static_cast<QKeyEvent*>(event)->key();

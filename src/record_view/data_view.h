@@ -102,13 +102,13 @@ public:
     [[nodiscard]] QString FilterText() const;
     [[nodiscard]] const QString& ExportPath() const { return exportPath; }
     [[nodiscard]] int Arrangement() const { return arrangement; }
-    // The legend as last drawn (empty until a recording is loaded) and where it goes.
+    // The legend as last drawn (empty until a recording is loaded) and where it goes on the
+    // side panel's page.
     [[nodiscard]] const QImage& LegendBuffer() const { return legendBuffer_; }
     [[nodiscard]] QPoint LegendOrigin() const { return legendOrigin_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -138,10 +138,13 @@ private:
     void SetupStatisticsList();
     void ShowStatistics(const RecordRows* rows);
     [[nodiscard]] PaneLayout CurrentPaneLayout() const;
+    [[nodiscard]] SidePanel CurrentSidePanel() const;
     void ShowCurveChecks();
     // Draws the legend into its buffer; PaintLegend also has it repainted.
     void RenderLegendBuffer();
     void PaintLegend();
+    // Draws the legend on the side panel's page, while the page is painted.
+    void PaintLegendOnPanel();
     void EnableTrendControls();
     [[nodiscard]] std::vector<int> RecordColumnWidths() const;
     void SetRecordColumnWidths(const std::vector<int>& widths);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 
 #include "chart/trend_wave.h"
@@ -32,39 +33,39 @@ W* Place(W* widget, const FormUnits& units, int x, int y, int cx, int cy, const 
     return widget;
 }
 
-QGroupBox* Group(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+QGroupBox* Group(QWidget* parent, const FormUnits& units, const QString& caption, int x, int y,
                  int cx, int cy) {
-    auto* group = new QGroupBox(caption, view);
+    auto* group = new QGroupBox(caption, parent);
     QString name = caption;
     name.replace(QStringLiteral("&&"), QStringLiteral("&"));
     return Place(group, units, x, y, cx, cy, name);
 }
 
-QRadioButton* Radio(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+QRadioButton* Radio(QWidget* parent, const FormUnits& units, const QString& caption, int x, int y,
                     int cx, int cy, const QString& name) {
-    return Place(new QRadioButton(caption, view), units, x, y, cx, cy, name);
+    return Place(new QRadioButton(caption, parent), units, x, y, cx, cy, name);
 }
 
-QCheckBox* Check(QWidget* view, const FormUnits& units, const QString& caption, int x, int y,
+QCheckBox* Check(QWidget* parent, const FormUnits& units, const QString& caption, int x, int y,
                  int cx, int cy, const QString& name) {
-    return Place(new QCheckBox(caption, view), units, x, y, cx, cy, name);
+    return Place(new QCheckBox(caption, parent), units, x, y, cx, cy, name);
 }
 
-QLabel* Label(QWidget* view, const FormUnits& units, const QString& text, int x, int y, int cx,
+QLabel* Label(QWidget* parent, const FormUnits& units, const QString& text, int x, int y, int cx,
               int cy) {
-    auto* label = Place(new QLabel(text, view), units, x, y, cx, cy, text);
+    auto* label = Place(new QLabel(text, parent), units, x, y, cx, cy, text);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QLineEdit* NumberEdit(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
-    auto* edit = Place(new QLineEdit(view), units, x, y, 18, 12, name);
+QLineEdit* NumberEdit(QWidget* parent, const FormUnits& units, int x, int y, const QString& name) {
+    auto* edit = Place(new QLineEdit(parent), units, x, y, 18, 12, name);
     edit->setAlignment(Qt::AlignLeft);
     return edit;
 }
 
-QDateEdit* DatePicker(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
-    auto* picker = Place(new QDateEdit(view), units, x, y, 54, 12, name);
+QDateEdit* DatePicker(QWidget* parent, const FormUnits& units, int x, int y, const QString& name) {
+    auto* picker = Place(new QDateEdit(parent), units, x, y, 54, 12, name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return picker;
@@ -72,8 +73,8 @@ QDateEdit* DatePicker(QWidget* view, const FormUnits& units, int x, int y, const
 
 // A drop-down list: the table's height is that of the open list; closed, it is as high as its
 // font needs.
-QComboBox* DropDown(QWidget* view, const FormUnits& units, int x, int y, const QString& name) {
-    auto* combo = Place(new QComboBox(view), units, x, y, 56, 12, name);
+QComboBox* DropDown(QWidget* parent, const FormUnits& units, int x, int y, const QString& name) {
+    auto* combo = Place(new QComboBox(parent), units, x, y, 56, 12, name);
     combo->setMaxVisibleItems(7);
     const int height = std::clamp(combo->sizeHint().height(), units.Y(12), units.Y(15));
     combo->resize(combo->width(), height);
@@ -86,28 +87,43 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     view->setFont(font);
     const FormUnits& u = units;
 
-    browseGroup = Group(view, u, QStringLiteral("Browse"), 3, 4, 93, 293);
-    listTrendGroup = Group(view, u, QStringLiteral("List && Trend"), 3, 121, 93, 176);
-    trendGroup = Group(view, u, QStringLiteral("Trend"), 3, 164, 93, 133);
+    // The groups' page is as wide as the room left of the panes and reaches a few units below
+    // the groups' bottom.
+    sidePanel = new QScrollArea(view);
+    sidePanel->setAccessibleName(QStringLiteral("Record Controls"));
+    sidePanel->setFrameShape(QFrame::NoFrame);
+    sidePanel->setWidgetResizable(false);
+    sidePanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidePanel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sidePage = new QWidget;
+    sidePage->setObjectName(QStringLiteral("recordControls"));
+    sidePage->resize(u.X(96), u.Y(4 + 293 + 4));
+    sidePanel->setWidget(sidePage);
+    sidePanel->setGeometry(0, 0, sidePage->width(), sidePage->height());
+    QWidget* const side = sidePage;
 
-    allRadio = Radio(view, u, QStringLiteral("All"), 7, 17, 33, 10, QStringLiteral("All"));
+    browseGroup = Group(side, u, QStringLiteral("Browse"), 3, 4, 93, 293);
+    listTrendGroup = Group(side, u, QStringLiteral("List && Trend"), 3, 121, 93, 176);
+    trendGroup = Group(side, u, QStringLiteral("Trend"), 3, 164, 93, 133);
+
+    allRadio = Radio(side, u, QStringLiteral("All"), 7, 17, 33, 10, QStringLiteral("All"));
     daysRadio =
-        Radio(view, u, QStringLiteral("Forward"), 7, 33, 36, 10, QStringLiteral("Forward Days"));
-    daysEdit = NumberEdit(view, u, 44, 32, QStringLiteral("Days"));
-    daysSpin = Place(new SpinButtons(QStringLiteral("Days"), view), u, 60, 32, 10, 12,
+        Radio(side, u, QStringLiteral("Forward"), 7, 33, 36, 10, QStringLiteral("Forward Days"));
+    daysEdit = NumberEdit(side, u, 44, 32, QStringLiteral("Days"));
+    daysSpin = Place(new SpinButtons(QStringLiteral("Days"), side), u, 60, 32, 10, 12,
                      QStringLiteral("Days"));
-    Label(view, u, QStringLiteral("Days"), 70, 34, 16, 9);
+    Label(side, u, QStringLiteral("Days"), 70, 34, 16, 9);
     monthsRadio =
-        Radio(view, u, QStringLiteral("Forward"), 7, 50, 36, 10, QStringLiteral("Forward Months"));
-    monthsEdit = NumberEdit(view, u, 44, 49, QStringLiteral("Months"));
-    monthsSpin = Place(new SpinButtons(QStringLiteral("Months"), view), u, 60, 49, 10, 12,
+        Radio(side, u, QStringLiteral("Forward"), 7, 50, 36, 10, QStringLiteral("Forward Months"));
+    monthsEdit = NumberEdit(side, u, 44, 49, QStringLiteral("Months"));
+    monthsSpin = Place(new SpinButtons(QStringLiteral("Months"), side), u, 60, 49, 10, 12,
                        QStringLiteral("Months"));
-    Label(view, u, QStringLiteral("Months"), 71, 51, 24, 9);
-    rangeRadio = Radio(view, u, QStringLiteral("From"), 7, 67, 28, 10, QStringLiteral("From"));
-    fromDate = DatePicker(view, u, 36, 66, QStringLiteral("From"));
-    Label(view, u, QStringLiteral("To"), 16, 82, 9, 10);
-    toDate = DatePicker(view, u, 36, 81, QStringLiteral("To"));
-    browseButton = Place(new QPushButton(QStringLiteral("Browse"), view), u, 16, 99, 67, 17,
+    Label(side, u, QStringLiteral("Months"), 71, 51, 24, 9);
+    rangeRadio = Radio(side, u, QStringLiteral("From"), 7, 67, 28, 10, QStringLiteral("From"));
+    fromDate = DatePicker(side, u, 36, 66, QStringLiteral("From"));
+    Label(side, u, QStringLiteral("To"), 16, 82, 9, 10);
+    toDate = DatePicker(side, u, 36, 81, QStringLiteral("To"));
+    browseButton = Place(new QPushButton(QStringLiteral("Browse"), side), u, 16, 99, 67, 17,
                          QStringLiteral("Browse"));
     browseChoice = new QButtonGroup(view);
     browseChoice->addButton(allRadio);
@@ -116,37 +132,37 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     browseChoice->addButton(rangeRadio);
 
     horizontalRadio =
-        Radio(view, u, QStringLiteral("Horizontal"), 7, 134, 45, 10, QStringLiteral("Horizontal"));
+        Radio(side, u, QStringLiteral("Horizontal"), 7, 134, 45, 10, QStringLiteral("Horizontal"));
     verticalRadio =
-        Radio(view, u, QStringLiteral("Vertical"), 7, 151, 45, 10, QStringLiteral("Vertical"));
+        Radio(side, u, QStringLiteral("Vertical"), 7, 151, 45, 10, QStringLiteral("Vertical"));
     arrangementGroup = new QButtonGroup(view);
     arrangementGroup->addButton(horizontalRadio, 0);
     arrangementGroup->addButton(verticalRadio, 1);
-    auto* line = Place(new QFrame(view), u, 53, 131, 1, 30, QStringLiteral("Separator"));
+    auto* line = Place(new QFrame(side), u, 53, 131, 1, 30, QStringLiteral("Separator"));
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(line->x(), line->y(), 2, line->height());
-    listCheck = Check(view, u, QStringLiteral("List"), 58, 134, 33, 10, QStringLiteral("List"));
-    trendCheck = Check(view, u, QStringLiteral("Trend"), 58, 151, 33, 10, QStringLiteral("Trend"));
+    listCheck = Check(side, u, QStringLiteral("List"), 58, 134, 33, 10, QStringLiteral("List"));
+    trendCheck = Check(side, u, QStringLiteral("Trend"), 58, 151, 33, 10, QStringLiteral("Trend"));
 
     // A list is announced by the label it is the buddy of; some platforms' screen readers take
     // a drop-down's name from its current choice ("Restore(1x)") otherwise.
-    QLabel* xAxisLabel = Label(view, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
-    xZoomCombo = DropDown(view, u, 36, 177, QStringLiteral("X-Axis:"));
+    QLabel* xAxisLabel = Label(side, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
+    xZoomCombo = DropDown(side, u, 36, 177, QStringLiteral("X-Axis:"));
     xAxisLabel->setBuddy(xZoomCombo);
-    QLabel* yAxisLabel = Label(view, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
-    yZoomCombo = DropDown(view, u, 36, 194, QStringLiteral("Y-Axis:"));
+    QLabel* yAxisLabel = Label(side, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
+    yZoomCombo = DropDown(side, u, 36, 194, QStringLiteral("Y-Axis:"));
     yAxisLabel->setBuddy(yZoomCombo);
     nodeTagCheck =
-        Check(view, u, QStringLiteral("Node Tag"), 8, 210, 54, 12, QStringLiteral("Node Tag"));
-    legendFrame = Place(new QFrame(view), u, 4, 224, 91, 48, QStringLiteral("Legend"));
+        Check(side, u, QStringLiteral("Node Tag"), 8, 210, 54, 12, QStringLiteral("Node Tag"));
+    legendFrame = Place(new QFrame(side), u, 4, 224, 91, 48, QStringLiteral("Legend"));
     legendFrame->setFrameShape(QFrame::Box);
     legendFrame->setFrameShadow(QFrame::Plain);
     legendFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (int k = 0; k < kCurveChecks; ++k) {
         const int height = k == 3 ? 9 : 10;
         curveChecks[static_cast<std::size_t>(k)] = Check(
-            view, u, QString(), 6, 225 + 10 * k, 8, height, QStringLiteral("Curve %1").arg(k + 1));
+            side, u, QString(), 6, 225 + 10 * k, 8, height, QStringLiteral("Curve %1").arg(k + 1));
     }
 
     placeholder = u.Rect(96, 7, 199, 165);

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableView;
 class QWidget;
 
@@ -28,9 +29,11 @@ class SpinButtons;
 
 inline constexpr int kCurveChecks = 8;
 
-// The Record view's form: every control of its dialog-unit table, created as children of the
-// view at the table's positions. The three panes start where the table puts them; the view
-// moves them afterwards.
+// The Record view's form: every control of its dialog-unit table, at the table's positions.
+// The controls left of the panes stand on a side panel that scrolls when the view is lower
+// than they need; the panes are children of the view, start where the table puts them and are
+// moved by the view afterwards. While the side panel is not scrolled its coordinates are the
+// view's.
 struct DataViewForm {
     static constexpr int kWidthUnits = 415;
     static constexpr int kHeightUnits = 330;
@@ -41,6 +44,10 @@ struct DataViewForm {
 
     QFont font;  // the form's font
     FormUnits units;
+
+    // The side panel and the page on it that holds the Browse, List & Trend and Trend groups.
+    QScrollArea* sidePanel = nullptr;
+    QWidget* sidePage = nullptr;
 
     // Browse group.
     QGroupBox* browseGroup = nullptr;
@@ -73,7 +80,8 @@ struct DataViewForm {
     QFrame* legendFrame = nullptr;                       // 1051
     std::array<QCheckBox*, kCurveChecks> curveChecks{};  // 1071 ... 1078
 
-    // Where the panes begin: the hidden placeholder 1220, in view coordinates.
+    // Where the panes begin: the hidden placeholder 1220, in view coordinates, while the side
+    // panel does not scroll.
     QRect placeholder;
 
     // The panes.

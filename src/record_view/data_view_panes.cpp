@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
@@ -59,9 +61,19 @@ ListWidths CDataView::ListNeeds() const {
             NeededWidth(*form_.statisticsList, false)};
 }
 
+// The side panel at the view's height: scrolled, with its scroll bar beside the groups, when
+// the view is lower than they reach.
+SidePanel CDataView::CurrentSidePanel() const {
+    const QScrollBar* bar = form_.sidePanel->verticalScrollBar();
+    return LayoutSidePanel(PaneBox::FromQRect(rect()), form_.sidePage->width(),
+                           form_.sidePage->height(),
+                           bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
+}
+
 // Where the panes go at the view's size and choices.
 PaneLayout CDataView::CurrentPaneLayout() const {
-    return LayoutPanes(PaneBox::FromQRect(rect()), PaneBox::FromQRect(form_.placeholder),
+    return LayoutPanes(PaneBox::FromQRect(rect()),
+                       PanesPlaceholder(PaneBox::FromQRect(form_.placeholder), CurrentSidePanel()),
                        showList != 0, showTrend != 0, arrangement, ListNeeds());
 }
 
@@ -70,16 +82,16 @@ void CDataView::resizeEvent(QResizeEvent* event) {
     RelayoutPanes();
 }
 
-void CDataView::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
+void CDataView::PaintLegendOnPanel() {
     if (!RecordLoaded())
         return;
     RenderLegendBuffer();
-    QPainter painter(this);
+    QPainter painter(form_.sidePage);
     painter.drawImage(legendOrigin_, legendBuffer_);
 }
 
 void CDataView::RelayoutPanes() {
+    form_.sidePanel->setGeometry(CurrentSidePanel().box.ToQRect());
     const PaneLayout layout = CurrentPaneLayout();
     Place(form_.recordList, layout.recordList);
     Place(form_.paramList, layout.paramList);
@@ -172,7 +184,7 @@ void CDataView::PaintLegend() {
     if (!RecordLoaded())
         return;
     RenderLegendBuffer();
-    update(QRect(legendOrigin_, legendBuffer_.size()));
+    form_.sidePage->update(QRect(legendOrigin_, legendBuffer_.size()));
 }
 
 void CDataView::ZoomX() {

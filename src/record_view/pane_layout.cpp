@@ -44,6 +44,12 @@ void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int 
     layout.statistics = PaneBox{paramEnd + 1, top, right, bottom};
 }
 
+// Where the lists end beside the chart: at `wanted`, pulled back to `roomy` (where the chart
+// keeps its least extent) but never short of `least` (the lists' own least extent).
+int GiveWay(int wanted, int roomy, int least) {
+    return std::min(wanted, std::max(roomy, least));
+}
+
 }  // namespace
 
 PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool showList,
@@ -52,13 +58,16 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
     if (showList && showTrend) {
         if (arrangement == kArrangementHorizontal) {
             const int bottom = std::max(client.bottom, client.top + kLeastExtent);
-            PlaceListsStacked(layout, placeholder.left, placeholder.right, client.top, bottom);
-            layout.chart = PaneBox{placeholder.right, client.top, client.right, bottom};
+            const int listsRight = GiveWay(placeholder.right, client.right - kLeastChartWidth,
+                                           placeholder.left + kLeastListsExtent);
+            PlaceListsStacked(layout, placeholder.left, listsRight, client.top, bottom);
+            layout.chart = PaneBox{listsRight, client.top, client.right, bottom};
         } else {
             const int right = std::max(client.right, placeholder.left + kLeastExtent);
-            PlaceListsSideBySide(layout, placeholder.left, right, client.top, placeholder.bottom,
-                                 needs);
-            layout.chart = PaneBox{placeholder.left, placeholder.bottom, right, client.bottom};
+            const int listsBottom = GiveWay(placeholder.bottom, client.bottom - kLeastChartHeight,
+                                            client.top + kLeastListsExtent);
+            PlaceListsSideBySide(layout, placeholder.left, right, client.top, listsBottom, needs);
+            layout.chart = PaneBox{placeholder.left, listsBottom, right, client.bottom};
         }
     } else if (showTrend) {
         layout.chart = PaneBox{placeholder.left, client.top, client.right, client.bottom};
@@ -69,6 +78,21 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
         layout.hideChart = true;
     }
     return layout;
+}
+
+SidePanel LayoutSidePanel(const PaneBox& client, int formWidth, int formHeight,
+                          int scrollBarWidth) {
+    SidePanel panel;
+    panel.scrolls = client.Height() < formHeight;
+    panel.shift = panel.scrolls ? scrollBarWidth : 0;
+    panel.box =
+        PaneBox{client.left, client.top, client.left + formWidth + panel.shift, client.bottom};
+    return panel;
+}
+
+PaneBox PanesPlaceholder(const PaneBox& placeholder, const SidePanel& panel) {
+    return {placeholder.left + panel.shift, placeholder.top, placeholder.right + panel.shift,
+            placeholder.bottom};
 }
 
 int LegendPitch(const PaneBox& first, const PaneBox& third) {

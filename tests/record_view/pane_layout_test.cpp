@@ -107,6 +107,90 @@ TEST(PaneLayoutTest, NeitherMovesNothing) {
     EXPECT_FALSE(layout.hideLists || layout.hideChart);
 }
 
+// A small view: the lists give way so the chart keeps its least extent, down to their own
+// least extent; the chart has the rest of the view after that.
+TEST(PaneLayoutTest, ListsGiveWayToTheChartsLeastExtent) {
+    struct Case {
+        const char* what;
+        PaneBox client;
+        int arrangement;
+        PaneBox chart;
+        int listsEnd;  // the lists' bottom (Vertical) or right edge (Horizontal)
+    };
+    const Case cases[] = {
+        {"low view, Vertical", {0, 0, 640, 380}, kArrangementVertical, {150, 230, 640, 380}, 230},
+        {"just low enough, Vertical",
+         {0, 0, 640, 410},
+         kArrangementVertical,
+         {150, 260, 640, 410},
+         260},
+        {"too low for both, Vertical",
+         {0, 0, 640, 200},
+         kArrangementVertical,
+         {150, 120, 640, 200},
+         120},
+        {"narrow view, Horizontal",
+         {0, 0, 640, 380},
+         kArrangementHorizontal,
+         {380, 0, 640, 380},
+         380},
+        {"just wide enough, Horizontal",
+         {0, 0, 710, 380},
+         kArrangementHorizontal,
+         {450, 0, 710, 380},
+         450},
+        {"too narrow for both, Horizontal",
+         {0, 0, 300, 380},
+         kArrangementHorizontal,
+         {270, 0, 300, 380},
+         270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaneLayout layout = LayoutPanes(c.client, kPlaceholder, true, true, c.arrangement);
+        ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics && layout.chart);
+        EXPECT_EQ(*layout.chart, c.chart);
+        if (c.arrangement == kArrangementVertical) {
+            for (const PaneBox& list : {*layout.recordList, *layout.paramList, *layout.statistics})
+                EXPECT_EQ(list.bottom, c.listsEnd);
+        } else {
+            for (const PaneBox& list : {*layout.recordList, *layout.paramList, *layout.statistics})
+                EXPECT_EQ(list.right, c.listsEnd);
+            EXPECT_EQ(layout.statistics->bottom, c.client.bottom);
+        }
+    }
+    // The lists alone and the trend alone have the view to themselves.
+    const PaneLayout lists =
+        LayoutPanes({0, 0, 640, 200}, kPlaceholder, true, false, kArrangementVertical);
+    EXPECT_EQ(lists.recordList->bottom, 200);
+    const PaneLayout trend =
+        LayoutPanes({0, 0, 300, 200}, kPlaceholder, false, true, kArrangementHorizontal);
+    EXPECT_EQ(*trend.chart, (PaneBox{150, 0, 300, 200}));
+}
+
+TEST(PaneLayoutTest, SidePanelScrollsWhenTheViewIsLowerThanTheForm) {
+    // A form 144 by 527 beside panes that begin at its right edge; a scroll bar 15 wide.
+    const PaneBox placeholder{144, 12, 442, 301};
+    const SidePanel roomy = LayoutSidePanel({0, 0, 1000, 600}, 144, 527, 15);
+    EXPECT_FALSE(roomy.scrolls);
+    EXPECT_EQ(roomy.box, (PaneBox{0, 0, 144, 600}));
+    EXPECT_EQ(PanesPlaceholder(placeholder, roomy), placeholder);
+    const SidePanel exact = LayoutSidePanel({0, 0, 1000, 527}, 144, 527, 15);
+    EXPECT_FALSE(exact.scrolls);
+
+    const SidePanel low = LayoutSidePanel({0, 0, 640, 526}, 144, 527, 15);
+    EXPECT_TRUE(low.scrolls);
+    EXPECT_EQ(low.box, (PaneBox{0, 0, 159, 526}));
+    EXPECT_EQ(PanesPlaceholder(placeholder, low), (PaneBox{159, 12, 457, 301}));
+    // The panes begin right of the scroll bar whatever their arrangement.
+    for (const int arrangement : {kArrangementHorizontal, kArrangementVertical}) {
+        const PaneLayout layout = LayoutPanes({0, 0, 640, 526}, PanesPlaceholder(placeholder, low),
+                                              true, true, arrangement);
+        EXPECT_EQ(layout.recordList->left, low.box.right);
+        EXPECT_GE(layout.chart->left, low.box.right);
+    }
+}
+
 TEST(PaneLayoutTest, LegendPitchAndFrame) {
     // Boxes 16 pixels apart: rows of 16, a frame of 52.
     const PaneBox first{6, 400, 18, 414};
