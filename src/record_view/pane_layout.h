@@ -51,7 +51,7 @@ struct ListWidths {
 // The least room the chart keeps beside or below the lists while both are shown: a plot with
 // its readout band, value and time labels still readable. The lists give way down to their own
 // least extent; below that the chart takes what is left.
-inline constexpr int kLeastChartWidth = 260;
+inline constexpr int kLeastChartWidth = 300;
 inline constexpr int kLeastChartHeight = 150;
 inline constexpr int kLeastListsExtent = 120;
 

@@ -1,8 +1,15 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "record_view/pane_layout.h"
 
 namespace tessaro {
+
+void PrintTo(const PaneBox& box, std::ostream* out) {
+    *out << "{" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << "}";
+}
+
 namespace {
 
 // The placeholder where the panes begin, beside a side panel 150 pixels wide.
@@ -117,34 +124,16 @@ TEST(PaneLayoutTest, ListsGiveWayToTheChartsLeastExtent) {
         PaneBox chart;
         int listsEnd;  // the lists' bottom (Vertical) or right edge (Horizontal)
     };
+    // clang-format off
     const Case cases[] = {
-        {"low view, Vertical", {0, 0, 640, 380}, kArrangementVertical, {150, 230, 640, 380}, 230},
-        {"just low enough, Vertical",
-         {0, 0, 640, 410},
-         kArrangementVertical,
-         {150, 260, 640, 410},
-         260},
-        {"too low for both, Vertical",
-         {0, 0, 640, 200},
-         kArrangementVertical,
-         {150, 120, 640, 200},
-         120},
-        {"narrow view, Horizontal",
-         {0, 0, 640, 380},
-         kArrangementHorizontal,
-         {380, 0, 640, 380},
-         380},
-        {"just wide enough, Horizontal",
-         {0, 0, 710, 380},
-         kArrangementHorizontal,
-         {450, 0, 710, 380},
-         450},
-        {"too narrow for both, Horizontal",
-         {0, 0, 300, 380},
-         kArrangementHorizontal,
-         {270, 0, 300, 380},
-         270},
+        {"low view, Vertical",            {0, 0, 640, 380}, kArrangementVertical,   {150, 230, 640, 380}, 230},
+        {"just low enough, Vertical",     {0, 0, 640, 410}, kArrangementVertical,   {150, 260, 640, 410}, 260},
+        {"too low for both, Vertical",    {0, 0, 640, 200}, kArrangementVertical,   {150, 120, 640, 200}, 120},
+        {"narrow view, Horizontal",       {0, 0, 640, 380}, kArrangementHorizontal, {340, 0, 640, 380},   340},
+        {"just wide enough, Horizontal",  {0, 0, 750, 380}, kArrangementHorizontal, {450, 0, 750, 380},   450},
+        {"too narrow for both, Horizontal", {0, 0, 300, 380}, kArrangementHorizontal, {270, 0, 300, 380}, 270},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const PaneLayout layout = LayoutPanes(c.client, kPlaceholder, true, true, c.arrangement);
