@@ -40,6 +40,8 @@ public:
     std::unique_ptr<HidDevice> Open(std::uint32_t, HidIds) override {
         return std::make_unique<CannedDevice>(HidDeviceInfo{product, "canned", 64, 64});
     }
+    // A meter of this program alone: no lock to take.
+    std::optional<std::string> SharedScope() const override { return std::nullopt; }
 
     std::string product;
 };

@@ -29,6 +29,8 @@ public:
     std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t index, HidIds ids) override {
         return Inner().DeviceStrings(index, ids);
     }
+    // The meters behind it live in this test alone, as the simulator's do.
+    std::optional<std::string> SharedScope() const override { return std::nullopt; }
     std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override {
         std::unique_ptr<HidDevice> device = Inner().Open(index, ids);
         if (device == nullptr)

@@ -69,8 +69,7 @@ const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
                                           "Recent File",
                                           "-",
                                           "E&xit\tCtrl+Q"};
-const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-",
-                                      "E&xit\tCtrl+Q"};
+const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-", "E&xit\tCtrl+Q"};
 
 TEST_F(FrameTest, MenusFollowTheActiveView) {
     MakeFrame();
@@ -78,8 +77,7 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
     EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
     EXPECT_EQ(Shown(TopMenu(*frame, "&Communication")),
               QStringList({"&Connect", "&Disconnect", "-", "&Read Parameters", "&Set Parameters",
-                           "Set &Time", "-", "&Data Download", "-",
-                           "Try With Simulated &Meters"}));
+                           "Set &Time", "-", "&Data Download", "-", "Try With Simulated &Meters"}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
               QStringList({"&Meter View", "&Record View", "-", "&Tool Bar", "&Status Bar"}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help\tF1", "&About..."}));
@@ -353,8 +351,9 @@ TEST_F(FrameTest, AHugeOrNegativeStoredSizeGivesAWindowThatFitsTheScreen) {
         EXPECT_LE(unshown.height(), available.height());
         EXPECT_GE(unshown.width(), 200);
         EXPECT_GE(unshown.height(), 150);
-        if (c.cx < 0)
+        if (c.cx < 0) {
             EXPECT_EQ(unshown.size(), QSize(1000, 700).boundedTo(available));
+        }
 
         MakeFrameWithMeterView();
         QCoreApplication::processEvents();

@@ -52,6 +52,8 @@ public:
             return std::nullopt;
         return HidDeviceStrings{devices[index].product, devices[index].path};
     }
+    // Scripted devices live in the test alone: parallel tests must not share a meter's lock.
+    std::optional<std::string> SharedScope() const override { return std::nullopt; }
     std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds) override {
         if (openFails || index >= devices.size())
             return nullptr;

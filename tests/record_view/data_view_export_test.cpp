@@ -247,8 +247,9 @@ TEST_F(DataViewExportTest, ANameWithBlanksAroundItAsksBeforeReplacingTheTrimmedO
         view->OnExport();
         EXPECT_EQ(TakeShown().back().text, "File:" + kept + "\nSuccessfully Exported.");
         EXPECT_EQ(TextExportLines(kept).size(), 14 + 20);
-        if (c.typed != kept)
+        if (c.typed != kept) {
             EXPECT_FALSE(QFile::exists(c.typed)) << "wrote the untrimmed name";
+        }
     }
 }
 
