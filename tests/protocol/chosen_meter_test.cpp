@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,36 +77,36 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
 
     struct Case {
         const char* command;
-        CommandResult (CommandWorkflows::*run)();
+        std::function<CommandResult(CommandWorkflows&)> run;
         CommandResult expected;
     };
     const Case cases[] = {
         {"Refresh",
-         &CommandWorkflows::OnRefreshQuery,
+         [](CommandWorkflows& w) { return w.OnRefreshQuery(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
         {"Read Parameters",
-         &CommandWorkflows::OnReadParams,
+         [](CommandWorkflows& w) { return w.OnReadParams(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
         {"Set Time",
-         &CommandWorkflows::OnSetTime,
+         [](CommandWorkflows& w) { return w.OnSetTime(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kTimeFailed}},
         {"Stop Recording",
-         &CommandWorkflows::OnStopRecording,
+         [](CommandWorkflows& w) { return w.OnStopRecording(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
         {"Data Download",
-         &CommandWorkflows::OnDownload,
+         [](CommandWorkflows& w) { return w.OnDownload(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
         {"the transfer",
-         &CommandWorkflows::OnRecvTestData,
+         [](CommandWorkflows& w) { return w.OnRecvTestData(); },
          {CommandOutcome::ReadFailed, CommandWorkflows::kDownloadFailed}},
         {"Set Parameters",
-         &CommandWorkflows::OnSetParams,
+         [](CommandWorkflows& w) { return w.OnSetParams(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ui.warnings.clear();
-        EXPECT_EQ((workflows.*c.run)(), c.expected);
+        EXPECT_EQ(c.run(workflows), c.expected);
         // Said, not silent.
         EXPECT_EQ(ui.warnings, (std::vector<std::string>{std::string(c.expected.message)}));
         EXPECT_EQ(link.Connected, 1);
