@@ -27,9 +27,9 @@ namespace tessaro {
 namespace {
 
 constexpr CommandId kInstrumentCommands[] = {
-    CommandId::Connect, CommandId::Disconnect,   CommandId::ReadParams,   CommandId::SetParams,
-    CommandId::SetTime, CommandId::DataDownload, CommandId::QueryRefresh, CommandId::StopRecording,
-    CommandId::TrySimulatedMeters,
+    CommandId::Connect,      CommandId::Disconnect,    CommandId::ReadParams,
+    CommandId::SetParams,    CommandId::SetTime,       CommandId::DataDownload,
+    CommandId::QueryRefresh, CommandId::StopRecording, CommandId::TrySimulatedMeters,
 };
 
 bool InRange(CommandId id, CommandId first, CommandId last) {

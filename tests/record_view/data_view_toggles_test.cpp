@@ -58,10 +58,9 @@ TEST_F(DataViewTest, ToggledArrangementAndPanesMoveThePanes) {
             turn(s.button);
             EXPECT_EQ(view->Arrangement(), s.arrangement);
             EXPECT_EQ(host.app.TrendPos, s.arrangement);
-            const PaneLayout expected =
-                LayoutPanes(PaneBox::FromQRect(view->rect()),
-                            PaneBox::FromQRect(Form().placeholder), s.list, s.trend, s.arrangement,
-                            view->ListNeeds());
+            const PaneLayout expected = LayoutPanes(PaneBox::FromQRect(view->rect()),
+                                                    PaneBox::FromQRect(Form().placeholder), s.list,
+                                                    s.trend, s.arrangement, view->ListNeeds());
             EXPECT_EQ(Form().recordList->isVisible(), s.list);
             EXPECT_EQ(Form().chart->isVisible(), s.trend);
             if (expected.recordList) {

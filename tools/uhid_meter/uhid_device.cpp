@@ -32,9 +32,9 @@ UhidDevice::~UhidDevice() {
     Unplug();
 }
 
-bool UhidDevice::Plug(const UhidDeviceSpec& spec, std::string& error) {
+bool UhidDevice::Plug(const UhidDeviceIdentity& identity, std::string& error) {
     Unplug();
-    if (spec.descriptor.size() > HID_MAX_DESCRIPTOR_SIZE) {
+    if (identity.descriptor.size() > HID_MAX_DESCRIPTOR_SIZE) {
         error = "report descriptor too long";
         return false;
     }
@@ -46,15 +46,15 @@ bool UhidDevice::Plug(const UhidDeviceSpec& spec, std::string& error) {
     uhid_event event{};
     event.type = UHID_CREATE2;
     uhid_create2_req& create = event.u.create2;
-    CopyText(spec.name, create.name, sizeof(create.name));
+    CopyText(identity.name, create.name, sizeof(create.name));
     CopyText("tessaro-uhid-meter", create.phys, sizeof(create.phys));
-    CopyText(spec.uniq, create.uniq, sizeof(create.uniq));
-    create.rd_size = static_cast<std::uint16_t>(spec.descriptor.size());
+    CopyText(identity.uniq, create.uniq, sizeof(create.uniq));
+    create.rd_size = static_cast<std::uint16_t>(identity.descriptor.size());
     create.bus = kBusUsb;
-    create.vendor = spec.vendorId;
-    create.product = spec.productId;
+    create.vendor = identity.vendorId;
+    create.product = identity.productId;
     create.version = 0x0100;
-    std::copy(spec.descriptor.begin(), spec.descriptor.end(), create.rd_data);
+    std::copy(identity.descriptor.begin(), identity.descriptor.end(), create.rd_data);
     if (!WriteEvent(fd_, event)) {
         error = std::string("cannot create the uhid device: ") + std::strerror(errno);
         ::close(fd_);

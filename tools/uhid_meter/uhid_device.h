@@ -9,7 +9,7 @@
 namespace tessaro::uhid {
 
 // What a device made through /dev/uhid is created as.
-struct UhidDeviceSpec {
+struct UhidDeviceIdentity {
     std::string name;  // the product string hidapi reports for a device without a USB parent
     std::string uniq;  // serial number
     std::uint16_t vendorId = 0;
@@ -43,7 +43,7 @@ public:
     UhidDevice& operator=(const UhidDevice&) = delete;
 
     // Opens /dev/uhid and creates the device; false with `error` set when either fails.
-    [[nodiscard]] bool Plug(const UhidDeviceSpec& spec, std::string& error);
+    [[nodiscard]] bool Plug(const UhidDeviceIdentity& identity, std::string& error);
     void Unplug();
     [[nodiscard]] bool Plugged() const { return fd_ >= 0; }
     // For poll(); -1 while unplugged.

@@ -25,16 +25,16 @@ UhidMeter::UhidMeter(sim::SimMeterConfig config, tessaro::Clock& clock, UhidMete
 
 bool UhidMeter::Plug(std::string& error) {
     replugDue_.reset();
-    UhidDeviceSpec spec;
-    spec.name = meter_.Config().product;
-    spec.uniq = meter_.Config().serialNumber;
-    spec.vendorId = kMeterVendorId;
-    spec.productId = kMeterProductId;
-    spec.descriptor = MeterReportDescriptor();
-    if (!device_.Plug(spec, error))
+    UhidDeviceIdentity identity;
+    identity.name = meter_.Config().product;
+    identity.uniq = meter_.Config().serialNumber;
+    identity.vendorId = kMeterVendorId;
+    identity.productId = kMeterProductId;
+    identity.descriptor = MeterReportDescriptor();
+    if (!device_.Plug(identity, error))
         return false;
     ++counts_.plugs;
-    std::cerr << "tessaro-uhid-meter: \"" << spec.name << "\" plugged in\n";
+    std::cerr << "tessaro-uhid-meter: \"" << identity.name << "\" plugged in\n";
     return true;
 }
 
