@@ -119,10 +119,8 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     if (ok)
         bar.Update(100, "done");
     bar.Finish();
-    if (!ok) {
-        throw CommandFailed{"File:" + out.string() + "\nCan not be saved!" +
-                            (error.empty() ? "" : " (" + error + ")")};
-    }
+    if (!ok)
+        FailNotSaved(out.string(), error);
     *context.out << "Exported " << rows.RowsShown() << " of " << rows.sampleCount << " samples to "
                  << out.string() << '\n';
     return kExitOk;

@@ -130,10 +130,8 @@ int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const DrawingSession session;
     RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
     std::string error;
-    if (!WriteTrendPicture(TrendPicture(std::move(trend.content)), read.output, format, &error)) {
-        throw CommandFailed{"File:" + read.output.string() + "\nCan not be saved!" +
-                            (error.empty() ? "" : " (" + error + ")")};
-    }
+    if (!WriteTrendPicture(TrendPicture(std::move(trend.content)), read.output, format, &error))
+        FailNotSaved(read.output.string(), error);
     *context.out << "Plotted " << trend.rows.RowsShown() << " of " << trend.rows.sampleCount
                  << " samples to " << read.output.string() << '\n';
     return kExitOk;
@@ -155,10 +153,8 @@ int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const RecordReport report =
         RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
     std::string error;
-    if (!WriteReportPdf(report, read.output, &error)) {
-        throw CommandFailed{"File:" + read.output.string() + "\nCan not be saved!" +
-                            (error.empty() ? "" : " (" + error + ")")};
-    }
+    if (!WriteReportPdf(report, read.output, &error))
+        FailNotSaved(read.output.string(), error);
     *context.out << "Reported " << report.trend.values.size() << " of " << record.SampleCount()
                  << " samples to " << read.output.string() << '\n';
     return kExitOk;

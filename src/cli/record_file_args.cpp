@@ -19,6 +19,11 @@ RecordData LoadRecordFile(const std::string& file) {
     return record;
 }
 
+void FailNotSaved(const std::string& file, const std::string& reason) {
+    throw CommandFailed{"File:" + file + "\nCan not be saved!" +
+                        (reason.empty() ? "" : " (" + reason + ")")};
+}
+
 bool BrowseOptions::Take(ArgReader& args) {
     if (auto d = args.Option("--days")) {
         days = d;

@@ -15,6 +15,10 @@ namespace tessaro::cli {
 // The recording in a record file; throws CommandFailed when it cannot be read.
 [[nodiscard]] RecordData LoadRecordFile(const std::string& file);
 
+// Ends a command whose output file could not be written, with the writer's reason when it gave
+// one.
+[[noreturn]] void FailNotSaved(const std::string& file, const std::string& reason);
+
 // The browse options `info`, `export`, `plot` and `report` share: --days N, --months N or
 // --from/--to dates.
 struct BrowseOptions {
