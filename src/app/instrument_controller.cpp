@@ -4,11 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include <QAction>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +15,7 @@
 #include "app/event_loop_waiter.h"
 #include "app/frame_services.h"
 #include "app/frame_workflow_ui.h"
+#include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
 #include "link/clock.h"
 #include "link/device_watcher.h"
@@ -562,56 +561,8 @@ void InstrumentController::CloseDevice() {
 }
 
 void InstrumentController::PopulateSimulatorMenu(QMenu& menu) {
-    sim::SimHidTransport* meters = Simulator();
-    if (meters == nullptr)
-        return;
-    struct MeterActions {
-        QPointer<QAction> unplug;
-        QPointer<QAction> replug;
-        QPointer<QAction> press;
-    };
-    auto all = std::make_shared<std::vector<MeterActions>>();
-    // Only what can be done to each meter now: kept current as the menu opens and after each
-    // item, which automation may trigger without opening the menu.
-    auto refresh = [meters, all] {
-        for (std::size_t i = 0; i < all->size(); ++i) {
-            const bool plugged = meters->IsPlugged(i);
-            const MeterActions& actions = (*all)[i];
-            if (actions.unplug)
-                actions.unplug->setEnabled(plugged);
-            if (actions.replug)
-                actions.replug->setEnabled(!plugged);
-            if (actions.press)
-                actions.press->setEnabled(plugged);
-        }
-    };
-    for (std::size_t i = 0; i < meters->MeterCount(); ++i) {
-        const sim::SimMeterConfig& config = meters->Meter(i).Config();
-        const QString name = QStringLiteral("%1 (%2)").arg(
-            QString::fromStdString(config.product), QString::fromStdString(config.serialNumber));
-        if (i > 0)
-            menu.addSeparator();
-        auto add = [&menu, refresh](const QString& text, std::function<void()> act) {
-            QAction* action = menu.addAction(text);
-            // A menu item is named by its text for screen readers; these carry no mnemonic.
-            action->setStatusTip(text);
-            QObject::connect(action, &QAction::triggered, action, [act, refresh] {
-                act();
-                refresh();
-            });
-            return action;
-        };
-        MeterActions actions{};
-        actions.unplug =
-            add(QStringLiteral("Unplug %1").arg(name), [meters, i] { meters->Unplug(i); });
-        actions.replug =
-            add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
-        actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
-                            [meters, i] { meters->Meter(i).PressButton(); });
-        all->push_back(actions);
-    }
-    refresh();
-    connect(&menu, &QMenu::aboutToShow, this, refresh);
+    if (sim::SimHidTransport* meters = Simulator())
+        FillSimulatorMenu(menu, *meters);
 }
 
 MeterLink& InstrumentController::Link() {
