@@ -38,9 +38,20 @@ struct Rig {
     std::unique_ptr<CDataView> view;
 };
 
+// The rig holds widgets, so it must go before the QApplication does: it is dropped from the
+// application's destructor rather than at exit, after the application is gone.
+std::unique_ptr<Rig>& RigSlot() {
+    static std::unique_ptr<Rig> slot;
+    return slot;
+}
+
 Rig& TheRig() {
-    static Rig rig;
-    return rig;
+    std::unique_ptr<Rig>& slot = RigSlot();
+    if (!slot) {
+        slot = std::make_unique<Rig>();
+        qAddPostRoutine([] { RigSlot().reset(); });
+    }
+    return *slot;
 }
 
 void BM_LoadLargestSoundRecording(benchmark::State& state) {
