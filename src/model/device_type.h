@@ -28,13 +28,8 @@ struct RecordTypeInfo {
 inline constexpr RecordTypeInfo kSoundRecordType{kDeviceTypeSound, 0x3E, 2, 32512, 65120};
 inline constexpr RecordTypeInfo kLightRecordType{kDeviceTypeLight, 0x3F, 3, 21336, 64104};
 
-// The record type of a DeviceType, or null for a type that has no record files.
-[[nodiscard]] constexpr const RecordTypeInfo* RecordTypeOf(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return &kSoundRecordType;
-    if (deviceType == kDeviceTypeLight)
-        return &kLightRecordType;
-    return nullptr;
-}
+// The record type of a DeviceType, or null for a type that has no record files (read from the
+// model's profile, meter_profile.h).
+[[nodiscard]] const RecordTypeInfo* RecordTypeOf(std::int32_t deviceType);
 
 }  // namespace tessaro

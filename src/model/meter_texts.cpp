@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "model/device_time.h"
-#include "model/device_type.h"
 #include "model/interval_unit.h"
 #include "model/meter_param.h"
+#include "model/meter_profile.h"
 #include "model/meter_status.h"
 #include "model/number_format.h"
 
@@ -60,7 +60,10 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
     display->dateTime.AssignBytes(DeviceTimeToText(status->DeviceTime()));
     display->recordCount.AssignBytes(Format("%d", static_cast<int>(status->RecordCount())));
 
-    if (deviceType == kDeviceTypeSound) {
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    if (profile == nullptr)
+        return;
+    if (profile->quantity == MeterQuantity::SoundLevel) {
         const double v = status->NoiseValue() / 10.0;
         display->soundValue.AssignBytes(FormatFixed(v, 1, 5));
         const auto lo = RoundHalfUp(status->NoiseAlarmLow() / 10.0);
@@ -71,9 +74,6 @@ void StatusToDisplay(const MeterStatus* status, MeterDisplay* display, std::int3
         display->weighting = status->NoiseLevel();
         return;
     }
-    if (deviceType != kDeviceTypeLight)
-        return;
-
     display->lightUnit = status->LuxUnit();
     const bool footCandles = (status->LuxUnit() & 0x0F) == 1;
     const std::uint32_t lux = status->LuxValue();

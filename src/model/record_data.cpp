@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/byte_order.h"
+#include "model/meter_profile.h"
 
 namespace tessaro {
 
@@ -38,13 +39,16 @@ void DecodeRecord(RecordData& record, std::int32_t deviceType,
     record.samples.resize(count);
     const std::uint8_t* p = buffer.data() + kRecordHeaderSize;
     float* out = record.samples.data();
-    if (deviceType == kDeviceTypeSound) {
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    if (profile == nullptr || count == 0)
+        return;
+    if (profile->quantity == MeterQuantity::SoundLevel) {
         for (std::size_t j = 0; j < count; ++j, p += 2) {
             // Float division gives the same value as dividing in double for every 16-bit count
             // and lets the loop vectorise.
             out[j] = static_cast<float>(LoadLE16(p)) / 10.0f;
         }
-    } else if (deviceType == kDeviceTypeLight && count > 0) {
+    } else {
         // One four-byte load per sample with its top byte dropped: the fourth byte is the next
         // sample's first. The last sample has no next one and is read byte by byte.
         for (std::size_t j = 0; j + 1 < count; ++j, p += 3) {

@@ -8,6 +8,7 @@
 #include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
+#include "model/meter_profile.h"
 #include "model/record_data.h"
 
 namespace tessaro {
@@ -37,10 +38,10 @@ std::optional<std::array<std::uint8_t, 4>> RecordMagic(std::int32_t deviceType) 
 std::int32_t DeviceTypeOfMagic(const std::uint8_t* bytes) {
     if (bytes[1] != 0x21 || bytes[2] != 0x21 || bytes[3] != 0x30)
         return 0;
-    if (bytes[0] == kSoundRecordType.typeByte)
-        return kDeviceTypeSound;
-    if (bytes[0] == kLightRecordType.typeByte)
-        return kDeviceTypeLight;
+    for (const MeterProfile* profile : MeterProfiles()) {
+        if (profile->record.typeByte == bytes[0])
+            return profile->deviceType;
+    }
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "model/device_time.h"
-#include "model/device_type.h"
 #include "model/interval_unit.h"
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
@@ -15,9 +14,6 @@
 namespace tessaro {
 
 namespace {
-
-constexpr int kSoundTotals[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 32512};
-constexpr int kLightTotals[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 21000};
 
 constexpr WorkLedChoice kWorkLeds[] = {
     {u"No flash", 0},   {u"Testing", 1},    {u"Every 5s", 5},   {u"Every 10s", 10},
@@ -114,11 +110,8 @@ ParamError TooLongError(ParamField field, std::size_t most) {
 }  // namespace
 
 std::span<const int> TotalRecordsChoices(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kSoundTotals;
-    if (deviceType == kDeviceTypeLight)
-        return kLightTotals;
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    return profile != nullptr ? profile->totalRecordsChoices : std::span<const int>{};
 }
 
 int MaxTotalRecords(std::int32_t deviceType) {
@@ -155,7 +148,7 @@ std::u16string IntervalRangeMessage(long long most) {
 }
 
 AlarmRange LuxAlarmRange(int luxUnit) {
-    return luxUnit == 0 ? AlarmRange{0, 200000} : AlarmRange{0, 18580};
+    return kLightMeter.alarmRanges[luxUnit == 0 ? 0 : 1];
 }
 
 int MaxIntervalValue(int intervalUnit) {
@@ -193,7 +186,7 @@ std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t device
     if (auto message = CheckInterval(form.interval, form.intervalUnit)) {
         return ParamError{ParamField::Interval, std::move(*message)};
     }
-    if (deviceType == kDeviceTypeLight) {
+    if (Measures(deviceType, MeterQuantity::Illuminance)) {
         if (auto message = CheckAlarmRange(form.alarmLow, form.luxUnit)) {
             return ParamError{ParamField::AlarmLow, std::move(*message)};
         }
@@ -250,12 +243,12 @@ ParamForm LoadFromBlock(const MeterParam& block, std::int32_t deviceType) {
     form.interval = Decimal(block.IntervalValue());
     form.intervalUnit = IntervalUnitOf(block.IntervalUnit()) ? block.IntervalUnit() : -1;
     form.workLed = WorkLedIndex(block.WorkLed());
-    if (deviceType == kDeviceTypeSound) {
+    if (Measures(deviceType, MeterQuantity::SoundLevel)) {
         form.noiseLow = Decimal(RoundHalfUp(block.NoiseAlarmLow() / 10.0));
         form.noiseHigh = Decimal(RoundHalfUp(block.NoiseAlarmHigh() / 10.0));
         form.sampleLevel = std::min<int>(block.SampleLevel(), 1);
         form.noiseLevel = std::min<int>(block.NoiseLevel(), 1);
-    } else if (deviceType == kDeviceTypeLight) {
+    } else if (Measures(deviceType, MeterQuantity::Illuminance)) {
         // Foot-candles exactly when the meter shows them (low nibble 1), as everywhere else.
         form.luxUnit = block.ShowsFootCandles() ? 1 : 0;
         double low = block.LuxAlarmLow();
@@ -278,12 +271,14 @@ ParamForm ApplyDefaults(MeterParam& block, std::int32_t deviceType) {
     block.SetIntervalValue(5);
     block.SetIntervalUnit(0);
     block.SetWorkLed(1);
-    if (deviceType == kDeviceTypeSound) {
-        block.SetNoiseAlarmLow(300);
-        block.SetNoiseAlarmHigh(1300);
-    } else if (deviceType == kDeviceTypeLight) {
-        block.SetLuxAlarmLow(100);
-        block.SetLuxAlarmHigh(1000);
+    if (const MeterProfile* profile = MeterProfileOf(deviceType)) {
+        if (profile->quantity == MeterQuantity::SoundLevel) {
+            block.SetNoiseAlarmLow(static_cast<std::uint16_t>(profile->defaultAlarmLow));
+            block.SetNoiseAlarmHigh(static_cast<std::uint16_t>(profile->defaultAlarmHigh));
+        } else {
+            block.SetLuxAlarmLow(profile->defaultAlarmLow);
+            block.SetLuxAlarmHigh(profile->defaultAlarmHigh);
+        }
     }
     return LoadFromBlock(block, deviceType);
 }
@@ -364,7 +359,7 @@ std::optional<ParamError> TakeForm(const ParamForm& form, std::int32_t deviceTyp
         return TooLongError(ParamField::TestName, MeterParam::kTestNameUnits);
     }
 
-    if (deviceType == kDeviceTypeLight) {
+    if (Measures(deviceType, MeterQuantity::Illuminance)) {
         const auto low = ScanNumber(form.alarmLow, true);
         if (!low)
             return ParamError{ParamField::AlarmLow, integer};
@@ -396,17 +391,18 @@ std::optional<ParamError> TakeForm(const ParamForm& form, std::int32_t deviceTyp
         taken.luxLow = static_cast<std::uint32_t>(lowLux);
         taken.luxHigh = static_cast<std::uint32_t>(highLux);
     }
-    if (deviceType == kDeviceTypeSound) {
+    if (Measures(deviceType, MeterQuantity::SoundLevel)) {
+        const AlarmRange range = MeterProfileOf(deviceType)->alarmRanges[0];
         const auto low = ScanNumber(form.noiseLow, true);
         if (!low)
             return ParamError{ParamField::NoiseLow, integer};
-        if (*low < 0 || *low > 150)
-            return BetweenError(ParamField::NoiseLow, 0, 150);
+        if (*low < range.low || *low > range.high)
+            return BetweenError(ParamField::NoiseLow, range.low, range.high);
         const auto high = ScanNumber(form.noiseHigh, true);
         if (!high)
             return ParamError{ParamField::NoiseHigh, integer};
-        if (*high < 0 || *high > 150)
-            return BetweenError(ParamField::NoiseHigh, 0, 150);
+        if (*high < range.low || *high > range.high)
+            return BetweenError(ParamField::NoiseHigh, range.low, range.high);
         taken.noiseLow = static_cast<std::uint16_t>(*low * 10);
         taken.noiseHigh = static_cast<std::uint16_t>(*high * 10);
     }
@@ -451,13 +447,13 @@ std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t devic
         form.workLed >= 0 && form.workLed < static_cast<int>(std::size(kWorkLeds));
     block.SetWorkLed(ledKnown ? kWorkLeds[form.workLed].code : 0);
 
-    if (deviceType == kDeviceTypeSound) {
+    if (Measures(deviceType, MeterQuantity::SoundLevel)) {
         block.SetNoiseAlarmLow(taken.noiseLow);
         block.SetNoiseAlarmHigh(taken.noiseHigh);
         block.SetSampleLevel(form.sampleLevel != 0 ? 1 : 0);
         block.SetNoiseLevel(form.noiseLevel != 0 ? 1 : 0);
         block.SetClockAux(clockAux);
-    } else if (deviceType == kDeviceTypeLight) {
+    } else if (Measures(deviceType, MeterQuantity::Illuminance)) {
         block.SetLuxUnit(form.luxUnit != 0 ? 1 : 0);
         block.SetLuxAlarmLow(taken.luxLow);
         block.SetLuxAlarmHigh(taken.luxHigh);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/meter_profile.h"
+
 namespace tessaro {
 
 class MeterParam;
@@ -80,10 +82,6 @@ struct WorkLedChoice {
 [[nodiscard]] std::u16string IntervalRangeMessage(long long most);
 
 // Light limits allowed in a unit: 0 .. 200000 lux, 0 .. 18580 FC.
-struct AlarmRange {
-    int low;
-    int high;
-};
 [[nodiscard]] AlarmRange LuxAlarmRange(int luxUnit);
 // Most interval count in a unit: 24 for hours, 60 otherwise.
 [[nodiscard]] int MaxIntervalValue(int intervalUnit);

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <ctime>
 
-#include "model/device_type.h"
 #include "model/meter_param.h"
+#include "model/meter_profile.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
 #include "model/sample_times.h"
@@ -48,20 +48,18 @@ std::u16string DecimalText(double v, int decimals) {
 }  // namespace
 
 std::vector<ListColumn> RecordListColumns(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return {{u"Record", 50}, {u"Time", 145}, {u"Noise(dB)", 75}};
-    if (deviceType == kDeviceTypeLight)
-        return {{u"Record", 50}, {u"Time", 145}, {u"LUX", 80}};
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    if (profile == nullptr)
+        return {};
+    return {{u"Record", 50}, {u"Time", 145}, {profile->listValueColumn, profile->listValueWidth}};
 }
 
 std::vector<std::u16string> RecordColumnTitles(std::int32_t deviceType, bool footCandles) {
-    if (deviceType == kDeviceTypeSound)
-        return {u"Record", u"Time", u"Noise(dB)"};
-    if (deviceType == kDeviceTypeLight) {
-        return {u"Record", u"Time", footCandles ? u"Light(FC)" : u"Light(Lux)"};
-    }
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    if (profile == nullptr)
+        return {};
+    return {u"Record", u"Time",
+            std::u16string(footCandles ? profile->valueTitleFootCandles : profile->valueTitle)};
 }
 
 std::u16string ListTimeText(const CivilTime& local) {
@@ -87,7 +85,7 @@ RecordRows FillRecords(const RecordData& record, const std::optional<BrowseBound
     const MeterParam param = record.header.Param();
     rows.sampleStep = SampleStep(param);
 
-    if (record.deviceType == kDeviceTypeLight) {
+    if (Measures(record.deviceType, MeterQuantity::Illuminance)) {
         std::pair<double, double> limits;
         rows.footCandles = LuxAlarmLimits(param, limits) == 1;
         rows.alarmLow = limits.first;

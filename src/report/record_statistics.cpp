@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "report/record_list.h"
 
 namespace tessaro {
@@ -73,7 +73,7 @@ RecordStatistics ComputeStatistics(const RecordRows& rows) {
         s.secondsBelowLow = below * step;
     }
 
-    if (rows.deviceType == kDeviceTypeSound) {
+    if (Measures(rows.deviceType, MeterQuantity::SoundLevel)) {
         // Powers relative to the loudest level stay within range for any level; exp is several
         // times faster than pow(10, x).
         constexpr double kNepersPerDecibel = std::numbers::ln10 / 10.0;

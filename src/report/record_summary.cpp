@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "model/number_format.h"
 #include "model/text_encoding.h"
 
@@ -64,9 +64,9 @@ SummaryRow Duration(std::u16string label, const std::optional<std::int64_t>& sec
 }  // namespace
 
 std::u16string_view ValueUnit(std::int32_t deviceType, bool footCandles) {
-    if (deviceType == kDeviceTypeSound)
-        return u"dB";
-    return footCandles ? u"FC" : u"Lux";
+    // Values of an unknown model are shown as light values.
+    const MeterProfile& profile = MeterProfileOr(deviceType, kLightMeter);
+    return footCandles ? profile.valueUnitFootCandles : profile.valueUnit;
 }
 
 std::u16string DurationText(std::int64_t seconds) {
@@ -97,7 +97,7 @@ std::vector<SummaryRow> SummaryRows(const RecordStatistics& s) {
     rows.push_back(Time(u"First Time", s.firstTime));
     rows.push_back(Time(u"Last Time", s.lastTime));
     rows.push_back(Duration(u"Duration", s.durationSeconds));
-    if (s.deviceType == kDeviceTypeSound) {
+    if (Measures(s.deviceType, MeterQuantity::SoundLevel)) {
         rows.push_back(
             Number(withUnit(s.cWeighting ? u"LCeq" : u"LAeq"), s.equivalentLevel, decimals + 1));
         rows.push_back(Number(withUnit(u"Lmax"), s.maximum, decimals));
