@@ -145,6 +145,47 @@ QString DisplayFileName(const QString& name) {
     return shown;
 }
 
+QString EscapedFileName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (IsEscape(c.unicode()))
+            shown +=
+                QStringLiteral("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString UnescapeFileName(const QString& shown) {
+    const auto hexDigit = [](QChar c) -> int {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        return -1;
+    };
+    QString name;
+    name.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'\\' && i + 3 < shown.size() && shown[i + 1] == u'x') {
+            const int high = hexDigit(shown[i + 2]);
+            const int low = hexDigit(shown[i + 3]);
+            if (high >= 8 && low >= 0) {  // 80..FF: only those bytes are kept as stand-ins
+                name += QChar(static_cast<char16_t>(kEscapeBase + high * 16 + low));
+                i += 3;
+                continue;
+            }
+        }
+        name += shown[i];
+    }
+    return name;
+}
+
 QString AbsoluteFileName(const QString& name) {
     if (name.isEmpty())
         return name;

@@ -35,6 +35,12 @@ namespace tessaro {
 // each byte that is not text.
 [[nodiscard]] QString DisplayFileName(const QString& name);
 
+// The name as a list of files shows it and a person may type it back: each byte that is not text
+// written as \xHH (upper-case hex), so two such names stay apart. UnescapeFileName takes that
+// form back to the name; a "\x" not followed by a byte of 80..FF stays as it is.
+[[nodiscard]] QString EscapedFileName(const QString& name);
+[[nodiscard]] QString UnescapeFileName(const QString& shown);
+
 // The absolute, cleaned form of `name` (against the current folder), without losing any byte.
 [[nodiscard]] QString AbsoluteFileName(const QString& name);
 // The folder part of an absolute `name` ("" when it has none).

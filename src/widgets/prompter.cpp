@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "widgets/file_names.h"
+#include "widgets/open_file_dialog.h"
 
 namespace tessaro {
 
@@ -91,6 +92,18 @@ std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
     return Prompter::FileAnswer{path, dialog.selectedNameFilter()};
 }
 
+// Whether Qt would show a dialog of the platform (a desktop portal, the desktop's own dialog, the
+// Windows or macOS one) rather than its widget dialog. Qt decides when the dialog is made: with a
+// platform dialog it builds none of its own widgets, so a dialog made and dropped tells.
+bool HasPlatformFileDialog() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    const QFileDialog probe;
+    return probe.findChild<QWidget*>() == nullptr;
+#endif
+}
+
 }  // namespace
 
 std::optional<Prompter::FileAnswer> QtPrompter::SaveFileName(const FileRequest& request) {
@@ -98,6 +111,9 @@ std::optional<Prompter::FileAnswer> QtPrompter::SaveFileName(const FileRequest& 
 }
 
 std::optional<Prompter::FileAnswer> QtPrompter::OpenFileName(const FileRequest& request) {
+    // Qt's widget dialog does not list names that are not UTF-8; ours does.
+    if (!HasPlatformFileDialog())
+        return OpenFileDialog::Run(Parent(), request);
     return RunFileDialog(Parent(), request, QFileDialog::AcceptOpen);
 }
 

@@ -44,7 +44,8 @@ public:
     bool Question(const QString& text);  // OK/Cancel; true for OK
 };
 
-// The real dialogs: QMessageBox and QFileDialog over `parent`.
+// The real dialogs over `parent`: QMessageBox, QFileDialog, and for Open, where Qt would show its
+// widget dialog, OpenFileDialog (which lists names that are not UTF-8).
 class QtPrompter final : public Prompter {
 public:
     explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
