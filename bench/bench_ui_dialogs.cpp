@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include "../tests/ui_support/scripted_prompter.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "model/device_type.h"
@@ -20,13 +21,6 @@
 namespace {
 
 using namespace tessaro;
-
-class SilentPrompter final : public Prompter {
-public:
-    bool Message(const QString&, const QString&, Icon, Buttons) override { return true; }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-};
 
 MeterParam WrittenBlock() {
     MeterParam block;
@@ -44,7 +38,7 @@ MeterParam WrittenBlock() {
 
 void BM_OpenSetParams(benchmark::State& state) {
     const auto deviceType = static_cast<std::int32_t>(state.range(0));
-    SilentPrompter prompter;
+    test::ScriptedPrompter prompter;
     const MeterParam block = WrittenBlock();
     for (auto _ : state) {
         CSetParamDlg dialog(deviceType, 0, prompter);

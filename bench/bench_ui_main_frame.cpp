@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/ui_support/scripted_prompter.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
 #include "link/clock.h"
@@ -20,19 +21,11 @@ namespace {
 
 using namespace tessaro;
 
-// Answers every question with OK and cancels every file dialog; the bench shows none.
-class QuietPrompter final : public Prompter {
-public:
-    bool Message(const QString&, const QString&, Icon, Buttons) override { return true; }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return {}; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return {}; }
-};
-
 void StartAndShow(benchmark::State& state) {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ManualClock clock;
-    QuietPrompter prompter;
+    test::ScriptedPrompter prompter;
     for (auto _ : state) {
         AppState app;
         app.AppFolder = settings.path().toStdString();

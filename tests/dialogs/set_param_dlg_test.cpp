@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/recording_prompter.h"
 #include "dialogs/set_param_dlg.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
+#include "ui_support/scripted_prompter.h"
 
 namespace tessaro {
 namespace {
@@ -90,17 +90,17 @@ struct SetParamFixture : ::testing::Test {
     }
     std::vector<QString> Messages() {
         std::vector<QString> texts;
-        for (const auto& shown : prompter.shown)
+        for (const auto& shown : prompter.messages)
             texts.push_back(shown.text);
         return texts;
     }
 
-    RecordingPrompter prompter;
+    test::ScriptedPrompter prompter;
 };
 
 TEST_F(SetParamFixture, NeverWrittenBlockOpensWithTheDefaults) {
     for (const std::int32_t type : {kDeviceTypeSound, kDeviceTypeLight}) {
-        prompter.shown.clear();
+        prompter.messages.clear();
         MeterParam fresh;
         fresh.bytes.fill(0x5A);
         fresh.SetSettingTime(0);
@@ -125,7 +125,7 @@ TEST_F(SetParamFixture, NeverWrittenBlockOpensWithTheDefaults) {
             EXPECT_TRUE(Radio(*d, Id::kIdFast)->isChecked());
             EXPECT_TRUE(Radio(*d, Id::kIdWeightA)->isChecked());
         }
-        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_TRUE(prompter.messages.empty());
 
         Click(*d, Id::kIdOk);
         EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -163,7 +163,7 @@ TEST_F(SetParamFixture, DurationFollowsTypingAndChoices) {
         TypeTotal(*d, QString::fromLatin1(c.records));
         EXPECT_EQ(Text(*d, Id::kIdDuration), QString::fromLatin1(c.text)) << c.records;
     }
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.messages.empty());
 
     // A choice from the list counts its own number.
     auto d = Open(kDeviceTypeLight, WrittenBlock(kDeviceTypeLight));
@@ -182,29 +182,29 @@ TEST_F(SetParamFixture, IntervalMessageNamesTheLimitOfTheUnitAndFocusesTheBox) {
     QLineEdit* interval = Edit(*d, Id::kIdInterval);
     ChooseUnit(*d, 0);
     Type(interval, QStringLiteral("61"));
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text,
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
               QString::fromUtf16(u"The value range \u200Bshould be between 1-60!"));
-    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Information);
-    EXPECT_EQ(prompter.shown[0].caption, AppTitle());
+    EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Information);
+    EXPECT_EQ(prompter.messages[0].caption, AppTitle());
     EXPECT_EQ(d->focusWidget(), interval);
     EXPECT_EQ(interval->text(), "61") << "the text stays as typed";
 
-    prompter.shown.clear();
+    prompter.messages.clear();
     ChooseUnit(*d, 2);
-    EXPECT_TRUE(prompter.shown.empty()) << "changing the unit only recomputes the duration";
+    EXPECT_TRUE(prompter.messages.empty()) << "changing the unit only recomputes the duration";
     Type(interval, QStringLiteral("25"));
     EXPECT_EQ(
         Messages(),
         std::vector<QString>{QString::fromUtf16(u"The value range \u200Bshould be between 1-24!")});
-    prompter.shown.clear();
+    prompter.messages.clear();
     Type(interval, QStringLiteral("24"));
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.messages.empty());
 
     // Emptying the box counts as 0 at once.
     interval->selectAll();
     QTest::keyClick(interval, Qt::Key_Backspace);
-    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.messages.size(), 1u);
 }
 
 TEST_F(SetParamFixture, TotalRecordsTypedOutsideTheModelsMostAsks) {
@@ -221,15 +221,15 @@ TEST_F(SetParamFixture, TotalRecordsTypedOutsideTheModelsMostAsks) {
         {kDeviceTypeSound, "-4", u"The value range \u200B\u200Bshould be between 1-32512!"},
     };
     for (const Case& c : cases) {
-        prompter.shown.clear();
+        prompter.messages.clear();
         auto d = Open(c.type, WrittenBlock(c.type));
         TypeTotal(*d, QString::fromLatin1(c.typed));
         if (c.message == nullptr) {
-            EXPECT_TRUE(prompter.shown.empty()) << c.typed;
+            EXPECT_TRUE(prompter.messages.empty()) << c.typed;
             continue;
         }
-        ASSERT_FALSE(prompter.shown.empty()) << c.typed;
-        EXPECT_EQ(prompter.shown.back().text, QString::fromUtf16(c.message));
+        ASSERT_FALSE(prompter.messages.empty()) << c.typed;
+        EXPECT_EQ(prompter.messages.back().text, QString::fromUtf16(c.message));
         EXPECT_EQ(d->focusWidget(), Combo(*d, Id::kIdTotalRecords));
     }
 }
@@ -274,11 +274,11 @@ TEST_F(SetParamFixture, UnitRadiosRelabelWithoutConvertingAndCheckTheNewRange) {
     EXPECT_EQ(d->focusWidget(), Edit(*d, Id::kIdLuxAlarmHigh));
 
     // A value OK would refuse keeps the unit where it was.
-    prompter.shown.clear();
+    prompter.messages.clear();
     Type(Edit(*d, Id::kIdAddress), QStringLiteral("300"));
     Click(*d, Id::kIdLuxRadio);
     EXPECT_EQ(Messages(), std::vector<QString>{"Enter an integer between 1 and 254."});
-    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
     EXPECT_TRUE(Radio(*d, Id::kIdFcRadio)->isChecked());
     EXPECT_EQ(Text(*d, Id::kIdLuxLowUnit), "FC");
     EXPECT_EQ(d->focusWidget(), Edit(*d, Id::kIdAddress));
@@ -406,10 +406,10 @@ TEST_F(SetParamFixture, OkRefusesWhatTheBlockCannotTakeAndStaysOpen) {
         const MeterParam block = WrittenBlock(c.type);
         auto d = Open(c.type, block);
         Type(Edit(*d, c.id), QString::fromLatin1(c.typed));
-        prompter.shown.clear();
+        prompter.messages.clear();
         Click(*d, Id::kIdOk);
         EXPECT_EQ(Messages(), std::vector<QString>{QString::fromLatin1(c.message)}) << c.typed;
-        EXPECT_EQ(prompter.shown.at(0).icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.messages.at(0).icon, Prompter::Icon::Warning);
         EXPECT_TRUE(d->isVisible());
         EXPECT_NE(d->result(), QDialog::Accepted);
         EXPECT_EQ(d->focusWidget(), d->Control(c.id));
@@ -441,7 +441,7 @@ TEST_F(SetParamFixture, DefaultPutsTheDefaultsBackIntoFormAndBlock) {
     EXPECT_TRUE(Radio(*d, Id::kIdManual)->isChecked());
     EXPECT_EQ(Text(*d, Id::kIdDuration), "8Minutes 20Seconds ");
     EXPECT_EQ(d->block.SettingTime(), 0u);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(SetParamFixture, CurrentTimeIsEmptyUntilTheFirstTick) {
@@ -514,7 +514,7 @@ TEST_F(SetParamFixture, EnterInTheTotalRecordsBoxIsOkAndAddsNoChoice) {
     EXPECT_EQ(Combo(*d, Id::kIdTotalRecords)->count(), 11);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->block.TotalRecords(), 333);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 }  // namespace
@@ -590,9 +590,9 @@ TEST_F(SetParamFixture, OkRefusesEveryValueRefusedWhileTyping) {
             if (c.id == Id::kIdLuxAlarmHigh)
                 block.SetLuxAlarmHigh(200000);
             auto d = Open(c.type, block);
-            prompter.shown.clear();
+            prompter.messages.clear();
             c.edit(*this, *d);
-            prompter.shown.clear();
+            prompter.messages.clear();
             switch (way) {
                 case Way::Button:
                     Click(*d, Id::kIdOk);
@@ -610,8 +610,8 @@ TEST_F(SetParamFixture, OkRefusesEveryValueRefusedWhileTyping) {
                     break;
             }
             EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdU16String(c.message)});
-            ASSERT_FALSE(prompter.shown.empty());
-            EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Warning);
+            ASSERT_FALSE(prompter.messages.empty());
+            EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
             EXPECT_TRUE(d->isVisible());
             EXPECT_NE(d->result(), QDialog::Accepted);
             EXPECT_TRUE(d->ClockTimer().isActive());
@@ -629,9 +629,9 @@ TEST_F(SetParamFixture, OkWritesTheLargestIntervalOfEachUnit) {
         auto d = Open(kDeviceTypeSound, WrittenBlock(kDeviceTypeSound));
         ChooseUnit(*d, unit);
         Type(Edit(*d, Id::kIdInterval), QString::fromLatin1(typed));
-        prompter.shown.clear();
+        prompter.messages.clear();
         QTest::keyClick(Edit(*d, Id::kIdInterval), Qt::Key_Return);
-        EXPECT_TRUE(prompter.shown.empty()) << typed;
+        EXPECT_TRUE(prompter.messages.empty()) << typed;
         EXPECT_EQ(d->result(), QDialog::Accepted) << typed;
         EXPECT_EQ(d->block.IntervalValue(), std::atoi(typed));
         EXPECT_EQ(d->block.IntervalUnit(), unit);

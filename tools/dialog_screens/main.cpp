@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include "../../tests/ui_support/scripted_prompter.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "model/device_type.h"
@@ -25,17 +26,6 @@
 namespace {
 
 using namespace tessaro;
-
-// Prints what the windows would show in a message box instead of stopping for an answer.
-class PrintingPrompter final : public Prompter {
-public:
-    bool Message(const QString& text, const QString&, Icon, Buttons) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-};
 
 void Settle() {
     for (int i = 0; i < 10; ++i) {
@@ -78,7 +68,11 @@ MeterParam WrittenBlock(std::int32_t deviceType) {
 }
 
 bool ShowSetParams(std::int32_t deviceType, const QDir& folder, const char* name) {
-    PrintingPrompter prompter;
+    // What the windows would show in a message box is printed instead of waiting for an answer.
+    test::ScriptedPrompter prompter;
+    prompter.onMessage = [](const QString& text) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    };
     CSetParamDlg dialog(deviceType, 0, prompter);
     dialog.block = WrittenBlock(deviceType);
     dialog.SetClock([] { return std::time_t{1717243865}; });

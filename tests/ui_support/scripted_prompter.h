@@ -1,0 +1,81 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "widgets/prompter.h"
+
+namespace tessaro::test {
+
+// The one Prompter of tests, benchmarks and preview tools: it writes down every message box and
+// file dialog and answers from scripts. Questions take the next of `answers`, then
+// `defaultAnswer`; file dialogs take the next scripted answer and are cancelled when none is left.
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    bool Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override {
+        messages.push_back({text, caption, icon, buttons});
+        if (onMessage)
+            onMessage(text);
+        if (answers.empty())
+            return defaultAnswer;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
+        saveRequests.push_back(request);
+        return Next(saveAnswers);
+    }
+    std::optional<FileAnswer> OpenFileName(const FileRequest& request) override {
+        openRequests.push_back(request);
+        return Next(openAnswers);
+    }
+
+    // The next Save As answers: a path and the type chosen beside it (none: the one the dialog
+    // showed first), or Cancel.
+    void AnswerSave(const QString& path, const QString& filter = {}) {
+        saveAnswers.push_back(FileAnswer{path, filter});
+    }
+    void CancelSave() { saveAnswers.push_back(std::nullopt); }
+    void AnswerOpen(const QString& path) { openAnswers.push_back(FileAnswer{path, QString()}); }
+
+    [[nodiscard]] QStringList Texts() const {
+        QStringList texts;
+        for (const Shown& shown : messages)
+            texts << shown.text;
+        return texts;
+    }
+
+    std::vector<Shown> messages;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;  // OK (or Yes)
+    // Runs as each box opens, to look at the windows behind it or to print what it says.
+    std::function<void(const QString& text)> onMessage;
+    std::vector<FileRequest> saveRequests;
+    std::vector<FileRequest> openRequests;
+    std::deque<std::optional<FileAnswer>> saveAnswers;
+    std::deque<std::optional<FileAnswer>> openAnswers;
+
+private:
+    static std::optional<FileAnswer> Next(std::deque<std::optional<FileAnswer>>& queue) {
+        if (queue.empty())
+            return std::nullopt;
+        const std::optional<FileAnswer> answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace tessaro::test
