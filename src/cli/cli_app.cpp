@@ -4,10 +4,8 @@
 #include <ostream>
 
 #include "cli/cli_commands.h"
-#include "link/hid_library.h"
 #include "model/text_encoding.h"
 #include "report/text_export.h"
-#include "sim/sim_hid_library.h"
 
 namespace tessaro::cli {
 
@@ -28,20 +26,6 @@ const std::map<std::string, CommandFn>& Commands() {
 }
 
 }  // namespace
-
-std::unique_ptr<HidLibrary> MakeDefaultLibrary(const GlobalOptions& options, std::string& error) {
-    switch (options.backend) {
-        case Backend::Simulated: {
-            const auto which = sim::ParseSimMeterSet(options.simulate);
-            return sim::MakeSimulatedMeters(which.value_or(sim::SimMeterSet::Both));
-        }
-        case Backend::Socket:
-            return MakeHidLibrary("unix:" + options.socketPath, &error);
-        case Backend::Hardware:
-            return MakeHidLibrary("", &error);
-    }
-    return nullptr;
-}
 
 void ExpectNoMoreArgs(const ArgReader& args) {
     if (!args.Done())

@@ -26,8 +26,8 @@ struct CliContext {
     std::ostream* err = nullptr;
     // Where progress bars go (only drawn when it is a terminal); null for none.
     std::FILE* progress = nullptr;
-    // Makes the HID library for the chosen backend; null with `error` filled when it cannot.
-    // The default makes hidapi, the socket transport or the simulated meters.
+    // Makes the HID library in place of the meters the options name (tests); null with `error`
+    // filled when it cannot. Unset, the tool opens the meters the options name.
     std::function<std::unique_ptr<HidLibrary>(const GlobalOptions&, std::string& error)>
         makeLibrary;
     // The clock of the link and of `watch`; null for the system clock.
@@ -43,10 +43,6 @@ struct CliContext {
 
 // Runs one command line (argv[0] is the program name) and returns the exit code.
 [[nodiscard]] int RunCli(const std::vector<std::string>& argv, CliContext& context);
-
-// The library for `options` as the installed tool makes it.
-[[nodiscard]] std::unique_ptr<HidLibrary> MakeDefaultLibrary(const GlobalOptions& options,
-                                                             std::string& error);
 
 // A failure the command reports on stderr (exit code 1).
 struct CommandFailed {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace tessaro::cli {
 
@@ -74,18 +75,29 @@ Exit codes: 0 success, 1 the operation failed (message on stderr), 2 usage error
 )";
 }
 
-std::string ParseHidAddress(const std::string& address) {
-    if (!StartsWith(address, "unix:") || address.size() == 5) {
-        throw UsageError{"--hid expects unix:PATH, not '" + address + "'"};
+namespace {
+
+// The tool's words for a mistake in the meter options.
+std::string Wording(const MeterOptionError& error) {
+    switch (error.fault) {
+        case MeterOptionFault::SimulateValue:
+            return "--simulate expects sound, light or both";
+        case MeterOptionFault::HidMissing:
+            return "--hid needs a value";
+        case MeterOptionFault::HidValue:
+            return "--hid expects unix:PATH, not '" + error.value + "'";
+        case MeterOptionFault::SimulateAndHid:
+            return "--simulate and --hid exclude each other";
     }
-    return address.substr(5);
+    return {};
 }
+
+}  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char* hidEnv) {
     ParsedCommand parsed;
     GlobalOptions& g = parsed.global;
-    bool sawSimulate = false;
-    bool sawHid = false;
+    MeterSourceOptions meters;
     std::size_t i = 1;
     for (; i < argv.size(); ++i) {
         const std::string& a = argv[i];
@@ -93,25 +105,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
             g.help = true;
         } else if (a == "--version") {
             g.version = true;
-        } else if (a == "--simulate") {
-            sawSimulate = true;
-        } else if (StartsWith(a, "--simulate=")) {
-            sawSimulate = true;
-            g.simulate = a.substr(11);
-            if (g.simulate != "sound" && g.simulate != "light" && g.simulate != "both") {
-                throw UsageError{"--simulate expects sound, light or both"};
-            }
-        } else if (a == "--hid" || StartsWith(a, "--hid=")) {
-            std::string value;
-            if (a == "--hid") {
-                if (i + 1 >= argv.size())
-                    throw UsageError{"--hid needs a value"};
-                value = argv[++i];
-            } else {
-                value = a.substr(6);
-            }
-            g.socketPath = ParseHidAddress(value);
-            sawHid = true;
+        } else if (const std::size_t taken = meters.Take(std::span(argv).subspan(i))) {
+            if (meters.Error())
+                throw UsageError{Wording(*meters.Error())};
+            i += taken - 1;
         } else if (a == "--device" || StartsWith(a, "--device=")) {
             std::string value;
             if (a == "--device") {
@@ -128,20 +125,12 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
             break;
         }
     }
-    if (sawSimulate && sawHid)
-        throw UsageError{"--simulate and --hid exclude each other"};
-    if (sawSimulate) {
-        g.backend = Backend::Simulated;
-    } else if (sawHid) {
-        g.backend = Backend::Socket;
-    } else if (hidEnv != nullptr && *hidEnv != '\0') {
-        try {
-            g.socketPath = ParseHidAddress(hidEnv);
-            g.backend = Backend::Socket;
-        } catch (const UsageError& e) {
-            g.hidEnvironmentError = "TESSARO_HID: " + e.message;
-        }
-    }
+    const MeterSourceOptions::Result source = meters.Finish(hidEnv == nullptr ? "" : hidEnv);
+    if (source.error)
+        throw UsageError{Wording(*source.error)};
+    g.source = source.spec;
+    if (source.environmentError)
+        g.hidEnvironmentError = "TESSARO_HID: " + Wording(*source.environmentError);
     if (i < argv.size()) {
         parsed.command = argv[i++];
         parsed.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());

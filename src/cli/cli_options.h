@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/meter_source_spec.h"
+
 namespace tessaro::cli {
 
-// Which meters the tool talks to.
-enum class Backend { Hardware, Socket, Simulated };
-
 struct GlobalOptions {
-    Backend backend = Backend::Hardware;
-    std::string socketPath;         // Backend::Socket
-    std::string simulate = "both";  // Backend::Simulated: sound, light or both
-    std::optional<int> device;      // --device N: index among the admitted meters
+    MeterSourceSpec source;     // which meters the tool talks to
+    std::optional<int> device;  // --device N: index among the admitted meters
     // A TESSARO_HID that cannot be read; only commands that talk to a meter refuse it.
     std::string hidEnvironmentError;
     bool help = false;
@@ -34,9 +31,6 @@ struct UsageError {
 // Parses the global options up to the command. `hidEnv` is TESSARO_HID when set.
 [[nodiscard]] ParsedCommand ParseCommandLine(const std::vector<std::string>& argv,
                                              const char* hidEnv);
-
-// Reads "unix:PATH"; throws UsageError for anything else.
-[[nodiscard]] std::string ParseHidAddress(const std::string& address);
 
 // The text of --help.
 [[nodiscard]] const char* UsageText();

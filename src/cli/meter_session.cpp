@@ -3,7 +3,6 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_models.h"
-#include "link/socket_hid_transport.h"
 #include "model/device_type.h"
 
 namespace tessaro::cli {
@@ -18,26 +17,33 @@ std::string ListOfMeters(const MeterLink& link) {
     return text;
 }
 
+// The meters `options` name, or those the context makes in their place.
+MeterSource OpenMeters(const CliContext& context, const GlobalOptions& options) {
+    if (!options.hidEnvironmentError.empty())
+        throw UsageError{options.hidEnvironmentError};
+    if (!context.makeLibrary)
+        return MeterSource::Open(options.source);
+    std::string error;
+    auto library = context.makeLibrary(options, error);
+    if (!library)
+        throw CommandFailed{error.empty() ? "Cannot reach the meters." : error};
+    return MeterSource(std::move(library));
+}
+
 }  // namespace
 
 MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
     : context_(context),
       options_(options),
+      source_(OpenMeters(context, options)),
       deviceType_(kDeviceTypeAtStart),
       ui_(*context.err, context.progress) {
-    if (!options.hidEnvironmentError.empty())
-        throw UsageError{options.hidEnvironmentError};
     clock_ = context.clock;
     if (clock_ == nullptr) {
         ownedClock_ = std::make_unique<SystemClock>();
         clock_ = ownedClock_.get();
     }
-    std::string error;
-    library_ = context.makeLibrary ? context.makeLibrary(options, error)
-                                   : MakeDefaultLibrary(options, error);
-    if (!library_)
-        throw CommandFailed{error.empty() ? "Cannot reach the meters." : error};
-    session_ = std::make_unique<InstrumentSession>(*library_, *clock_, deviceType_, testCtrl_, ui_);
+    session_ = std::make_unique<InstrumentSession>(Library(), *clock_, deviceType_, testCtrl_, ui_);
 }
 
 MeterSession::~MeterSession() {
@@ -66,16 +72,6 @@ void MeterSession::Connect() {
         });
     if (ok != 1)
         throw CommandFailed{"Not found a valid device!"};
-}
-
-std::optional<std::string> MeterSession::TransportFault() const {
-    // Only the socket transport can be unreachable while the program runs; hidapi answers, even
-    // when no meter is attached.
-    const auto* socket = dynamic_cast<const SocketHidTransport*>(&library_->Transport());
-    if (socket == nullptr || socket->IsConnected())
-        return std::nullopt;
-    return "Cannot reach the meters at unix:" + options_.socketPath + ": " +
-           (socket->LastError().empty() ? std::string("no connection") : socket->LastError());
 }
 
 }  // namespace tessaro::cli

@@ -11,6 +11,7 @@
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
+#include "sim/meter_source.h"
 
 namespace tessaro::cli {
 
@@ -27,7 +28,7 @@ public:
     // choice is ambiguous or out of range, CommandFailed when there is no meter.
     void Connect();
 
-    [[nodiscard]] HidLibrary& Library() { return *library_; }
+    [[nodiscard]] HidLibrary& Library() { return source_.Library(); }
     [[nodiscard]] MeterLink& Link() { return session_->Link(); }
     [[nodiscard]] MeterProtocol& Protocol() { return session_->Protocol(); }
     [[nodiscard]] CommandWorkflows& Workflows() { return session_->Workflows(); }
@@ -38,14 +39,16 @@ public:
 
     // Why the meters could not be asked at all (the socket transport unreachable, its server
     // gone or not answering), or nothing when the transport answered, with or without meters.
-    [[nodiscard]] std::optional<std::string> TransportFault() const;
+    [[nodiscard]] std::optional<std::string> TransportFault() const {
+        return source_.TransportFault();
+    }
 
 private:
     CliContext& context_;
     const GlobalOptions& options_;
     std::unique_ptr<Clock> ownedClock_;
     Clock* clock_ = nullptr;
-    std::unique_ptr<HidLibrary> library_;
+    MeterSource source_;
     std::int32_t deviceType_;
     CTestCtrl testCtrl_;
     CliUi ui_;

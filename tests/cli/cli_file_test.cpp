@@ -210,16 +210,17 @@ TEST_F(CliFileTest, CommandLine) {
 
 TEST(CliOptions, HidFromTheEnvironmentOrTheCommandLine) {
     using namespace cli;
+    using Backend = MeterSourceSpec::Kind;
     auto p = ParseCommandLine({"tessaro-cli", "list"}, "unix:/run/m.sock");
-    EXPECT_EQ(p.global.backend, Backend::Socket);
-    EXPECT_EQ(p.global.socketPath, "/run/m.sock");
+    EXPECT_EQ(p.global.source.kind, Backend::Socket);
+    EXPECT_EQ(p.global.source.socketPath, "/run/m.sock");
     p = ParseCommandLine({"tessaro-cli", "--hid", "unix:/a", "list"}, "unix:/b");
-    EXPECT_EQ(p.global.socketPath, "/a");
+    EXPECT_EQ(p.global.source.socketPath, "/a");
     p = ParseCommandLine({"tessaro-cli", "--simulate=light", "list"}, "unix:/b");
-    EXPECT_EQ(p.global.backend, Backend::Simulated);
-    EXPECT_EQ(p.global.simulate, "light");
+    EXPECT_EQ(p.global.source.kind, Backend::Simulated);
+    EXPECT_EQ(p.global.source.simulate, "light");
     p = ParseCommandLine({"tessaro-cli", "list"}, nullptr);
-    EXPECT_EQ(p.global.backend, Backend::Hardware);
+    EXPECT_EQ(p.global.source.kind, Backend::Hardware);
     EXPECT_THROW((void)ParseCommandLine({"tessaro-cli", "--hid", "tcp:x", "list"}, nullptr),
                  UsageError);
     EXPECT_THROW(

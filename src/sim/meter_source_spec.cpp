@@ -1,0 +1,101 @@
+#include "sim/meter_source_spec.h"
+
+#include <cstdlib>
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::string_view kUnixScheme = "unix:";
+constexpr std::string_view kSimulateOption = "--simulate";
+constexpr std::string_view kHidOption = "--hid";
+
+}  // namespace
+
+std::string HidEnvironment() {
+    const char* value = std::getenv(kHidEnvironmentVariable);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::optional<MeterSourceSpec> ParseHidValue(std::string_view value) {
+    if (value.empty() || value == "hidapi")
+        return MeterSourceSpec{};
+    if (value.starts_with(kUnixScheme) && value.size() > kUnixScheme.size()) {
+        MeterSourceSpec spec;
+        spec.kind = MeterSourceSpec::Kind::Socket;
+        spec.socketPath = std::string(value.substr(kUnixScheme.size()));
+        return spec;
+    }
+    return std::nullopt;
+}
+
+std::size_t MeterSourceOptions::Take(std::span<const std::string> rest) {
+    if (rest.empty() || error_)
+        return 0;
+    const std::string_view arg = rest.front();
+    if (arg == kSimulateOption) {
+        simulate_ = true;
+        spec_.simulate = "both";
+        return 1;
+    }
+    if (arg.starts_with(kSimulateOption) && arg.size() > kSimulateOption.size() &&
+        arg[kSimulateOption.size()] == '=') {
+        const std::string_view which = arg.substr(kSimulateOption.size() + 1);
+        if (which != "sound" && which != "light" && which != "both")
+            error_ = MeterOptionError{MeterOptionFault::SimulateValue, std::string(which)};
+        simulate_ = true;
+        spec_.simulate = std::string(which);
+        return 1;
+    }
+    std::size_t taken = 1;
+    std::string_view value;
+    if (arg == kHidOption) {
+        if (rest.size() < 2) {
+            error_ = MeterOptionError{MeterOptionFault::HidMissing, {}};
+            return 1;
+        }
+        value = rest[1];
+        taken = 2;
+    } else if (arg.starts_with(kHidOption) && arg.size() > kHidOption.size() &&
+               arg[kHidOption.size()] == '=') {
+        value = arg.substr(kHidOption.size() + 1);
+    } else {
+        return 0;
+    }
+    hid_ = true;
+    if (auto named = ParseHidValue(value)) {
+        named->simulate = spec_.simulate;
+        spec_ = std::move(*named);
+    } else {
+        error_ = MeterOptionError{MeterOptionFault::HidValue, std::string(value)};
+    }
+    return taken;
+}
+
+MeterSourceOptions::Result MeterSourceOptions::Finish(std::string_view environment) const {
+    Result result;
+    if (error_) {
+        result.error = error_;
+        return result;
+    }
+    if (simulate_ && hid_) {
+        result.error = MeterOptionError{MeterOptionFault::SimulateAndHid, {}};
+        return result;
+    }
+    result.spec = spec_;
+    if (simulate_) {
+        result.spec.kind = MeterSourceSpec::Kind::Simulated;
+        result.spec.socketPath.clear();
+        return result;
+    }
+    if (hid_)
+        return result;
+    if (auto named = ParseHidValue(environment))
+        result.spec = std::move(*named);
+    else
+        result.environmentError =
+            MeterOptionError{MeterOptionFault::HidValue, std::string(environment)};
+    return result;
+}
+
+}  // namespace tessaro
