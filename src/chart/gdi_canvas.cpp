@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <span>
+#include <utility>
 
 namespace tessaro {
 
@@ -88,9 +90,14 @@ GdiCanvas::GdiCanvas(QImage& image) : image_(image) {
     if (!image_.isNull() && image_.format() == QImage::Format_RGB32) {
         bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
         stride_ = image_.bytesPerLine() / 4;
-        bounds_ = {0, 0, image_.width(), image_.height()};
+        scale_ = image_.devicePixelRatio() > 0.0 ? image_.devicePixelRatio() : 1.0;
+        thickness_ = std::max(1, static_cast<int>(std::lround(scale_)));
+        device_ = {0, 0, image_.width(), image_.height()};
+        bounds_ = {0, 0, static_cast<int>(std::ceil(image_.width() / scale_)),
+                   static_cast<int>(std::ceil(image_.height() / scale_))};
     }
     clip_ = bounds_;
+    deviceClip_ = device_;
 }
 
 GdiCanvas::~GdiCanvas() {
@@ -100,10 +107,37 @@ GdiCanvas::~GdiCanvas() {
 
 void GdiCanvas::SetClip(const GdiRect& clip) {
     clip_ = clip.Intersected(bounds_);
+    deviceClip_ = DeviceRect(clip_).Intersected(device_);
 }
 
 void GdiCanvas::ClearClip() {
     clip_ = bounds_;
+    deviceClip_ = device_;
+}
+
+std::int64_t GdiCanvas::Device(std::int64_t v) const {
+    if (scale_ == 1.0)
+        return v;
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(v) * scale_ + 0.5));
+}
+
+GdiRect GdiCanvas::DeviceRect(const GdiRect& r) const {
+    auto narrow = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    };
+    return {narrow(Device(r.left)), narrow(Device(r.top)), narrow(Device(r.right)),
+            narrow(Device(r.bottom))};
+}
+
+void GdiCanvas::FillDevice(const GdiRect& r, std::uint32_t pixel) {
+    const GdiRect f = r.Intersected(deviceClip_);
+    if (f.IsEmpty())
+        return;
+    for (int y = f.top; y < f.bottom; ++y) {
+        std::uint32_t* row = bits_ + y * stride_;
+        std::fill(row + f.left, row + f.right, pixel);
+    }
 }
 
 QPainter* GdiCanvas::Painter() {
@@ -117,25 +151,30 @@ QPainter* GdiCanvas::Painter() {
 }
 
 void GdiCanvas::SetPixel(int x, int y, ColorRef color) {
-    if (clip_.Contains(x, y))
+    if (!clip_.Contains(x, y))
+        return;
+    if (scale_ == 1.0) {
         bits_[y * stride_ + x] = ToPixel(color);
+    } else {
+        FillDevice(DeviceRect({x, y, x + 1, y + 1}), ToPixel(color));
+    }
 }
 
 ColorRef GdiCanvas::GetPixel(int x, int y) const {
     if (!bounds_.Contains(x, y))
         return 0;
-    return FromPixel(bits_[y * stride_ + x]);
+    const auto dx = static_cast<int>(Device(x));
+    const auto dy = static_cast<int>(Device(y));
+    if (!device_.Contains(dx, dy))
+        return 0;
+    return FromPixel(bits_[dy * stride_ + dx]);
 }
 
 void GdiCanvas::FillRect(const GdiRect& r, ColorRef color) {
     const GdiRect f = r.Intersected(clip_);
     if (f.IsEmpty())
         return;
-    const std::uint32_t pixel = ToPixel(color);
-    for (int y = f.top; y < f.bottom; ++y) {
-        std::uint32_t* row = bits_ + y * stride_;
-        std::fill(row + f.left, row + f.right, pixel);
-    }
+    FillDevice(scale_ == 1.0 ? f : DeviceRect(f), ToPixel(color));
 }
 
 void GdiCanvas::FrameRect(const GdiRect& r, ColorRef color) {
@@ -168,11 +207,12 @@ bool GdiCanvas::StyleOn(int style, std::int64_t i) {
 // round(step * minor / major) (halves away from the start), computed in closed form at the
 // first step inside the bounds, so a line starting far outside costs no more than one inside.
 template <class Plot>
-void GdiCanvas::WalkLine(int x0, int y0, int x1, int y1, const GdiRect& bounds, Plot&& plot) {
+void GdiCanvas::WalkLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                         const GdiRect& bounds, Plot&& plot) {
     if (bounds.IsEmpty())
         return;
-    const std::int64_t dx = std::int64_t{x1} - x0;
-    const std::int64_t dy = std::int64_t{y1} - y0;
+    const std::int64_t dx = x1 - x0;
+    const std::int64_t dy = y1 - y0;
     const std::int64_t adx = std::llabs(dx);
     const std::int64_t ady = std::llabs(dy);
     if (adx == 0 && ady == 0)
@@ -226,48 +266,92 @@ void GdiCanvas::WalkLine(int x0, int y0, int x1, int y1, const GdiRect& bounds, 
     }
 }
 
+// The line walked between the device pixels of its logical end points, end point excluded, so
+// along its length it covers exactly the logical pixels a one-pixel line covers at ratio 1 (a
+// line running backwards starts at the far side of its first pixel); across, each step is
+// `thickness_` device pixels, the logical pixel's height or width.
+template <class Apply>
+void GdiCanvas::ThickLine(int x0, int y0, int x1, int y1, Apply&& apply) {
+    const bool xLonger = std::llabs(std::int64_t{x1} - x0) >= std::llabs(std::int64_t{y1} - y0);
+    auto map = [&](std::int64_t from, std::int64_t to, bool along) {
+        if (along && to < from)
+            return std::pair{Device(from + 1) - 1, Device(to + 1) - 1};
+        return std::pair{Device(from), Device(to)};
+    };
+    const auto [dx0, dx1] = map(x0, x1, xLonger);
+    const auto [dy0, dy1] = map(y0, y1, !xLonger);
+    const bool xMajor = std::llabs(dx1 - dx0) >= std::llabs(dy1 - dy0);
+    const int t = thickness_;
+    WalkLine(dx0, dy0, dx1, dy1, deviceClip_.Inflated(t), [&](int x, int y, std::int64_t i) {
+        for (int k = 0; k < t; ++k) {
+            const int px = xMajor ? x : x + k;
+            const int py = xMajor ? y + k : y;
+            if (deviceClip_.Contains(px, py))
+                apply(bits_[py * stride_ + px], i);
+        }
+    });
+}
+
 void GdiCanvas::Line(int x0, int y0, int x1, int y1, const GdiPen& pen) {
     if (bits_ == nullptr || pen.style == kPenNull)
         return;
     const std::uint32_t pixel = ToPixel(pen.color);
     if (pen.width <= 1) {
         const bool patterned = pen.style >= kPenDash && pen.style <= kPenDashDotDot;
-        WalkLine(x0, y0, x1, y1, clip_, [&](int x, int y, std::int64_t i) {
-            if (!patterned || StyleOn(pen.style, i))
-                bits_[y * stride_ + x] = pixel;
-        });
+        if (scale_ == 1.0) {
+            WalkLine(x0, y0, x1, y1, clip_, [&](int x, int y, std::int64_t i) {
+                if (!patterned || StyleOn(pen.style, i))
+                    bits_[y * stride_ + x] = pixel;
+            });
+        } else {
+            // Dashes keep their lengths in logical pixels.
+            ThickLine(x0, y0, x1, y1, [&](std::uint32_t& bit, std::int64_t i) {
+                if (!patterned ||
+                    StyleOn(pen.style, static_cast<std::int64_t>(static_cast<double>(i) / scale_)))
+                    bit = pixel;
+            });
+        }
         return;
     }
     // Wide pens are solid with round ends: a disc of the pen's width stamped along the line,
-    // the end point included.
+    // the end point included. Centres are kept doubled so odd and even widths stay whole.
     const int w = std::min(pen.width, 64);
-    const int lo = -(w / 2);
+    const int diameter = w * thickness_;
     const int odd = w % 2;
-    auto stamp = [&](int cx, int cy) {
-        for (int oy = lo; oy < lo + w; ++oy) {
-            for (int ox = lo; ox < lo + w; ++ox) {
-                const int ex = 2 * ox + 1 - odd;
-                const int ey = 2 * oy + 1 - odd;
-                if (ex * ex + ey * ey > w * w)
+    auto stamp = [&](std::int64_t cx, std::int64_t cy) {
+        const std::int64_t cx2 = 2 * cx + odd * thickness_;
+        const std::int64_t cy2 = 2 * cy + odd * thickness_;
+        for (std::int64_t y = (cy2 - diameter) / 2 - 1; y <= (cy2 + diameter) / 2; ++y) {
+            for (std::int64_t x = (cx2 - diameter) / 2 - 1; x <= (cx2 + diameter) / 2; ++x) {
+                const std::int64_t ex = 2 * x + 1 - cx2;
+                const std::int64_t ey = 2 * y + 1 - cy2;
+                if (ex * ex + ey * ey > std::int64_t{diameter} * diameter)
                     continue;
-                const int x = cx + ox;
-                const int y = cy + oy;
-                if (clip_.Contains(x, y))
+                if (deviceClip_.Contains(static_cast<int>(x), static_cast<int>(y)))
                     bits_[y * stride_ + x] = pixel;
             }
         }
     };
-    WalkLine(x0, y0, x1, y1, clip_.Inflated(w), [&](int x, int y, std::int64_t) { stamp(x, y); });
-    if (clip_.Inflated(w).Contains(x1, y1))
-        stamp(x1, y1);
+    const GdiRect reach = deviceClip_.Inflated(diameter);
+    const std::int64_t ex = Device(x1);
+    const std::int64_t ey = Device(y1);
+    WalkLine(Device(x0), Device(y0), ex, ey, reach,
+             [&](int x, int y, std::int64_t) { stamp(x, y); });
+    if (ex >= reach.left && ex < reach.right && ey >= reach.top && ey < reach.bottom)
+        stamp(ex, ey);
 }
 
 void GdiCanvas::XorLine(int x0, int y0, int x1, int y1, ColorRef color) {
     if (bits_ == nullptr)
         return;
     const std::uint32_t mask = ToPixel(color) & 0x00ffffffu;
-    WalkLine(x0, y0, x1, y1, clip_,
-             [&](int x, int y, std::int64_t) { bits_[y * stride_ + x] ^= mask; });
+    if (scale_ == 1.0) {
+        WalkLine(x0, y0, x1, y1, clip_,
+                 [&](int x, int y, std::int64_t) { bits_[y * stride_ + x] ^= mask; });
+    } else {
+        // Each device pixel is visited once, so drawing twice still restores the image.
+        ThickLine(x0, y0, x1, y1, [&](std::uint32_t& bit, std::int64_t) { bit ^= mask; });
+    }
 }
 
 void GdiCanvas::Ellipse(const GdiRect& box, const GdiPen& pen) {

@@ -105,6 +105,12 @@ private:
 // for: a one-pixel line leaves out its end point, a filled rectangle leaves out its right and
 // bottom edge, styled one-pixel lines keep their dash pattern. Lines are walked with our own
 // Bresenham so every coordinate lands where the layout says; text goes through QPainter.
+//
+// Coordinates are logical pixels. An image with a device pixel ratio above 1 (a chart on a
+// high-density screen) is drawn at its full resolution: each logical pixel covers ratio x ratio
+// device pixels, a one-pixel line is as many device pixels thick but walked at the device's
+// resolution, so slopes step finely, and text and ellipses are drawn by QPainter at that
+// resolution too. At a ratio of 1 every pixel lands exactly where it always did.
 class GdiCanvas {
 public:
     explicit GdiCanvas(QImage& image);
@@ -139,16 +145,31 @@ public:
     // Pixel-on test of a one-pixel pen style at step `i` along a line.
     [[nodiscard]] static bool StyleOn(int style, std::int64_t i);
 
+    // Device pixels per logical pixel: the image's device pixel ratio.
+    [[nodiscard]] double Scale() const { return scale_; }
+
 private:
     QPainter* Painter();
     template <class Plot>
-    void WalkLine(int x0, int y0, int x1, int y1, const GdiRect& bounds, Plot&& plot);
+    void WalkLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                  const GdiRect& bounds, Plot&& plot);
+    // A logical coordinate in device pixels: where that logical pixel's first device pixel is.
+    [[nodiscard]] std::int64_t Device(std::int64_t v) const;
+    [[nodiscard]] GdiRect DeviceRect(const GdiRect& r) const;
+    void FillDevice(const GdiRect& r, std::uint32_t pixel);
+    // A one-pixel line at a ratio above 1: `apply` is called once for each device pixel.
+    template <class Apply>
+    void ThickLine(int x0, int y0, int x1, int y1, Apply&& apply);
 
     QImage& image_;
     std::uint32_t* bits_ = nullptr;
     qsizetype stride_ = 0;  // in pixels
-    GdiRect bounds_;        // the image
-    GdiRect clip_;          // bounds_ or narrower
+    double scale_ = 1.0;
+    int thickness_ = 1;   // device pixels across a one-pixel line
+    GdiRect bounds_;      // the image, logical
+    GdiRect clip_;        // bounds_ or narrower
+    GdiRect device_;      // the image, device pixels
+    GdiRect deviceClip_;  // clip_ in device pixels
     std::optional<QPainter> painter_;
 };
 

@@ -120,6 +120,8 @@ public:
     [[nodiscard]] bool ScrollBarShown() const;
     [[nodiscard]] bool PlotLargeEnough() const;
     [[nodiscard]] bool CanPaintBackBuffer() const;
+    // Whether the back buffer has the widget's size at the screen's pixel ratio.
+    [[nodiscard]] bool BackBufferFits() const;
     void Refresh();
     void Redraw(const GdiRect* invalidate = nullptr);
     void RecalcLayout();

@@ -1,5 +1,6 @@
 // CTrendWave: layout, the horizontal window, the back buffer and painting.
 #include <algorithm>
+#include <cmath>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,8 +30,15 @@ bool CTrendWave::Impl::PlotLargeEnough() const {
 }
 
 bool CTrendWave::Impl::CanPaintBackBuffer() const {
-    return PlotLargeEnough() &&
-           static_cast<qint64>(image.width()) * static_cast<qint64>(image.height()) > 1;
+    const QSizeF logical = image.deviceIndependentSize();
+    return PlotLargeEnough() && logical.width() * logical.height() > 1.0;
+}
+
+bool CTrendWave::Impl::BackBufferFits() const {
+    const qreal ratio = owner.devicePixelRatioF();
+    const QSize device(static_cast<int>(std::ceil(owner.width() * ratio)),
+                       static_cast<int>(std::ceil(owner.height() * ratio)));
+    return image.size() == device && image.devicePixelRatio() == ratio;
 }
 
 void CTrendWave::Impl::RecalcLayout() {
@@ -105,8 +113,13 @@ void CTrendWave::Impl::Redraw(const GdiRect* invalidate) {
         owner.update();
         return;
     }
-    if (image.width() != w || image.height() != h) {
-        image = QImage(w, h, QImage::Format_RGB32);
+    // The buffer has the screen's pixel ratio, so a high-density screen shows it pixel for
+    // pixel instead of an enlarged, blurred copy; everything is still laid out in logical pixels.
+    if (!BackBufferFits()) {
+        const qreal ratio = owner.devicePixelRatioF();
+        image = QImage(static_cast<int>(std::ceil(w * ratio)),
+                       static_cast<int>(std::ceil(h * ratio)), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(ToQColor(background));
     }
     Render();
@@ -118,6 +131,9 @@ void CTrendWave::Impl::Redraw(const GdiRect* invalidate) {
 }
 
 void CTrendWave::paintEvent(QPaintEvent* /*event*/) {
+    // Moved to a screen of another pixel ratio: draw afresh at that ratio before showing it.
+    if (!d_->image.isNull() && d_->image.devicePixelRatio() != devicePixelRatioF())
+        d_->Redraw();
     QPainter painter(this);
     if (d_->CanPaintBackBuffer()) {
         painter.drawImage(0, 0, d_->image);
