@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "../tests/ui_support/scripted_prompter.h"
 #include "app/frame_services.h"
 #include "app/instrument_controller.h"
 #include "dialogs/dlg_wait_info.h"
@@ -36,13 +37,6 @@
 namespace {
 
 using namespace tessaro;
-
-class YesPrompter final : public Prompter {
-public:
-    bool Message(const QString&, const QString&, Icon, Buttons) override { return true; }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-};
 
 // The window side reduced to what the instrument side asks of it.
 class BenchFrame final : public FrameServices, public ViewHost {
@@ -99,7 +93,7 @@ public:
     ManualClock clock;
     QWidget window;
     AppState app;
-    YesPrompter prompter;
+    test::ScriptedPrompter prompter;
     QTemporaryDir folder;
     std::filesystem::path saveTo;
     std::unique_ptr<InstrumentController> controller;

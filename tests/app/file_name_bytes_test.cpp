@@ -85,7 +85,7 @@ TEST_F(OddNameTest, OpenAndDropOpenIt) {
     ASSERT_TRUE(WriteRecord(dropped, kDeviceTypeSound, 5));
     MakeFrameWithMeterView();
 
-    prompter.openPaths = {opened};
+    prompter.AnswerOpen(opened);
     frame->SendCommand(CommandId::FileOpen);
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(frame->RecordFilePath(), BytesOf(opened));
@@ -162,7 +162,7 @@ TEST_F(OddNameTest, SaveAsWritesTheNameGivenAndAsksBeforeReplacingItsCompletion)
     header.SetParam(param);
     std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
 
-    prompter.savePaths = {OddFile("saved\xE9.TRec")};
+    prompter.AnswerSave(OddFile("saved\xE9.TRec"));
     ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(std::filesystem::file_size(BytesOf(OddFile("saved\xE9.TRec"))), 96u + 10 * 3);
@@ -170,7 +170,7 @@ TEST_F(OddNameTest, SaveAsWritesTheNameGivenAndAsksBeforeReplacingItsCompletion)
     EXPECT_EQ(BytesOf(recent.At(0)), BytesOf(OddFile("saved\xE9.TRec")));
 
     // "saved\xE9" is completed to the file just written: the dialog never asked about that one.
-    prompter.savePaths = {OddFile("saved\xE9")};
+    prompter.AnswerSave(OddFile("saved\xE9"));
     prompter.answers = {false};
     EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.Texts(),

@@ -18,8 +18,8 @@
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
-#include "scripted_prompter.h"
 #include "sim/sim_hid_library.h"
+#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/file_names.h"
 

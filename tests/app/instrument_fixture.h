@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,48 +27,12 @@
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "sim/sim_hid_library.h"
+#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"
 
 namespace tessaro::test::instrument {
-
-// Writes down every message box and answers questions from a script (then `defaultAnswer`).
-class InstrumentPrompter final : public Prompter {
-public:
-    struct Shown {
-        QString text;
-        QString caption;
-        Icon icon;
-        Buttons buttons;
-    };
-
-    std::vector<Shown> messages;
-    std::deque<bool> answers;
-    bool defaultAnswer = true;
-    // Runs as each box opens, to look at the windows behind it.
-    std::function<void(const QString& text)> onMessage;
-
-    bool Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override {
-        messages.push_back({text, caption, icon, buttons});
-        if (onMessage)
-            onMessage(text);
-        if (answers.empty())
-            return defaultAnswer;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-
-    [[nodiscard]] QStringList Texts() const {
-        QStringList texts;
-        for (const Shown& shown : messages)
-            texts << shown.text;
-        return texts;
-    }
-};
 
 // The window side as the instrument side sees it: a plain main window, the shared state, the
 // prompter, both views (the Record view made on first use), a Save As that writes where the
@@ -142,7 +105,7 @@ public:
 
     QWidget window;
     AppState app;
-    InstrumentPrompter prompter;
+    ScriptedPrompter prompter;
     InstrumentController* controller = nullptr;
     CVireoView* meterView = nullptr;
     CDataView* recordView = nullptr;

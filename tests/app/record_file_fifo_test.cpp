@@ -30,7 +30,7 @@ TEST_F(FrameTest, FifoNamedLikeARecordFileIsRefusedWithoutWaiting) {
     } const ways[] = {
         {"File > Open",
          [&] {
-             prompter.openPaths = {path};
+             prompter.AnswerOpen(path);
              frame->SendCommand(CommandId::FileOpen);
          }},
         {"a dropped file", [&] { frame->OnDropFiles({path}); }},

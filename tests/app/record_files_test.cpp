@@ -31,7 +31,7 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     const QString path = File("site.2024.05.TRec");
     ASSERT_TRUE(WriteRecord(path, kDeviceTypeLight, 120));
     app.DeviceType = kDeviceTypeSound;  // a sound meter is connected
-    prompter.openPaths = {path};
+    prompter.AnswerOpen(path);
 
     frame->SendCommand(CommandId::FileOpen);
 
@@ -250,7 +250,7 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     MakeFrameWithMeterView();
     std::vector<std::uint8_t> buffer = RecordBuffer(40);
     const QString typed = File("REC/office");  // the dialog adds the extension
-    prompter.savePaths = {typed};
+    prompter.AnswerSave(typed);
 
     EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
 
@@ -282,7 +282,7 @@ TEST_F(FrameTest, SaveAsGivesEveryNameTheRecordExtension) {
     };
     for (const auto& [typed, saved] : cases) {
         SCOPED_TRACE(typed);
-        prompter.savePaths = {File(typed)};
+        prompter.AnswerSave(File(typed));
         ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
         EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), File(saved));
         EXPECT_EQ(QFileInfo(File(saved)).size(), 96 + 12 * 3);
@@ -300,7 +300,7 @@ TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     const QByteArray before = test::ReadAll(old);
     std::vector<std::uint8_t> buffer = RecordBuffer(12);
 
-    prompter.savePaths = {File("office.day")};
+    prompter.AnswerSave(File("office.day"));
     prompter.answers = {false};
     EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.Texts(),
@@ -308,7 +308,7 @@ TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
                                .arg(QDir::toNativeSeparators(old))}));
     EXPECT_EQ(test::ReadAll(old), before);
 
-    prompter.savePaths = {File("office.day")};
+    prompter.AnswerSave(File("office.day"));
     prompter.answers = {true};
     EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(QFileInfo(old).size(), 96 + 12 * 3);
@@ -324,7 +324,7 @@ TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {
 
     std::vector<std::uint8_t> buffer = frame->Workflows().FileBuffer();
     const QString unwritable = File("no/such/folder/new.TRec");
-    prompter.savePaths = {unwritable};
+    prompter.AnswerSave(unwritable);
     EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeSound));
     EXPECT_EQ(prompter.Texts(), QStringList({QStringLiteral("File:%1\nCan not be saved!")
                                                  .arg(QDir::toNativeSeparators(unwritable))}));

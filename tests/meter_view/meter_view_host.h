@@ -15,28 +15,12 @@
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
+#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"
 
 namespace tessaro::meter_test {
-
-class NotingPrompter final : public Prompter {
-public:
-    struct Shown {
-        QString text;
-        Icon icon;
-    };
-
-    bool Message(const QString& text, const QString&, Icon icon, Buttons) override {
-        shown.push_back({text, icon});
-        return true;
-    }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return std::nullopt; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-
-    std::vector<Shown> shown;
-};
 
 // The workflows are only there for their shared state.
 class QuietWorkflowUi final : public WorkflowUi {
@@ -89,7 +73,7 @@ public:
     }
 
     AppState app;
-    NotingPrompter prompter;
+    test::ScriptedPrompter prompter;
     ManualClock clock;
     sim::SimHidLibrary library{clock};
     QuietWorkflowUi ui;

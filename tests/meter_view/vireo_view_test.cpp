@@ -253,9 +253,9 @@ TEST_F(MeterView, SecondMeterViewIsRefusedWithTheWarning) {
     QPointer<CVireoView> second = new CVireoView(host_);
     EXPECT_FALSE(second->Registered());
     EXPECT_EQ(host_.app.MeterView, first.get());
-    ASSERT_EQ(host_.prompter.shown.size(), 1u);
-    EXPECT_EQ(host_.prompter.shown[0].text, QString::fromUtf8("已有一个Meter窗,不能再建!"));
-    EXPECT_EQ(host_.prompter.shown[0].icon, Prompter::Icon::Warning);
+    ASSERT_EQ(host_.prompter.messages.size(), 1u);
+    EXPECT_EQ(host_.prompter.messages[0].text, QString::fromUtf8("已有一个Meter窗,不能再建!"));
+    EXPECT_EQ(host_.prompter.messages[0].icon, Prompter::Icon::Warning);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(host_.app.MeterView, first.get());

@@ -187,7 +187,7 @@ TEST_F(DataViewExportTest, ACompletedNameAsksBeforeReplacingAFile) {
         old.write("earlier export");
     }
     TakeShown();
-    host.prompter.questionAnswer = false;
+    host.prompter.defaultAnswer = false;
     host.prompter.AnswerSave(Path("kept"), "Text File(*.txt)");
     view->OnExport();
     const auto shown = TakeShown();
@@ -198,7 +198,7 @@ TEST_F(DataViewExportTest, ACompletedNameAsksBeforeReplacingAFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "earlier export");
 
-    host.prompter.questionAnswer = true;
+    host.prompter.defaultAnswer = true;
     host.prompter.AnswerSave(Path("kept"), "Text File(*.txt)");
     view->OnExport();
     EXPECT_EQ(TakeShown().back().text, "File:" + Path("kept.txt") + "\nSuccessfully Exported.");
@@ -225,7 +225,7 @@ TEST_F(DataViewExportTest, ANameWithBlanksAroundItAsksBeforeReplacingTheTrimmedO
             old.write("earlier export");
         }
         TakeShown();
-        host.prompter.questionAnswer = false;
+        host.prompter.defaultAnswer = false;
         host.prompter.AnswerSave(c.typed, "Text File(*.txt)");
         view->OnExport();
         const auto shown = TakeShown();
@@ -242,7 +242,7 @@ TEST_F(DataViewExportTest, ANameWithBlanksAroundItAsksBeforeReplacingTheTrimmedO
             EXPECT_EQ(shown.back().text, "File:" + kept + "\nSuccessfully Exported.");
         }
         // Answered OK, the trimmed name is written.
-        host.prompter.questionAnswer = true;
+        host.prompter.defaultAnswer = true;
         host.prompter.AnswerSave(c.typed, "Text File(*.txt)");
         view->OnExport();
         EXPECT_EQ(TakeShown().back().text, "File:" + kept + "\nSuccessfully Exported.");

@@ -104,8 +104,8 @@ protected:
 
     // Messages shown since the last call.
     std::vector<ScriptedPrompter::Shown> TakeShown() {
-        auto shown = std::move(host.prompter.shown);
-        host.prompter.shown.clear();
+        auto shown = std::move(host.prompter.messages);
+        host.prompter.messages.clear();
         return shown;
     }
 

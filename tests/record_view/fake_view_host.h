@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,48 +11,12 @@
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
+#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"
 
 namespace tessaro::test {
-
-// Answers the windows' dialogs from a script and keeps what they showed.
-class ScriptedPrompter final : public Prompter {
-public:
-    struct Shown {
-        QString text;
-        Icon icon;
-    };
-
-    bool Message(const QString& text, const QString&, Icon icon, Buttons) override {
-        shown.push_back({text, icon});
-        return questionAnswer;
-    }
-    std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
-        saveRequests.push_back(request);
-        if (saveAnswers.empty())
-            return std::nullopt;
-        const FileAnswer answer = saveAnswers.front();
-        saveAnswers.pop_front();
-        if (answer.path.isNull())
-            return std::nullopt;
-        return answer;
-    }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return std::nullopt; }
-
-    // The next Save As answers: a path and the type chosen beside it (none: the one the dialog
-    // showed first), or none for Cancel.
-    void AnswerSave(const QString& path, const QString& filter = {}) {
-        saveAnswers.push_back({path, filter});
-    }
-    void CancelSave() { saveAnswers.push_back({QString(), {}}); }
-
-    std::vector<Shown> shown;
-    std::vector<FileRequest> saveRequests;
-    std::deque<FileAnswer> saveAnswers;  // a null path cancels
-    bool questionAnswer = true;          // OK (or Yes) to every question
-};
 
 // The workflows are only there for their shared state; nothing here reaches a user.
 class SilentWorkflowUi final : public WorkflowUi {

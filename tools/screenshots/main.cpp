@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../../tests/ui_support/scripted_prompter.h"
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
@@ -37,17 +38,6 @@
 namespace {
 
 using namespace tessaro;
-
-// Prints what a message box would say instead of waiting for an answer.
-class PrintingPrompter final : public Prompter {
-public:
-    bool Message(const QString& text, const QString&, Icon, Buttons) override {
-        std::printf("message: %s\n", qPrintable(QString(text).replace('\n', ' ')));
-        return true;
-    }
-    std::optional<FileAnswer> SaveFileName(const FileRequest&) override { return {}; }
-    std::optional<FileAnswer> OpenFileName(const FileRequest&) override { return {}; }
-};
 
 void Settle(int ms) {
     QEventLoop loop;
@@ -113,7 +103,11 @@ int main(int argc, char** argv) {
     app.RecFolder = scratch.filePath(QStringLiteral("REC")).toStdString();
     QDir(scratch.path()).mkdir(QStringLiteral("REC"));
     RecentFileList recent;
-    PrintingPrompter prompter;
+    // What a message box would say is printed instead of waiting for an answer.
+    test::ScriptedPrompter prompter;
+    prompter.onMessage = [](const QString& text) {
+        std::printf("message: %s\n", qPrintable(QString(text).replace('\n', ' ')));
+    };
     SystemClock clock;
     auto frame = std::make_unique<CMainFrame>(
         app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock,
