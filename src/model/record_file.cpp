@@ -92,9 +92,9 @@ int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::pat
     if (std::fread(head.data(), 1, 4, in.get()) != 4)
         return 0;
     const std::int32_t deviceType = DeviceTypeOfMagic(head.data());
-    if (deviceType == 0)
-        return 0;
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    if (type == nullptr)
+        return 0;
 
     // Read at most the largest file of the type; whatever the file holds beyond that is ignored.
     std::vector<std::uint8_t> bytes(type->largestFile);

@@ -4,41 +4,10 @@
 #include <cstring>
 
 #include "model/byte_order.h"
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 
 namespace tessaro::report {
 namespace {
-
-using S = MeterStatus;
-using P = MeterParam;
-
-constexpr Flip kStatusSound[] = {{S::kDeviceTime, 4},
-                                 {S::kRecordCount, 2},
-                                 {S::kNoiseValue, 2},
-                                 {S::kNoiseAlarmLow, 2},
-                                 {S::kNoiseAlarmHigh, 2}};
-constexpr Flip kStatusLight[] = {{S::kDeviceTime, 4},
-                                 {S::kRecordCount, 2},
-                                 {S::kLuxValue, 4},
-                                 {S::kLuxAlarmLow, 4},
-                                 {S::kLuxAlarmHigh, 4}};
-constexpr Flip kParamReceivedSound[] = {
-    {P::kClockAux, 2},    {P::kTotalRecords, 2}, {P::kNoiseAlarmLow, 2}, {P::kNoiseAlarmHigh, 2},
-    {P::kSettingTime, 4}, {P::kStartTime, 4},    {P::kTestRecords, 2}};
-constexpr Flip kParamReceivedLight[] = {
-    {P::kClockAux, 2},    {P::kTotalRecords, 2}, {P::kLuxAlarmLow, 4}, {P::kLuxAlarmHigh, 4},
-    {P::kSettingTime, 4}, {P::kStartTime, 4},    {P::kTestRecords, 2}};
-// StartTime and TestRecords are sent in host order.
-constexpr Flip kParamSentSound[] = {{P::kClockAux, 2},
-                                    {P::kTotalRecords, 2},
-                                    {P::kNoiseAlarmLow, 2},
-                                    {P::kNoiseAlarmHigh, 2},
-                                    {P::kSettingTime, 4}};
-constexpr Flip kParamSentLight[] = {{P::kClockAux, 2},
-                                    {P::kTotalRecords, 2},
-                                    {P::kLuxAlarmLow, 4},
-                                    {P::kLuxAlarmHigh, 4},
-                                    {P::kSettingTime, 4}};
 
 void Apply(std::span<const Flip> flips, std::uint8_t* block) {
     for (const Flip& flip : flips) {
@@ -52,11 +21,8 @@ void Apply(std::span<const Flip> flips, std::uint8_t* block) {
 }  // namespace
 
 std::size_t BytesPerSample(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return 2;
-    if (deviceType == kDeviceTypeLight)
-        return 3;
-    return 0;
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    return type != nullptr ? type->sampleBytes : 0;
 }
 
 std::size_t SamplesPerPacket(std::int32_t deviceType) {
@@ -65,27 +31,18 @@ std::size_t SamplesPerPacket(std::int32_t deviceType) {
 }
 
 std::span<const Flip> StatusReceivedFlips(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kStatusSound;
-    if (deviceType == kDeviceTypeLight)
-        return kStatusLight;
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    return profile != nullptr ? profile->statusReceivedFlips : std::span<const Flip>{};
 }
 
 std::span<const Flip> ParamReceivedFlips(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kParamReceivedSound;
-    if (deviceType == kDeviceTypeLight)
-        return kParamReceivedLight;
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    return profile != nullptr ? profile->paramReceivedFlips : std::span<const Flip>{};
 }
 
 std::span<const Flip> ParamSentFlips(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kParamSentSound;
-    if (deviceType == kDeviceTypeLight)
-        return kParamSentLight;
-    return {};
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    return profile != nullptr ? profile->paramSentFlips : std::span<const Flip>{};
 }
 
 void StatusFromWire(MeterStatus& status, std::int32_t deviceType) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/meter_param.h"
+#include "model/meter_profile.h"
 #include "model/meter_status.h"
 
 // The meter's reports as bytes: ids, the lengths a reply needs, the byte-order tables of the two
@@ -61,12 +62,10 @@ inline constexpr std::size_t kRequestDataBytes = kDataRequestOffset + 2;
 [[nodiscard]] std::size_t SamplesPerPacket(std::int32_t deviceType);
 
 // One byte-order flip of a conversion table: the 2 or 4 bytes at `offset` reversed.
-struct Flip {
-    std::uint8_t offset;
-    std::uint8_t width;
-};
+using Flip = ByteFlip;
 
-// The conversion tables. Unknown DeviceTypes have empty tables (nothing converted).
+// The conversion tables, from the model's profile. Unknown DeviceTypes have empty tables
+// (nothing converted).
 [[nodiscard]] std::span<const Flip> StatusReceivedFlips(std::int32_t deviceType);
 [[nodiscard]] std::span<const Flip> ParamReceivedFlips(std::int32_t deviceType);
 [[nodiscard]] std::span<const Flip> ParamSentFlips(std::int32_t deviceType);
