@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "model/device_type.h"
+#include "dialogs/set_param_layout.h"
+#include "model/meter_profile.h"
 #include "widgets/form_units.h"
 #include "widgets/prompter.h"
 #include "widgets/qt_text.h"
@@ -17,106 +17,7 @@ namespace tessaro {
 
 namespace {
 
-enum class Kind {
-    Frame,
-    Label,
-    RightLabel,
-    CentredText,
-    Edit,
-    ReadOnlyEdit,
-    ComboEdit,
-    ComboList,
-    Radio,
-    Button,
-    DefaultButton
-};
-enum Shown : unsigned { kSound = 1, kLight = 2, kBoth = kSound | kLight };
-
-struct FormRow {
-    Kind kind;
-    int id;  // 0: a control without an identifier
-    const char* text;
-    // A control's accessible name where its text is not one; for a label, which is named by
-    // the text it shows, the role of that text (its accessible description).
-    const char* name;
-    int x, y, cx, cy;
-    unsigned shown;
-};
-
-// Form 312 for the two models, in dialog units, in tab order.
-constexpr FormRow kForm[] = {
-    {Kind::Frame, 0, "", "Meter", 7, 4, 269, 175, kBoth},
-    {Kind::Label, 0, "Address(1-254):", "", 10, 13, 50, 11, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdAddress, "", "Address(1-254)", 62, 11, 29, 13, kBoth},
-    {Kind::Label, 0, "Serial Number:", "", 136, 13, 49, 11, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdSerial, "", "Serial Number", 187, 11, 80, 13, kBoth},
-    {Kind::Label, 0, "Test Name:", "", 11, 30, 41, 10, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdTestName, "", "Test Name", 62, 28, 205, 13, kBoth},
-    {Kind::Frame, 0, "", "Recording", 7, 41, 269, 138, kBoth},
-    {Kind::Label, 0, "Total Records:", "", 11, 52, 49, 11, kBoth},
-    {Kind::ComboEdit, CSetParamDlg::kIdTotalRecords, "", "Total Records", 62, 50, 54, 104, kBoth},
-    {Kind::Label, 0, "Interval:", "", 145, 52, 36, 11, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdInterval, "", "Interval", 187, 49, 42, 13, kBoth},
-    {Kind::ComboList, CSetParamDlg::kIdIntervalUnit, "", "Interval unit", 230, 49, 37, 58, kBoth},
-    {Kind::CentredText, CSetParamDlg::kIdDuration, "", "Recording duration", 144, 65, 124, 12,
-     kBoth},
-    {Kind::Frame, 0, "", "Alarm", 7, 77, 269, 102, kBoth},
-    {Kind::Label, CSetParamDlg::kIdLuxUnitLabel, "Lux Unit:", "", 11, 86, 60, 11, kLight},
-    {Kind::Radio, CSetParamDlg::kIdLuxRadio, "Lux", "", 86, 83, 48, 13, kLight},
-    {Kind::Radio, CSetParamDlg::kIdFcRadio, "FC", "", 157, 83, 60, 13, kLight},
-    {Kind::Label, CSetParamDlg::kIdLuxAlarmLabel, "Lux Alarm:", "", 11, 102, 65, 11, kLight},
-    {Kind::Label, CSetParamDlg::kIdNoiseAlarmLabel, "Noise Alarm:", "", 11, 102, 53, 11, kSound},
-    {Kind::RightLabel, 0, "Low", "", 77, 102, 15, 11, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdLuxAlarmLow, "", "Low", 95, 100, 33, 13, kLight},
-    {Kind::Label, CSetParamDlg::kIdLuxLowUnit, "Lux", "", 130, 102, 16, 11, kLight},
-    {Kind::Edit, CSetParamDlg::kIdNoiseLow, "", "Low", 95, 100, 33, 13, kSound},
-    {Kind::Label, CSetParamDlg::kIdNoiseLowUnit, "dB", "", 130, 102, 10, 11, kSound},
-    {Kind::RightLabel, 0, "High", "", 148, 102, 17, 11, kBoth},
-    {Kind::Edit, CSetParamDlg::kIdLuxAlarmHigh, "", "High", 166, 100, 33, 13, kLight},
-    {Kind::Label, CSetParamDlg::kIdLuxHighUnit, "Lux", "", 202, 102, 16, 11, kLight},
-    {Kind::Edit, CSetParamDlg::kIdNoiseHigh, "", "High", 166, 100, 33, 13, kSound},
-    {Kind::Label, CSetParamDlg::kIdNoiseHighUnit, "dB", "", 202, 102, 10, 11, kSound},
-    {Kind::Frame, 0, "", "Level", 221, 77, 55, 75, kBoth},
-    {Kind::Label, CSetParamDlg::kIdSampleLevelLabel, "SampleLevel:", "", 217, 86, 53, 10, kSound},
-    {Kind::Radio, CSetParamDlg::kIdFast, "Fast", "", 216, 99, 26, 16, kSound},
-    {Kind::Radio, CSetParamDlg::kIdSlow, "Slow", "", 246, 99, 26, 16, kSound},
-    {Kind::Label, CSetParamDlg::kIdNoiseLevelLabel, "NoiseLevel:", "", 217, 119, 53, 9, kSound},
-    {Kind::Radio, CSetParamDlg::kIdWeightA, "A", "", 216, 131, 26, 16, kSound},
-    {Kind::Radio, CSetParamDlg::kIdWeightC, "C", "", 246, 131, 26, 16, kSound},
-    {Kind::Frame, 0, "", "Clock", 7, 147, 269, 32, kBoth},
-    {Kind::Label, 0, "Current Time:", "", 11, 160, 60, 11, kBoth},
-    {Kind::ReadOnlyEdit, CSetParamDlg::kIdCurrentTime, "", "Current Time", 76, 158, 82, 13, kBoth},
-    {Kind::Frame, 0, "", "Start Mode", 165, 147, 110, 32, kBoth},
-    {Kind::Radio, CSetParamDlg::kIdManual, "Manual", "", 174, 157, 44, 14, kBoth},
-    {Kind::Radio, CSetParamDlg::kIdImmediately, "Immediately", "", 224, 157, 50, 14, kBoth},
-    {Kind::Button, CSetParamDlg::kIdDefault, "Default", "", 7, 197, 40, 18, kBoth},
-    {Kind::DefaultButton, CSetParamDlg::kIdOk, "&OK", "", 149, 197, 56, 18, kBoth},
-    {Kind::Button, CSetParamDlg::kIdCancel, "&Cancel", "", 220, 197, 56, 18, kBoth},
-};
-
-constexpr int kFormWidth = 283;
-constexpr int kFormHeight = 222;
-constexpr int kEditHeight = 13;  // a drop-down's closed height; its table height is the list's
-
-// A group box without a caption: the etched frame starts half a text line below its top, as the
-// box would draw it with a caption.
-class GroupFrame final : public QWidget {
-public:
-    explicit GroupFrame(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QRect r = rect().adjusted(0, fontMetrics().height() / 2, 0, 0);
-        // An etched line: shadow, with a highlight one pixel further in.
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(r.left(), r.top(), r.width() - 2, r.height() - 2);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawRect(r.left() + 1, r.top() + 1, r.width() - 2, r.height() - 2);
-    }
-};
+using namespace set_param_form;  // the form's rows and their kinds
 
 std::u16string U(const QString& text) {
     return text.toStdU16String();
@@ -150,15 +51,13 @@ CSetParamDlg::CSetParamDlg(std::int32_t deviceType, std::uint16_t clockAux, Prom
 CSetParamDlg::~CSetParamDlg() = default;
 
 void CSetParamDlg::CreateControls() {
-    const unsigned model = deviceType_ == kDeviceTypeSound   ? kSound
-                           : deviceType_ == kDeviceTypeLight ? kLight
-                                                             : 0u;
+    const unsigned model = ShownFor(MeterProfileOf(deviceType_));
     QButtonGroup* group = nullptr;
     int previousKind = -1;
     // A caption right before a field names it (its buddy): screen readers on some platforms
     // take a drop-down's name from its current text otherwise.
     QLabel* caption = nullptr;
-    for (const FormRow& row : kForm) {
+    for (const FormRow& row : Rows()) {
         if ((row.shown & model) == 0)
             continue;
         QWidget* control = nullptr;
@@ -166,7 +65,7 @@ void CSetParamDlg::CreateControls() {
         QRect geometry = units_.Rect(row.x, row.y, row.cx, row.cy);
         switch (row.kind) {
             case Kind::Frame:
-                control = new GroupFrame(this);
+                control = NewGroupFrame(this);
                 break;
             case Kind::Label:
             case Kind::RightLabel:
@@ -262,7 +161,7 @@ void CSetParamDlg::CreateControls() {
             [this] { CheckTotalRecords(); });
     connect(totalRecords_, &QComboBox::activated, this, [this] { UpdateDuration(true); });
     connect(intervalUnit_, &QComboBox::activated, this, [this] { UpdateDuration(false); });
-    if (deviceType_ == kDeviceTypeLight) {
+    if (ShowsLux()) {
         connect(Edit(kIdLuxAlarmLow), &QLineEdit::textChanged, this,
                 [this] { CheckAlarmRange(kIdLuxAlarmLow); });
         connect(Edit(kIdLuxAlarmHigh), &QLineEdit::textChanged, this,
@@ -282,6 +181,14 @@ void CSetParamDlg::CreateControls() {
             &CSetParamDlg::accept);
     connect(static_cast<QPushButton*>(Control(kIdCancel)), &QPushButton::clicked, this,
             &CSetParamDlg::reject);
+}
+
+bool CSetParamDlg::ShowsLux() const {
+    return Measures(deviceType_, MeterQuantity::Illuminance);
+}
+
+bool CSetParamDlg::ShowsNoise() const {
+    return Measures(deviceType_, MeterQuantity::SoundLevel);
 }
 
 QWidget* CSetParamDlg::Control(int id) const {
@@ -327,11 +234,11 @@ ParamForm CSetParamDlg::Form() const {
     form.interval = U(Edit(kIdInterval)->text());
     form.intervalUnit = intervalUnit_->currentIndex();
     form.workLed = workLed_;
-    if (deviceType_ == kDeviceTypeLight) {
+    if (ShowsLux()) {
         form.luxUnit = Radio(kIdFcRadio)->isChecked() ? 1 : 0;
         form.alarmLow = U(Edit(kIdLuxAlarmLow)->text());
         form.alarmHigh = U(Edit(kIdLuxAlarmHigh)->text());
-    } else if (deviceType_ == kDeviceTypeSound) {
+    } else if (ShowsNoise()) {
         form.noiseLow = U(Edit(kIdNoiseLow)->text());
         form.noiseHigh = U(Edit(kIdNoiseHigh)->text());
         form.sampleLevel = Radio(kIdSlow)->isChecked() ? 1 : 0;
@@ -359,14 +266,14 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         Edit(kIdInterval)->setText(ToQString(form.interval));
         intervalUnit_->setCurrentIndex(form.intervalUnit);
         workLed_ = form.workLed;
-        if (deviceType_ == kDeviceTypeLight) {
+        if (ShowsLux()) {
             luxUnit_ = form.luxUnit;
             Radio(form.luxUnit == 0 ? kIdLuxRadio : kIdFcRadio)->setChecked(true);
             Edit(kIdLuxAlarmLow)->setText(ToQString(form.alarmLow));
             Edit(kIdLuxAlarmHigh)->setText(ToQString(form.alarmHigh));
             Label(kIdLuxLowUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
             Label(kIdLuxHighUnit)->setText(ToQString(LuxUnitLabel(luxUnit_)));
-        } else if (deviceType_ == kDeviceTypeSound) {
+        } else if (ShowsNoise()) {
             Edit(kIdNoiseLow)->setText(ToQString(form.noiseLow));
             Edit(kIdNoiseHigh)->setText(ToQString(form.noiseHigh));
             Radio(form.sampleLevel == 0 ? kIdFast : kIdSlow)->setChecked(true);
@@ -375,7 +282,7 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         Radio(form.startMode == 0 ? kIdManual : kIdImmediately)->setChecked(true);
     }
     CheckInterval();
-    if (deviceType_ == kDeviceTypeLight) {
+    if (ShowsLux()) {
         CheckAlarmRange(kIdLuxAlarmLow);
         CheckAlarmRange(kIdLuxAlarmHigh);
     }

@@ -107,6 +107,9 @@ private:
     void UpdateDuration(bool fromSelection);
     void ShowRangeMessage(const std::u16string& message, int id);
     void FocusField(ParamField field);
+    // Whether the form shows the light meter's or the sound meter's alarm.
+    [[nodiscard]] bool ShowsLux() const;
+    [[nodiscard]] bool ShowsNoise() const;
     [[nodiscard]] QLineEdit* Edit(int id) const;
     [[nodiscard]] QRadioButton* Radio(int id) const;
     [[nodiscard]] QLabel* Label(int id) const;
