@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/device_type.h"
-
 namespace tessaro::sim {
 
 SampleGenerator::SampleGenerator(std::int32_t deviceType, std::uint32_t seed)
-    : deviceType_(deviceType), random_(seed) {
+    // A type that is no model reads like a sound level meter.
+    : quantity_(MeterProfileOr(deviceType, kSoundMeter).quantity), random_(seed) {
     level_ = 45.0 + 15.0 * Uniform();
     cloud_ = 0.6 + 0.4 * Uniform();
 }
 
 std::uint32_t SampleGenerator::Next(std::uint32_t deviceTime, std::uint32_t stepSeconds) {
-    if (deviceType_ == kDeviceTypeLight)
+    if (quantity_ == MeterQuantity::Illuminance)
         return NextLight(deviceTime, stepSeconds);
     return NextSound(stepSeconds);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+#include "model/meter_profile.h"
+
 namespace tessaro::sim {
 
 // Readings that look like a real meter's, as the meter stores them: tenths of a decibel for the
@@ -22,7 +24,7 @@ private:
     [[nodiscard]] double Uniform() { return uniform_(random_); }
     [[nodiscard]] double Gauss() { return gauss_(random_); }
 
-    std::int32_t deviceType_;
+    MeterQuantity quantity_;
     std::mt19937 random_;
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
     std::normal_distribution<double> gauss_{0.0, 1.0};

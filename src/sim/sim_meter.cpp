@@ -6,8 +6,8 @@
 #include "link/clock.h"
 #include "model/byte_order.h"
 #include "model/device_time.h"
-#include "model/device_type.h"
 #include "model/interval_unit.h"
+#include "model/meter_profile.h"
 #include "protocol/report_codec.h"
 
 namespace tessaro::sim {
@@ -19,10 +19,6 @@ namespace {
 // A reading the status report carries at offset 8 for the sound meter; the program does not
 // decode it.
 constexpr std::size_t kSecondNoiseValue = 8;
-
-std::size_t SampleBytesOf(std::int32_t deviceType) {
-    return deviceType == kDeviceTypeLight ? 3 : 2;
-}
 
 // The interval as the meter's value and unit: seconds up to 255, else minutes, else hours.
 void SetInterval(MeterParam& param, std::uint32_t seconds) {
@@ -45,6 +41,7 @@ void SetInterval(MeterParam& param, std::uint32_t seconds) {
 
 SimMeter::SimMeter(SimMeterConfig config, Clock& clock)
     : config_(std::move(config)),
+      profile_(&MeterProfileOr(config_.deviceType, kSoundMeter)),
       clock_(clock),
       generator_(config_.deviceType, config_.seed),
       live_(config_.deviceType, config_.seed ^ 0x5EED5EEDu) {
@@ -52,23 +49,22 @@ SimMeter::SimMeter(SimMeterConfig config, Clock& clock)
     timeBase_ = config_.startDeviceTime != 0 ? config_.startDeviceTime : ToDeviceTime(clock_.Now());
 
     if (config_.hasParameters || config_.storedSamples > 0) {
-        const bool sound = config_.deviceType == kDeviceTypeSound;
+        const SimulatedSetup& setup = profile_->simulated;
         setParam_.SetAddress(1);
-        setParam_.SetSerialNumber(config_.serialNumber.empty()
-                                      ? (sound ? "SND0000001" : "LUX0000001")
-                                      : config_.serialNumber);
-        setParam_.SetTestName(sound ? u"Workshop noise" : u"Office light");
+        setParam_.SetSerialNumber(config_.serialNumber.empty() ? setup.serialNumber
+                                                               : config_.serialNumber);
+        setParam_.SetTestName(setup.testName);
         setParam_.SetTotalRecords(std::max<std::uint16_t>(config_.storedSamples, 1000));
         SetInterval(setParam_, config_.intervalSeconds);
         setParam_.SetWorkLed(1);
-        if (sound) {
+        if (Noise()) {
             setParam_.SetSampleLevel(0);
-            setParam_.SetNoiseAlarmLow(350);
-            setParam_.SetNoiseAlarmHigh(850);
+            setParam_.SetNoiseAlarmLow(static_cast<std::uint16_t>(setup.alarmLow));
+            setParam_.SetNoiseAlarmHigh(static_cast<std::uint16_t>(setup.alarmHigh));
             setParam_.SetNoiseLevel(0);
         } else {
-            setParam_.SetLuxAlarmLow(50);
-            setParam_.SetLuxAlarmHigh(1000);
+            setParam_.SetLuxAlarmLow(setup.alarmLow);
+            setParam_.SetLuxAlarmHigh(setup.alarmHigh);
             setParam_.SetLuxUnit(0);
         }
         setParam_.SetAlarmMode(1);
@@ -118,7 +114,7 @@ const std::vector<std::uint32_t>& SimMeter::Samples() {
 
 std::vector<std::uint8_t> SimMeter::SampleBytes() {
     CatchUp();
-    const std::size_t b = SampleBytesOf(config_.deviceType);
+    const std::size_t b = profile_->record.sampleBytes;
     std::vector<std::uint8_t> bytes(samples_.size() * b);
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         if (b == 2)
@@ -166,7 +162,7 @@ void SimMeter::TakeSample(std::uint32_t at) {
     recordParam_.SetTestRecords(static_cast<std::uint16_t>(samples_.size()));
     std::uint32_t low = 0;
     std::uint32_t high = 0;
-    if (config_.deviceType == kDeviceTypeSound) {
+    if (Noise()) {
         low = recordParam_.NoiseAlarmLow();
         high = recordParam_.NoiseAlarmHigh();
     } else {
@@ -246,7 +242,7 @@ void SimMeter::FillStatus(std::span<std::uint8_t> report) {
     const std::uint32_t now = DeviceTime();
     StoreBE32(&s[S::kDeviceTime], now);
     StoreBE16(&s[S::kRecordCount], static_cast<std::uint16_t>(samples_.size()));
-    if (config_.deviceType == kDeviceTypeSound) {
+    if (Noise()) {
         const std::uint32_t level = live_.Next(now, 1);
         StoreBE16(&s[S::kNoiseValue], static_cast<std::uint16_t>(level));
         StoreBE16(&s[kSecondNoiseValue], static_cast<std::uint16_t>(level));
@@ -272,7 +268,7 @@ ParamImage SimMeter::WireImage(const MeterParam& param) const {
     std::memcpy(image.data(), param.data(), MeterParam::kSize);
     StoreBE16(&image[MeterParam::kClockAux], param.ClockAux());
     StoreBE16(&image[MeterParam::kTotalRecords], param.TotalRecords());
-    if (config_.deviceType == kDeviceTypeSound) {
+    if (Noise()) {
         StoreBE16(&image[MeterParam::kNoiseAlarmLow], param.NoiseAlarmLow());
         StoreBE16(&image[MeterParam::kNoiseAlarmHigh], param.NoiseAlarmHigh());
     } else {
@@ -314,7 +310,7 @@ void SimMeter::FillData(std::span<std::uint8_t> report) {
         std::fill_n(report.begin() + kPacketDataOffset, std::min(kPacketDataBytes, room), 0xFF);
         return;
     }
-    const std::size_t b = SampleBytesOf(config_.deviceType);
+    const std::size_t b = profile_->record.sampleBytes;
     const std::size_t n = kPacketDataBytes / b;
     const std::size_t first = static_cast<std::size_t>(*requestedPacket_) * n;
     for (std::size_t j = 0; j < n && (j + 1) * b <= room; ++j) {
@@ -346,7 +342,7 @@ void SimMeter::TakeParamPacket(std::span<const std::uint8_t> report) {
     std::memcpy(param.data(), writeImage_.data(), MeterParam::kSize);
     param.SetClockAux(LoadBE16(&writeImage_[MeterParam::kClockAux]));
     param.SetTotalRecords(LoadBE16(&writeImage_[MeterParam::kTotalRecords]));
-    if (config_.deviceType == kDeviceTypeSound) {
+    if (Noise()) {
         param.SetNoiseAlarmLow(LoadBE16(&writeImage_[MeterParam::kNoiseAlarmLow]));
         param.SetNoiseAlarmHigh(LoadBE16(&writeImage_[MeterParam::kNoiseAlarmHigh]));
     } else {

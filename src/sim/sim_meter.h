@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/meter_param.h"
+#include "model/meter_profile.h"
 #include "protocol/report_codec.h"
 #include "sim/sample_generator.h"
 
@@ -75,6 +76,9 @@ public:
     [[nodiscard]] std::uint16_t ClockAux() const { return clockAux_; }
 
 private:
+    // Whether the blocks hold the sound meter's alarm (16-bit tenths of dB) or the light
+    // meter's (32-bit lux).
+    [[nodiscard]] bool Noise() const { return profile_->quantity == MeterQuantity::SoundLevel; }
     [[nodiscard]] std::uint32_t IntervalSeconds(const MeterParam& param) const;
     void StartRecording();
     void StopRecording();
@@ -87,6 +91,7 @@ private:
     [[nodiscard]] report::ParamImage WireImage(const MeterParam& param) const;
 
     SimMeterConfig config_;
+    const MeterProfile* profile_;  // of config_.deviceType; a sound meter for any other type
     Clock& clock_;
     std::uint32_t timeBase_ = 0;  // device time at tickBase_
     std::uint32_t tickBase_ = 0;
