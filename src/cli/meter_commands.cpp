@@ -26,7 +26,7 @@ std::vector<std::pair<std::string, std::string>> StatusFields(const CTestCtrl& c
                                                               std::int32_t deviceType) {
     MeterDisplay display;
     StatusToDisplay(&ctrl.Status, &display, deviceType);
-    const bool sound = deviceType == kDeviceTypeSound;
+    const bool sound = Measures(deviceType, MeterQuantity::SoundLevel);
     std::vector<std::pair<std::string, std::string>> fields;
     fields.emplace_back("DeviceTime", display.dateTime.Utf8());
     fields.emplace_back("RecordCount", display.recordCount.Utf8());
@@ -69,7 +69,7 @@ std::optional<std::u16string> TypingChecks(const std::vector<ParamEdit>& edits,
         if (auto m = CheckInterval(form.interval, form.intervalUnit))
             return m;
     }
-    if (deviceType == kDeviceTypeLight) {
+    if (Measures(deviceType, MeterQuantity::Illuminance)) {
         const bool unit = Given(edits, "unit");
         if (unit || Given(edits, "low")) {
             if (auto m = CheckAlarmRange(form.alarmLow, form.luxUnit))

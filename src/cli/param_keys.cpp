@@ -5,7 +5,7 @@
 #include <set>
 
 #include "cli/cli_options.h"
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "model/text_encoding.h"
 
 namespace tessaro::cli {
@@ -80,7 +80,7 @@ std::vector<ParamEdit> ParseParamEdits(const std::vector<std::string>& args) {
 
 void ApplyParamEdits(const std::vector<ParamEdit>& edits, std::int32_t deviceType,
                      ParamForm& form) {
-    const bool sound = deviceType == kDeviceTypeSound;
+    const bool sound = Measures(deviceType, MeterQuantity::SoundLevel);
     for (const ParamEdit& e : edits) {
         const std::string value = Lower(e.value);
         auto requireNumber = [&] {
