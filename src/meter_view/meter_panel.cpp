@@ -8,7 +8,7 @@
 #include "chart/gdi_canvas.h"
 #include "meter_view/panel_drawing.h"
 #include "meter_view/panel_geometry.h"
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "model/meter_texts.h"
 #include "model/test_ctrl.h"
 #include "widgets/qt_text.h"
@@ -26,7 +26,7 @@ QString ReadingDescription(const MeterDisplay& display, std::int32_t deviceType)
     QStringList parts;
     bool under = false;
     bool over = false;
-    if (deviceType == kDeviceTypeSound) {
+    if (Measures(deviceType, MeterQuantity::SoundLevel)) {
         parts << ToQString(display.soundValue.View()).trimmed() + QStringLiteral(" dB");
         parts << ((display.weighting & 1) != 0 ? QStringLiteral("C") : QStringLiteral("A"));
         parts << ((display.response & 1) != 0 ? QStringLiteral("SLOW") : QStringLiteral("FAST"));

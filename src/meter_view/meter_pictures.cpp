@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "meter_view/panel_geometry.h"
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 
 namespace tessaro {
 
@@ -45,14 +45,18 @@ QImage MeterPictures::Load(int resourceId) {
 }
 
 MeterPictures::MeterPictures()
-    : tile_(Load(kTile)),
-      soundFace_(Load(kSoundFace)),
-      lightFace_(Load(kLightFace)),
-      clockDigits_(Load(kClockDigits)),
-      readingDigits_(Load(kReadingDigits)) {}
+    : tile_(Load(kTile)), clockDigits_(Load(kClockDigits)), readingDigits_(Load(kReadingDigits)) {
+    for (const MeterProfile* profile : MeterProfiles())
+        faces_.emplace_back(profile->facePicture, Load(profile->facePicture));
+}
 
 const QImage& MeterPictures::Face(std::int32_t deviceType) const {
-    return deviceType == kDeviceTypeSound ? soundFace_ : lightFace_;
+    const int id = MeterProfileOr(deviceType, kLightMeter).facePicture;
+    for (const auto& [faceId, image] : faces_) {
+        if (faceId == id)
+            return image;
+    }
+    return faces_.back().second;
 }
 
 }  // namespace tessaro

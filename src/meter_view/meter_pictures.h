@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 
@@ -21,7 +23,7 @@ public:
     MeterPictures();
 
     [[nodiscard]] const QImage& Tile() const { return tile_; }
-    // The face of `deviceType`: the sound meter's for 6, the light meter's otherwise.
+    // The face of `deviceType` (its profile's picture); the light meter's for any other type.
     [[nodiscard]] const QImage& Face(std::int32_t deviceType) const;
     [[nodiscard]] const QImage& ClockDigits() const { return clockDigits_; }
     [[nodiscard]] const QImage& ReadingDigits() const { return readingDigits_; }
@@ -31,8 +33,7 @@ public:
 
 private:
     QImage tile_;
-    QImage soundFace_;
-    QImage lightFace_;
+    std::vector<std::pair<int, QImage>> faces_;  // by resource number, one per model
     QImage clockDigits_;
     QImage readingDigits_;
 };

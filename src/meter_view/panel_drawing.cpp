@@ -13,7 +13,7 @@
 #include "chart/gdi_canvas.h"
 #include "meter_view/meter_pictures.h"
 #include "meter_view/panel_geometry.h"
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "model/meter_texts.h"
 #include "widgets/qt_text.h"
 
@@ -155,10 +155,11 @@ void DrawAlarmAndCount(GdiCanvas& canvas, const MeterDisplay& display, bool unde
                     Qt::AlignRight | Qt::AlignBottom, font, kBlack);
 }
 
-void DrawSoundPanel(QImage& buffer, GdiCanvas& canvas, const MeterDisplay& display,
-                    const MeterPictures& pictures, const GdiFont& font) {
+void DrawSoundPanel(QImage& buffer, GdiCanvas& canvas, std::int32_t deviceType,
+                    const MeterDisplay& display, const MeterPictures& pictures,
+                    const GdiFont& font) {
     const std::u16string_view reading = display.soundValue.View();
-    DrawArcBar(canvas, kDeviceTypeSound, ParseReading(reading));
+    DrawArcBar(canvas, deviceType, ParseReading(reading));
     DrawClock(buffer, canvas, display, pictures);
     DrawReading(buffer, canvas, reading, pictures);
 
@@ -171,10 +172,11 @@ void DrawSoundPanel(QImage& buffer, GdiCanvas& canvas, const MeterDisplay& displ
     DrawAlarmAndCount(canvas, display, display.soundUnder != 0, display.soundOver != 0, font);
 }
 
-void DrawLightPanel(QImage& buffer, GdiCanvas& canvas, const MeterDisplay& display,
-                    const MeterPictures& pictures, const GdiFont& font) {
+void DrawLightPanel(QImage& buffer, GdiCanvas& canvas, std::int32_t deviceType,
+                    const MeterDisplay& display, const MeterPictures& pictures,
+                    const GdiFont& font) {
     const std::u16string_view reading = display.lightValue.View();
-    DrawArcBar(canvas, kDeviceTypeLight, ParseReading(reading));
+    DrawArcBar(canvas, deviceType, ParseReading(reading));
     DrawClock(buffer, canvas, display, pictures);
     if (!DrawReading(buffer, canvas, reading, pictures)) {
         canvas.FillRect({kLightPointLeft, kLightPointTop, kLightPointRight, kLightPointBottom},
@@ -220,8 +222,9 @@ double ParseReading(std::u16string_view text) {
 }
 
 int LitSegments(std::int32_t deviceType, double reading) {
-    const double raw =
-        deviceType == kDeviceTypeSound ? (reading - 30.0) * 0.5 + 0.5 : reading / 50.0 + 0.5;
+    // Any other type is scaled as the light meter, whose arc it is drawn on.
+    const MeterProfile& profile = MeterProfileOr(deviceType, kLightMeter);
+    const double raw = (reading - profile.arcFrom) / profile.arcStep + 0.5;
     const int count = static_cast<int>(ArcSegments(deviceType).size());
     // Segment n is the last one lit; a negative n still lights segment 0.
     if (!(raw >= 1.0))
@@ -241,11 +244,18 @@ void DrawMeterPanel(QImage& buffer, const MeterDisplay& display, std::int32_t de
     if (buffer.isNull())
         return;
     ClearPanelBuffer(buffer, pictures, deviceType);
+    const MeterProfile* profile = MeterProfileOf(deviceType);
+    if (profile == nullptr)
+        return;
     GdiCanvas canvas(buffer);
-    if (deviceType == kDeviceTypeSound)
-        DrawSoundPanel(buffer, canvas, display, pictures, captionFont);
-    else if (deviceType == kDeviceTypeLight)
-        DrawLightPanel(buffer, canvas, display, pictures, captionFont);
+    switch (profile->quantity) {
+        case MeterQuantity::SoundLevel:
+            DrawSoundPanel(buffer, canvas, deviceType, display, pictures, captionFont);
+            break;
+        case MeterQuantity::Illuminance:
+            DrawLightPanel(buffer, canvas, deviceType, display, pictures, captionFont);
+            break;
+    }
 }
 
 }  // namespace tessaro

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 
 namespace tessaro {
 
@@ -129,16 +129,18 @@ inline constexpr std::array<ArcPoint, 5> kLightDots{{
 // A dot marks every tenth segment.
 inline constexpr int kSegmentsPerDot = 10;
 
-[[nodiscard]] constexpr std::span<const ArcSegment> ArcSegments(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kSoundSegments;
-    return kLightSegments;
+// The arcs by the quantity their panel shows (MeterQuantity's order).
+inline constexpr std::array<std::span<const ArcSegment>, 2> kArcSegments{kSoundSegments,
+                                                                         kLightSegments};
+inline constexpr std::array<std::span<const ArcPoint>, 2> kArcDots{kSoundDots, kLightDots};
+
+// The arc of `deviceType`'s panel; any other type has the light meter's.
+[[nodiscard]] inline std::span<const ArcSegment> ArcSegments(std::int32_t deviceType) {
+    return kArcSegments[static_cast<std::size_t>(MeterProfileOr(deviceType, kLightMeter).quantity)];
 }
 
-[[nodiscard]] constexpr std::span<const ArcPoint> ArcDots(std::int32_t deviceType) {
-    if (deviceType == kDeviceTypeSound)
-        return kSoundDots;
-    return kLightDots;
+[[nodiscard]] inline std::span<const ArcPoint> ArcDots(std::int32_t deviceType) {
+    return kArcDots[static_cast<std::size_t>(MeterProfileOr(deviceType, kLightMeter).quantity)];
 }
 
 }  // namespace tessaro
