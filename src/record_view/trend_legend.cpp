@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 #include "widgets/qt_text.h"
 
 namespace tessaro {
@@ -28,7 +28,7 @@ constexpr std::array<LegendRow, kLegendRows> kLightRows{{
 }  // namespace
 
 int LegendSetOf(std::int32_t deviceType) {
-    return deviceType == kDeviceTypeLight ? 1 : 0;
+    return MeterProfileOr(deviceType, kSoundMeter).legendSet;
 }
 
 const std::array<LegendRow, kLegendRows>& LegendRows(int legendSet) {

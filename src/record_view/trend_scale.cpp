@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "model/device_type.h"
+#include "model/meter_profile.h"
 
 namespace tessaro {
 
@@ -48,11 +48,11 @@ XAxisPlan PlanXAxis(std::size_t rowsShown) {
 }
 
 float TrendTop(std::int32_t deviceType, double maximum, double alarmHigh) {
-    // Sound rounds up to tens, light to hundreds; the rounding is done again after the alarm
-    // raised the top, so the axis always ends on a round number.
-    const bool light = deviceType == kDeviceTypeLight;
-    const double round = light ? 99.9 : 9.9;
-    const long long unit = light ? 100 : 10;
+    // Sound rounds up to tens, light to hundreds (any other type as sound); the rounding is done
+    // again after the alarm raised the top, so the axis always ends on a round number.
+    const MeterProfile& profile = MeterProfileOr(deviceType, kSoundMeter);
+    const double round = profile.trendRoundUp;
+    const long long unit = profile.trendTopUnit;
     double top = RoundUp(maximum, round, unit);
     if (top <= 10)
         top = 10;
