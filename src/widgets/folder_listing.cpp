@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -56,15 +55,51 @@ bool Matches(const QString& name, const std::vector<QRegularExpression>& pattern
                        [&](const QRegularExpression& re) { return re.match(shown).hasMatch(); });
 }
 
+// Names in the order a person expects: letter case does not count and runs of digits compare
+// by their value, so "run 2" comes before "run 10" (QCollator does this only with ICU and a
+// locale, not under the C locale of services and tests).
+int CompareNames(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            // Leading zeros do not change the value; a longer run is a larger one.
+            QStringView runA = QStringView(a).mid(startA, i - startA);
+            QStringView runB = QStringView(b).mid(startB, j - startB);
+            while (runA.size() > 1 && runA.front() == u'0')
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == u'0')
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size() ? -1 : 1;
+            if (const int order = runA.compare(runB); order != 0)
+                return order;
+            continue;
+        }
+        const char32_t x = QChar::toCaseFolded(a[i].unicode());
+        const char32_t y = QChar::toCaseFolded(b[j].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
+}
+
 void SortEntries(std::vector<FolderEntry>& entries) {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);  // "run 2" before "run 10"
     std::stable_sort(
-        entries.begin(), entries.end(), [&](const FolderEntry& a, const FolderEntry& b) {
+        entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
             if (a.isFolder != b.isFolder)
                 return a.isFolder;
-            const int order = collator.compare(EscapedFileName(a.name), EscapedFileName(b.name));
+            const int order = CompareNames(EscapedFileName(a.name), EscapedFileName(b.name));
             // Names a person reads alike keep one order, by their bytes.
             return order != 0 ? order < 0 : EncodeFileName(a.name) < EncodeFileName(b.name);
         });

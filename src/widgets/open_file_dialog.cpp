@@ -136,7 +136,9 @@ OpenFileDialog::OpenFileDialog(const Prompter::FileRequest& request, QWidget* pa
     connect(up_, &QToolButton::clicked, this, &OpenFileDialog::OnUp);
     connect(upKey, &QAction::triggered, this, &OpenFileDialog::OnUp);
     connect(list_, &QListView::doubleClicked, this, &OpenFileDialog::OpenEntry);
-    connect(location_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    // Any change but the folder shown counts as typed: keys, a paste, a screen reader's edit.
+    connect(location_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { typed_ = text != shownLocation_; });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (list_->hasFocus())
             typed_ = false;
@@ -163,7 +165,8 @@ std::optional<Prompter::FileAnswer> OpenFileDialog::Run(QWidget* parent,
 
 void OpenFileDialog::GoTo(const QString& folder, const QString& select) {
     folder_ = folder;
-    location_->setText(EscapedFileName(QDir::toNativeSeparators(folder_)));
+    shownLocation_ = EscapedFileName(QDir::toNativeSeparators(folder_));
+    location_->setText(shownLocation_);
     typed_ = false;
     up_->setEnabled(FolderOfFileName(folder_) != folder_ && !FolderOfFileName(folder_).isEmpty());
     Relist(select);
@@ -188,7 +191,9 @@ void OpenFileDialog::OnOpen() {
         OpenTyped();
         return;
     }
-    OpenEntry(list_->currentIndex());
+    // The selected entry: the keyboard selects what it moves to, a screen reader only selects.
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    OpenEntry(selected.isEmpty() ? list_->currentIndex() : selected.front());
 }
 
 void OpenFileDialog::OnUp() {

@@ -57,7 +57,8 @@ private:
     QLabel* message_;
     QComboBox* filter_;
     QString folder_;
-    bool typed_ = false;  // the location was edited since the folder was last shown
+    QString shownLocation_;  // the location field's text for `folder_`
+    bool typed_ = false;     // the location was edited since the folder was last shown
     std::optional<Prompter::FileAnswer> answer_;
 };
 

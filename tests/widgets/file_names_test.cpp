@@ -48,6 +48,28 @@ TEST(FileNames, AreShownWithAReplacementCharacterForEachByteThatIsNotText) {
               QStringLiteral("/tmp/caf\u00E9.TRec"));
 }
 
+TEST(FileNames, EscapedNamesShowEachByteAndAreTypedBack) {
+    const struct {
+        QByteArray bytes;
+        const char* shown;
+    } cases[] = {
+        {"caf\xE9.TRec", "caf\\xE9.TRec"},
+        {"\xFF\x80", "\\xFF\\x80"},
+        {"caf\xC3\xA9", "caf\u00E9"},  // text stays text
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        const QString name = DecodeFileName(c.bytes);
+        EXPECT_EQ(EscapedFileName(name), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_EQ(EncodeFileName(UnescapeFileName(EscapedFileName(name))), c.bytes) << c.shown;
+    }
+    // Only bytes 80..FF were ever escaped; anything else written with \x is text.
+    for (const char* text : {"a\\x41", "a\\x7F", "a\\xG0", "a\\x8", "a\\x", "\\"}) {
+        EXPECT_EQ(UnescapeFileName(QString::fromUtf8(text)), QString::fromUtf8(text)) << text;
+    }
+    EXPECT_EQ(EncodeFileName(UnescapeFileName(QStringLiteral("x\\xe9"))), QByteArray("x\xE9"));
+}
+
 TEST(FileNames, UrlsOfDroppedFilesKeepTheirBytes) {
     EXPECT_EQ(EncodeFileName(LocalFileOfUrl(QUrl::fromEncoded("file:///tmp/caf%E9%20x.TRec"))),
               QByteArray("/tmp/caf\xE9 x.TRec"));
