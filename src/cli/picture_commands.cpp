@@ -1,6 +1,5 @@
 // The commands that draw a record file: its trend as a picture and its report as a PDF. They
 // need Qt's drawing, so they alone start a (display-free) Qt application.
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -19,58 +18,8 @@
 
 namespace tessaro::cli {
 
-namespace {
-
-// What `plot` and `report` take: FILE -o OUT, the browse options, --force, and for the report
-// --samples.
-struct PictureArgs {
-    std::string file;
-    std::filesystem::path output;
-    BrowseChoice browse;
-    bool force = false;
-    bool samples = false;
-};
-
-PictureArgs ReadPictureArgs(const std::string& command, ArgReader& args, bool report) {
-    std::optional<std::string> file;
-    std::optional<std::string> output;
-    BrowseOptions browseOptions;
-    PictureArgs read;
-    while (!args.Done()) {
-        if (auto v = args.Option("-o")) {
-            output = v;
-        } else if (auto v2 = args.Option("--output")) {
-            output = v2;
-        } else if (browseOptions.Take(args)) {
-            continue;
-        } else if (args.Flag("--force")) {
-            read.force = true;
-        } else if (report && args.Flag("--samples")) {
-            read.samples = true;
-        } else if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
-            file = args.Next();
-        } else {
-            throw UsageError{command + ": unexpected argument '" + args.Peek() + "'"};
-        }
-    }
-    if (!file)
-        throw UsageError{command + " needs a record FILE"};
-    if (!output || output->empty())
-        throw UsageError{command + " needs -o OUT"};
-    read.file = *file;
-    read.output = std::filesystem::path(*output);
-    read.browse = browseOptions.Choice(std::time(nullptr));
-    return read;
-}
-
 #ifdef TESSARO_CLI_PICTURES
-
-void RefuseToReplace(const PictureArgs& args) {
-    std::error_code ec;
-    if (!args.force && std::filesystem::exists(args.output, ec)) {
-        throw CommandFailed{"File:" + args.output.string() + " exists; use --force to replace it."};
-    }
-}
+namespace {
 
 // A Qt application for the drawing, on the offscreen platform unless one is asked for, and
 // only while the command runs; one already running (a test's) is used as it is.
@@ -115,17 +64,16 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
+}  // namespace
 #endif
 
-}  // namespace
-
 int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
-    const PictureArgs read = ReadPictureArgs("plot", args, false);
+    const RecordFileArgs read = ReadRecordFileArgs("plot", args, {.output = true});
 #ifdef TESSARO_CLI_PICTURES
     const PictureFormat format = PictureFormatOf(read.output);
     if (format == PictureFormat::None)
         throw UsageError{"OUT must end in .png, .svg or .pdf"};
-    RefuseToReplace(read);
+    RefuseToReplace(read.output, read.force);
     const RecordData record = LoadRecordFile(read.file);
     const DrawingSession session;
     RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
@@ -143,11 +91,12 @@ int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
 }
 
 int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& args) {
-    const PictureArgs read = ReadPictureArgs("report", args, true);
+    const RecordFileArgs read =
+        ReadRecordFileArgs("report", args, {.output = true, .samples = true});
 #ifdef TESSARO_CLI_PICTURES
     if (PictureFormatOf(read.output) != PictureFormat::Pdf)
         throw UsageError{"OUT must end in .pdf"};
-    RefuseToReplace(read);
+    RefuseToReplace(read.output, read.force);
     const RecordData record = LoadRecordFile(read.file);
     const DrawingSession session;
     const RecordReport report =

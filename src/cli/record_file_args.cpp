@@ -1,6 +1,8 @@
 #include "cli/record_file_args.h"
 
 #include <cstdint>
+#include <ctime>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -37,6 +39,60 @@ bool BrowseOptions::Take(ArgReader& args) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Takes the next argument when it is -o/--output OUT or --force.
+bool TakeOutput(ArgReader& args, std::optional<std::string>& output, bool& force) {
+    if (auto v = args.Option("-o")) {
+        output = v;
+    } else if (auto v2 = args.Option("--output")) {
+        output = v2;
+    } else if (args.Flag("--force")) {
+        force = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
+                                  RecordFileOptions options) {
+    std::optional<std::string> file;
+    std::optional<std::string> output;
+    BrowseOptions browseOptions;
+    RecordFileArgs read;
+    while (!args.Done()) {
+        if (browseOptions.Take(args))
+            continue;
+        if (options.output && TakeOutput(args, output, read.force))
+            continue;
+        if (options.samples && args.Flag("--samples")) {
+            read.samples = true;
+        } else if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
+            file = args.Next();
+        } else {
+            throw UsageError{command + ": unexpected argument '" + args.Peek() + "'"};
+        }
+    }
+    if (!file)
+        throw UsageError{command + " needs a record FILE"};
+    if (options.output && (!output || output->empty()))
+        throw UsageError{command + " needs -o OUT"};
+    read.file = *file;
+    if (output)
+        read.output = std::filesystem::path(*output);
+    read.browse = browseOptions.Choice(std::time(nullptr));
+    return read;
+}
+
+void RefuseToReplace(const std::filesystem::path& output, bool force) {
+    std::error_code ec;
+    if (!force && std::filesystem::exists(output, ec))
+        throw CommandFailed{"File:" + output.string() + " exists; use --force to replace it."};
 }
 
 BrowseChoice BrowseOptions::Choice(std::time_t now) const {

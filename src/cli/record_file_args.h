@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,5 +35,29 @@ struct BrowseOptions {
     // UsageError for options that do not go together or values out of range.
     [[nodiscard]] BrowseChoice Choice(std::time_t now) const;
 };
+
+// What a command on one record file takes besides FILE and the browse options.
+struct RecordFileOptions {
+    bool output = false;   // -o/--output OUT (required) and --force: the command writes a file
+    bool samples = false;  // --samples: the report's sample table
+};
+
+// The arguments of a command on one record file, read and checked.
+struct RecordFileArgs {
+    std::string file;
+    std::filesystem::path output;  // empty when the command writes no file
+    BrowseChoice browse;           // as the Record view's Browse makes it now
+    bool force = false;
+    bool samples = false;
+};
+
+// Reads the arguments of `command` (its name, for the messages): FILE, the browse options and
+// what `options` allows. Throws UsageError for anything else, a missing FILE or OUT, and browse
+// options that do not go together.
+[[nodiscard]] RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
+                                                RecordFileOptions options);
+
+// Ends a command whose output file is there already and --force was not given.
+void RefuseToReplace(const std::filesystem::path& output, bool force);
 
 }  // namespace tessaro::cli

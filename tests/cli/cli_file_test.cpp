@@ -199,6 +199,16 @@ TEST_F(CliFileTest, CommandLine) {
         {{"download"}, 2, "-o FILE"},
         {{"watch", "--count", "0"}, 2, "whole number"},
         {{"status", "extra"}, 2, "unexpected argument"},
+        // The commands on a record file read their arguments alike, each taking only its own.
+        {{"info", "a.TRec", "-o", "a.csv"}, 2, "info: unexpected argument '-o'"},
+        {{"info", "a.TRec", "--force"}, 2, "info: unexpected argument '--force'"},
+        {{"info", "a.TRec", "--days", "2", "--months", "1"}, 2, "choose one of --days"},
+        {{"export", "-o", "a.csv"}, 2, "export needs a record FILE"},
+        {{"export", "a.TRec", "--output="}, 2, "export needs -o OUT"},
+        {{"export", "a.TRec", "b.TRec", "-o", "a.csv"}, 2, "export: unexpected argument 'b.TRec'"},
+        {{"export", "a.TRec", "-o", "a.csv", "--samples"}, 2, "unexpected argument '--samples'"},
+        {{"report", "a.TRec", "--samples"}, 2, "report needs -o OUT"},
+        {{"plot", "a.TRec", "-o", "a.png", "--from", "2024-01-01"}, 2, "--from and --to go"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
