@@ -1,26 +1,27 @@
 #include "app/command_line.h"
 
+#include <vector>
+
 #include "widgets/file_names.h"
 
 namespace tessaro {
 
 namespace {
 
-const QString kUnixPrefix = QStringLiteral("unix:");
-
-// Fills `source` from a transport text: "unix:PATH", or "hidapi" / empty for real meters.
-bool SetTransport(HidSource& source, const QString& transport, QString& error) {
-    if (transport.isEmpty() || transport == QStringLiteral("hidapi")) {
-        source = HidSource{};
-        return true;
+// The program's words for a mistake in the meter options.
+QString Wording(const MeterOptionError& error) {
+    const QString value = FromNativeString(error.value);
+    switch (error.fault) {
+        case MeterOptionFault::SimulateValue:
+            return QStringLiteral("--simulate takes sound, light or both, not \"%1\"").arg(value);
+        case MeterOptionFault::HidMissing:
+            return QStringLiteral("--hid needs a value (unix:PATH)");
+        case MeterOptionFault::HidValue:
+            return QStringLiteral("unknown HID transport \"%1\" (expected unix:PATH)").arg(value);
+        case MeterOptionFault::SimulateAndHid:
+            return QStringLiteral("--simulate and --hid cannot be used together");
     }
-    if (transport.startsWith(kUnixPrefix) && transport.size() > kUnixPrefix.size()) {
-        source = HidSource{
-            HidSource::Kind::Socket, {}, ToNativeString(transport.mid(kUnixPrefix.size()))};
-        return true;
-    }
-    error = QStringLiteral("unknown HID transport \"%1\" (expected unix:PATH)").arg(transport);
-    return false;
+    return {};
 }
 
 CommandLine Failed(QString error) {
@@ -41,12 +42,16 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
 
 CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hidEnvironment) {
     CommandLine line;
-    bool simulate = false;
-    bool explicitHid = false;
-    QString hid;
+    // The meter options read the arguments as the bytes they came as, so a socket path keeps
+    // every byte.
+    std::vector<std::string> bytes;
+    bytes.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& arg : arguments)
+        bytes.push_back(ToNativeString(arg));
+    MeterSourceOptions meters;
     bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const QString& arg = arguments[static_cast<qsizetype>(i)];
         if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("-")) {
             if (!line.file.isEmpty())
                 return Failed(QStringLiteral("only one record file can be opened at start"));
@@ -61,43 +66,21 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hi
         } else if (arg == QStringLiteral("--version")) {
             line.outcome = CommandLine::Outcome::Version;
             return line;
-        } else if (arg == QStringLiteral("--simulate")) {
-            simulate = true;
-            line.source.simulate = "both";
-        } else if (arg.startsWith(QStringLiteral("--simulate="))) {
-            const QString which = arg.mid(QStringLiteral("--simulate=").size());
-            if (which != QStringLiteral("sound") && which != QStringLiteral("light") &&
-                which != QStringLiteral("both"))
-                return Failed(
-                    QStringLiteral("--simulate takes sound, light or both, not \"%1\"").arg(which));
-            simulate = true;
-            line.source.simulate = which.toStdString();
-        } else if (arg == QStringLiteral("--hid")) {
-            if (i + 1 >= arguments.size())
-                return Failed(QStringLiteral("--hid needs a value (unix:PATH)"));
-            hid = arguments[++i];
-            explicitHid = true;
-        } else if (arg.startsWith(QStringLiteral("--hid="))) {
-            hid = arg.mid(QStringLiteral("--hid=").size());
-            explicitHid = true;
+        } else if (const std::size_t taken = meters.Take(std::span(bytes).subspan(i))) {
+            if (meters.Error())
+                return Failed(Wording(*meters.Error()));
+            i += taken - 1;
         } else {
             return Failed(QStringLiteral("unknown option \"%1\"").arg(arg));
         }
     }
-    if (simulate && explicitHid)
-        return Failed(QStringLiteral("--simulate and --hid cannot be used together"));
-    if (simulate) {
-        line.source.kind = HidSource::Kind::Simulated;
-        return line;
-    }
-    QString error;
-    if (explicitHid) {
-        if (!SetTransport(line.source, hid, error))
-            return Failed(error);
-        return line;
-    }
-    if (!SetTransport(line.source, FromNativeString(hidEnvironment), error))
-        line.environmentError = QStringLiteral("TESSARO_HID: ") + error;
+    const MeterSourceOptions::Result meterSource = meters.Finish(hidEnvironment);
+    if (meterSource.error)
+        return Failed(Wording(*meterSource.error));
+    line.source = meterSource.spec;
+    if (meterSource.environmentError)
+        line.environmentError =
+            QStringLiteral("TESSARO_HID: ") + Wording(*meterSource.environmentError);
     return line;
 }
 

@@ -22,12 +22,10 @@
 #include "link/hid_library.h"
 #include "link/meter_link.h"
 #include "link/socket_hid_transport.h"
-#include "link/worker_transport.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "sim/sim_hid_library.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
@@ -48,35 +46,6 @@ namespace {
 const QString kMeterName = QStringLiteral("Meter");
 const QString kLinkUp = QStringLiteral("Connected");
 const QString kLinkDown = QStringLiteral("Disconnected");
-
-// Stands in when the meters cannot be reached at all (a bad socket path): no meter is ever
-// found, so every instrument command ends as it does with nothing plugged in.
-class NoMeters final : public HidTransport {
-public:
-    std::uint32_t CountDevices(HidIds) override { return 0; }
-    std::optional<HidDeviceStrings> DeviceStrings(std::uint32_t, HidIds) override {
-        return std::nullopt;
-    }
-    std::unique_ptr<HidDevice> Open(std::uint32_t, HidIds) override { return nullptr; }
-};
-
-// Arrival and removal as each transport can tell them: the simulator announces them, the
-// socket transport is listed and compared, real meters are followed through udev (or listed
-// where udev is missing).
-std::unique_ptr<DeviceWatcher> MakeWatcher(HidLibrary& library) {
-    if (auto* simulated = dynamic_cast<sim::SimHidTransport*>(&library.Transport()))
-        return simulated->MakeWatcher();
-    const HidTransport* transport = &library.Transport();
-    if (const auto* worker = dynamic_cast<const WorkerTransport*>(transport))
-        transport = &worker->Inner();
-    if (dynamic_cast<const NoMeters*>(transport) != nullptr)
-        return nullptr;
-    if (dynamic_cast<const SocketHidTransport*>(transport) != nullptr)
-        return std::make_unique<PollingDeviceWatcher>(library);
-    if (auto udev = MakeUdevDeviceWatcher())
-        return udev;
-    return std::make_unique<PollingDeviceWatcher>(library);
-}
 
 std::optional<InstrumentCommand> InstrumentCommandOf(CommandId id) {
     switch (id) {
@@ -118,18 +87,17 @@ bool IsInstrumentCommand(CommandId id) {
 }  // namespace
 
 struct InstrumentController::Impl {
-    Impl(FrameServices& services, std::unique_ptr<HidLibrary> lib, Clock& ticks)
+    Impl(FrameServices& services, MeterSource meters, Clock& ticks)
         : frame(services),
           clock(ticks),
-          library(lib ? std::move(lib)
-                      : std::make_unique<HidLibrary>(std::make_unique<NoMeters>())),
+          source(std::move(meters)),
           ui(services, ticks),
-          session(*library, ticks, services.App().DeviceType, services.App().TestCtrl, ui),
-          watcher(MakeWatcher(*library)) {}
+          session(source.Library(), ticks, services.App().DeviceType, services.App().TestCtrl, ui),
+          watcher(source.MakeWatcher()) {}
 
     FrameServices& frame;
     Clock& clock;
-    std::unique_ptr<HidLibrary> library;
+    MeterSource source;
     FrameWorkflowUi ui;
     InstrumentSession session;
     MeterLink& link = session.Link();
@@ -175,10 +143,9 @@ private:
     InstrumentController& controller_;
 };
 
-InstrumentController::InstrumentController(FrameServices& frame,
-                                           std::unique_ptr<HidLibrary> library, Clock& clock,
+InstrumentController::InstrumentController(FrameServices& frame, MeterSource meters, Clock& clock,
                                            QObject* parent)
-    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(library), clock)) {
+    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(meters), clock)) {
     Impl& d = *impl_;
     d.workflows.SetClockAux(frame.App().ClockAux);
     d.protocol.RefreshDisp = [&frame] {
@@ -202,28 +169,12 @@ InstrumentController::~InstrumentController() {
     Stop();
 }
 
-std::unique_ptr<HidLibrary> InstrumentController::MakeLibrary(const HidSource& source) {
-    switch (source.kind) {
-        case HidSource::Kind::Simulated: {
-            const auto which = sim::ParseSimMeterSet(source.simulate);
-            if (!which)
-                return nullptr;
-            return sim::MakeSimulatedMeters(*which);
-        }
-        case HidSource::Kind::Socket:
-            return OnWorker(MakeHidTransport("unix:" + source.socketPath));
-        case HidSource::Kind::Hardware:
-            return OnWorker(MakeHidTransport(""));
-    }
-    return nullptr;
+MeterSource InstrumentController::OpenMeters(const MeterSourceSpec& spec) {
+    return MeterSource::Open(spec, std::make_unique<EventLoopWaiter>());
 }
 
-std::unique_ptr<HidLibrary> InstrumentController::OnWorker(
-    std::unique_ptr<HidTransport> transport) {
-    if (!transport)
-        return nullptr;
-    return std::make_unique<HidLibrary>(std::make_unique<WorkerTransport>(
-        std::move(transport), std::make_unique<EventLoopWaiter>()));
+MeterSource InstrumentController::OnWorker(std::unique_ptr<SocketHidTransport> transport) {
+    return MeterSource::OverSocket(std::move(transport), std::make_unique<EventLoopWaiter>());
 }
 
 bool InstrumentController::Busy() const {
@@ -331,7 +282,7 @@ bool InstrumentController::IsEnabled(CommandId id) const {
             return true;
         case CommandId::TrySimulatedMeters:
             // Offered until the link works on the simulated meters.
-            return dynamic_cast<const sim::SimHidTransport*>(&d.library->Transport()) == nullptr;
+            return !d.source.Simulated();
         default:
             break;
     }
@@ -359,7 +310,7 @@ void InstrumentController::OnConnect() {
     } else {
         // The message as it always was, and below it why, where the transport can tell.
         const std::string why =
-            d.library->Transport().WhyNoMeters({kMeterVendorId, kMeterProductId});
+            d.source.Library().Transport().WhyNoMeters({kMeterVendorId, kMeterProductId});
         d.frame.GetPrompter().Warning(why.empty() ? kNotFound
                                                   : kNotFound + QStringLiteral("\n\n") +
                                                         QString::fromStdString(why));
@@ -375,8 +326,8 @@ void InstrumentController::OnTrySimulatedMeters() {
     d.watchTimer.stop();
     d.notifier.reset();
     d.watcher.reset();
-    d.library->ReplaceTransport(sim::MakeSimulatedTransport(sim::SimMeterSet::Both));
-    d.watcher = MakeWatcher(*d.library);
+    d.source.UseSimulatedMeters();
+    d.watcher = d.source.MakeWatcher();
     StartWatching();
     emit SimulatedMetersStarted();
     OnConnect();
@@ -574,11 +525,11 @@ CommandWorkflows& InstrumentController::Workflows() {
 }
 
 HidLibrary& InstrumentController::Library() {
-    return *impl_->library;
+    return impl_->source.Library();
 }
 
 sim::SimHidTransport* InstrumentController::Simulator() {
-    return dynamic_cast<sim::SimHidTransport*>(&impl_->library->Transport());
+    return impl_->source.Simulator();
 }
 
 int InstrumentController::StatusIcon() const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "sim/meter_source.h"
 #include "widgets/command_ids.h"
 
 class QMenu;
@@ -20,19 +21,11 @@ class FrameServices;
 class HidLibrary;
 class HidTransport;
 class MeterLink;
+class SocketHidTransport;
 
 namespace sim {
 class SimHidTransport;
 }
-
-// Where the meters come from: real ones through hidapi, the in-process simulated meters, or a
-// tessaro-meter-sim process over a Unix socket.
-struct HidSource {
-    enum class Kind { Hardware, Simulated, Socket };
-    Kind kind = Kind::Hardware;
-    std::string simulate;    // "sound", "light" or "both" for Kind::Simulated
-    std::string socketPath;  // for Kind::Socket
-};
 
 // The instrument side of the main frame: the HID library, the link, the report protocol, the
 // command workflows and their WorkflowUi, timers 1, 2 and 3, the link pane and its lamp, and the
@@ -63,17 +56,15 @@ public:
     static constexpr int kLampNoDevice = 8;  // not connected
 
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
-    InstrumentController(FrameServices& frame, std::unique_ptr<HidLibrary> library, Clock& clock,
+    InstrumentController(FrameServices& frame, MeterSource meters, Clock& clock,
                          QObject* parent = nullptr);
     ~InstrumentController() override;
 
-    // Builds the HID library of a source (null when it cannot be made, e.g. a bad socket path).
-    // Real meters and the socket transport are called on a worker thread of their own, so the
-    // windows never wait on a meter.
-    [[nodiscard]] static std::unique_ptr<HidLibrary> MakeLibrary(const HidSource& source);
-    // A library whose calls go to `transport` on a worker thread; null for a null transport.
-    [[nodiscard]] static std::unique_ptr<HidLibrary> OnWorker(
-        std::unique_ptr<HidTransport> transport);
+    // Opens the meters `spec` names. Real meters and the socket transport are called on a worker
+    // thread of their own, so the windows never wait on a meter.
+    [[nodiscard]] static MeterSource OpenMeters(const MeterSourceSpec& spec);
+    // The meters served over `transport`, called on a worker thread.
+    [[nodiscard]] static MeterSource OnWorker(std::unique_ptr<SocketHidTransport> transport);
 
     // Starts following device arrival and removal and starts timers 1 and 2.
     void Start();
@@ -113,7 +104,7 @@ public:
     [[nodiscard]] MeterLink& Link();
     [[nodiscard]] CommandWorkflows& Workflows();
     [[nodiscard]] HidLibrary& Library();
-    // The simulated meters when the library works on the in-process simulator, else null.
+    // The simulated meters when the link works on the in-process simulator, else null.
     [[nodiscard]] sim::SimHidTransport* Simulator();
 
     // The lamp picture now shown (-1 before the first), the link pane's text, and whether a

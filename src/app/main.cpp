@@ -9,9 +9,7 @@
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
 #include "app/vireo_app.h"
-#include "link/clock.h"
-#include "link/hid_library.h"
-#include "sim/sim_hid_library.h"
+#include "sim/meter_source.h"
 #include "widgets/prompter.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +18,8 @@ int main(int argc, char** argv) {
     // answer without a display, where making the application would abort.
     // Not QString::fromLocal8Bit: it turns every byte that is not UTF-8 into U+FFFD, and the
     // file named could not be found again.
-    const CommandLine commandLine = tessaro::ParseCommandLine(
-        tessaro::ArgumentsOf(argc, argv), tessaro::HidTransportFromEnvironment());
+    const CommandLine commandLine =
+        tessaro::ParseCommandLine(tessaro::ArgumentsOf(argc, argv), tessaro::HidEnvironment());
     switch (commandLine.outcome) {
         case CommandLine::Outcome::Help:
             std::fputs(qPrintable(tessaro::CommandLineUsage()), stdout);
@@ -42,26 +40,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tessaro"));
 
-    std::unique_ptr<tessaro::HidLibrary> library;
-    if (commandLine.environmentError.isEmpty()) {
-        library = tessaro::InstrumentController::MakeLibrary(commandLine.source);
-    } else {
-        // No meter to reach, but record files still open; the user is told why below.
+    // With an unusable TESSARO_HID there is no meter to reach, but record files still open; the
+    // user is told why below.
+    if (!commandLine.environmentError.isEmpty())
         std::fprintf(stderr, "tessaro: %s\n", qPrintable(commandLine.environmentError));
-        library =
-            std::make_unique<tessaro::sim::SimHidLibrary>(std::make_unique<tessaro::SystemClock>());
-    }
-    if (!library) {
-        std::fprintf(stderr, "tessaro: the meters named on the command line cannot be reached\n");
-        return 2;
-    }
+    tessaro::MeterSource meters =
+        commandLine.environmentError.isEmpty()
+            ? tessaro::InstrumentController::OpenMeters(commandLine.source)
+            : tessaro::MeterSource::NoMeters();
 
     // Waits of the link and of a download turn the event loop, so the window keeps answering.
     tessaro::EventLoopClock clock;
     tessaro::QtPrompter prompter;
     tessaro::CVireoApp app(QApplication::applicationDirPath(),
                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!app.InitInstance(commandLine, std::move(library), clock, prompter))
+    if (!app.InitInstance(commandLine, std::move(meters), clock, prompter))
         return 1;
     prompter.SetParent(app.MainFrame());
     if (!commandLine.environmentError.isEmpty())

@@ -67,8 +67,7 @@ QStringList HelpFolders(const AppState& app) {
 }  // namespace
 
 CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter,
-                       std::unique_ptr<HidLibrary> library, Clock& clock, Options options,
-                       QWidget* parent)
+                       MeterSource meters, Clock& clock, Options options, QWidget* parent)
     : QMainWindow(parent),
       app_(app),
       recent_(recent),
@@ -81,7 +80,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     resize(StoredOuterSize());
     recordFilePath_ = app_.DatRecFile;
 
-    controller_ = std::make_unique<InstrumentController>(*this, std::move(library), clock);
+    controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
         QMenu* menu = actions_->SimulatorMenu();
         menu->clear();

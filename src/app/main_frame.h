@@ -11,6 +11,7 @@
 
 #include "app/frame_services.h"
 #include "app/help_opener.h"
+#include "sim/meter_source.h"
 #include "widgets/view_host.h"
 
 class QMdiArea;
@@ -22,7 +23,6 @@ namespace tessaro {
 class CChildFrame;
 class Clock;
 class FrameActions;
-class HidLibrary;
 class InstrumentController;
 class RecentFileList;
 class StatusPanes;
@@ -46,9 +46,8 @@ public:
 
     // Builds the bars, both views' frames on demand, the hidden progress window and the
     // instrument side, applies look 215 and starts the instrument's timers.
-    CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter,
-               std::unique_ptr<HidLibrary> library, Clock& clock, Options options,
-               QWidget* parent = nullptr);
+    CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter, MeterSource meters,
+               Clock& clock, Options options, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // FrameServices and ViewHost.

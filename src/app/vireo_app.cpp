@@ -5,7 +5,6 @@
 
 #include "app/app_settings.h"
 #include "app/main_frame.h"
-#include "link/hid_library.h"
 #include "widgets/file_names.h"
 
 namespace tessaro {
@@ -27,17 +26,17 @@ void CVireoApp::SaveSettings() {
     recent_.WriteList(*settings);
 }
 
-bool CVireoApp::InitInstance(const CommandLine& commandLine, std::unique_ptr<HidLibrary> library,
-                             Clock& clock, Prompter& prompter) {
+bool CVireoApp::InitInstance(const CommandLine& commandLine, MeterSource meters, Clock& clock,
+                             Prompter& prompter) {
     LoadSettings();
     // Paths keep their whole length: a shortened path would name another file.
     state_.AppFolder = ToNativeString(QDir::toNativeSeparators(appFolder_));
     state_.RecFolder = ToNativeString(ChooseRecFolder(appFolder_, documentsFolder_));
 
     CMainFrame::Options options;
-    options.simulatorMenu = commandLine.source.kind == HidSource::Kind::Simulated;
+    options.simulatorMenu = commandLine.source.kind == MeterSourceSpec::Kind::Simulated;
     frame_ =
-        std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(library), clock, options);
+        std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(meters), clock, options);
     frame_->show();
     frame_->SendCommand(CommandId::MeterView);
     if (!commandLine.file.isEmpty())

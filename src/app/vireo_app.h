@@ -6,13 +6,13 @@
 
 #include "app/command_line.h"
 #include "app/recent_file_list.h"
+#include "sim/meter_source.h"
 #include "widgets/app_state.h"
 
 namespace tessaro {
 
 class CMainFrame;
 class Clock;
-class HidLibrary;
 class Prompter;
 
 // The application object: the shared state and settings, the recent-file list, and the start
@@ -28,8 +28,8 @@ public:
 
     // Reads the settings, finds the folders, creates and shows the main frame with the Meter
     // view, then opens the command line's record file if it names one. False ends the program.
-    bool InitInstance(const CommandLine& commandLine, std::unique_ptr<HidLibrary> library,
-                      Clock& clock, Prompter& prompter);
+    bool InitInstance(const CommandLine& commandLine, MeterSource meters, Clock& clock,
+                      Prompter& prompter);
     // Writes the settings; called once the main window has closed.
     void ExitInstance();
 

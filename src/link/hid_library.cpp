@@ -1,10 +1,6 @@
 #include "link/hid_library.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-#include "link/hidapi_transport.h"
-#include "link/socket_hid_transport.h"
 
 namespace tessaro {
 namespace {
@@ -132,26 +128,6 @@ HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {
     std::copy_n(text.begin(), n, buffer.begin());
     buffer[n] = '\0';
     return kHidSuccess;
-}
-
-std::unique_ptr<HidTransport> MakeHidTransport(std::string_view transport, std::string* error) {
-    if (transport.empty() || transport == "hidapi")
-        return std::make_unique<HidapiTransport>();
-    if (transport.starts_with("unix:") && transport.size() > 5)
-        return std::make_unique<SocketHidTransport>(std::string(transport.substr(5)));
-    if (error != nullptr)
-        *error = "unknown HID transport \"" + std::string(transport) + "\" (expected unix:PATH)";
-    return nullptr;
-}
-
-std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport, std::string* error) {
-    auto made = MakeHidTransport(transport, error);
-    return made ? std::make_unique<HidLibrary>(std::move(made)) : nullptr;
-}
-
-std::string HidTransportFromEnvironment() {
-    const char* value = std::getenv("TESSARO_HID");
-    return value == nullptr ? std::string() : std::string(value);
 }
 
 }  // namespace tessaro

@@ -110,14 +110,4 @@ public:
 // Returns kHidBadArgument for an empty buffer.
 HidStatus CopyHidString(std::string_view text, std::span<char> buffer);
 
-// The transport a `--hid` value or TESSARO_HID names, as MakeHidLibrary reads it.
-[[nodiscard]] std::unique_ptr<HidTransport> MakeHidTransport(std::string_view transport,
-                                                             std::string* error = nullptr);
-// The library a `--hid` value or TESSARO_HID names: "unix:PATH" for the socket transport,
-// empty or "hidapi" for real hardware. Null with `error` filled for anything else.
-[[nodiscard]] std::unique_ptr<HidLibrary> MakeHidLibrary(std::string_view transport,
-                                                         std::string* error = nullptr);
-// TESSARO_HID, or empty.
-[[nodiscard]] std::string HidTransportFromEnvironment();
-
 }  // namespace tessaro

@@ -182,8 +182,8 @@ std::string SocketHidTransport::WhyNoMeters(HidIds ids) {
     if (CountDevices(ids) > 0)
         return {};
     if (socket_.Valid())
-        return "The simulator at unix:" + socketPath_ + " has no meter plugged in.";
-    return "The meters at unix:" + socketPath_ + " cannot be reached: " +
+        return "The simulator at " + Address() + " has no meter plugged in.";
+    return "The meters at " + Address() + " cannot be reached: " +
            (lastError_.empty() ? std::string("no connection") : lastError_) + ".";
 }
 

@@ -29,9 +29,10 @@ public:
     // The socket that cannot be reached, with the reason.
     [[nodiscard]] std::string WhyNoMeters(HidIds ids) override;
     // The simulator or script behind the socket: its devices are known by its address.
-    [[nodiscard]] std::optional<std::string> SharedScope() const override {
-        return "unix:" + socketPath_;
-    }
+    [[nodiscard]] std::optional<std::string> SharedScope() const override { return Address(); }
+
+    // The socket as a --hid value names it: "unix:PATH".
+    [[nodiscard]] std::string Address() const { return "unix:" + socketPath_; }
 
     [[nodiscard]] bool IsConnected() const { return socket_.Valid(); }
     [[nodiscard]] const std::string& LastError() const { return lastError_; }

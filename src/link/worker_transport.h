@@ -59,8 +59,6 @@ public:
         return inner_->SharedScope();
     }
 
-    // The transport the calls go to, for telling which kind it is; call it only through this.
-    [[nodiscard]] const HidTransport& Inner() const { return *inner_; }
     // True while a caller waits for a call (on the caller's thread).
     [[nodiscard]] bool InCall() const { return callDepth_ > 0; }
 

@@ -103,7 +103,7 @@ std::optional<std::string> MeterSource::TransportFault() const {
     // meter is attached.
     if (socket_ == nullptr || socket_->IsConnected())
         return std::nullopt;
-    return "Cannot reach the meters at " + socket_->SharedScope().value_or(std::string()) + ": " +
+    return "Cannot reach the meters at " + socket_->Address() + ": " +
            (socket_->LastError().empty() ? std::string("no connection") : socket_->LastError());
 }
 

@@ -62,6 +62,7 @@ public:
 
     // The simulated meters, to unplug, plug in and press buttons; null for any other source.
     [[nodiscard]] sim::SimHidTransport* Simulator() { return simulator_; }
+    [[nodiscard]] bool Simulated() const { return simulator_ != nullptr; }
 
     // Goes over to the simulated meters of --simulate (a sound and a light meter): open handles
     // are closed and later calls reach the simulated meters. A watcher made before follows the

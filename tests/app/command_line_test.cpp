@@ -6,7 +6,7 @@
 namespace tessaro {
 namespace {
 
-using Kind = HidSource::Kind;
+using Kind = MeterSourceSpec::Kind;
 using Outcome = CommandLine::Outcome;
 
 TEST(CommandLineParse, SourcesFilesAndMistakes) {

@@ -9,6 +9,7 @@
 
 #include "dialogs/select_device_dlg.h"
 #include "instrument_fixture.h"
+#include "link/socket_hid_transport.h"
 #include "sim/sim_hid_transport.h"
 
 namespace tessaro::test::instrument {
@@ -18,8 +19,8 @@ TEST(TrySimulatedMeters, NoMeterSaysWhyThenTheSimulatedMetersTakeOver) {
     ManualClock clock;
     FakeFrame frame;
     const std::string socket = "/nonexistent-folder/meters.sock";
-    auto controller =
-        std::make_unique<InstrumentController>(frame, MakeHidLibrary("unix:" + socket), clock);
+    auto controller = std::make_unique<InstrumentController>(
+        frame, MeterSource::OverSocket(std::make_unique<SocketHidTransport>(socket)), clock);
     frame.controller = controller.get();
     frame.CreateMeterView();
     controller->Start();

@@ -10,6 +10,7 @@
 
 #include "link/clock.h"
 #include "link/hid_library.h"
+#include "link/socket_hid_transport.h"
 #include "model/device_type.h"
 #include "sim/hid_socket_server.h"
 #include "sim/sim_hid_library.h"
@@ -23,7 +24,9 @@ class Bench {
 public:
     // A client library of another program on the same meters (over the socket only).
     [[nodiscard]] std::unique_ptr<HidLibrary> SecondClient() const {
-        return folder_.empty() ? nullptr : MakeHidLibrary("unix:" + folder_ + "/s");
+        return folder_.empty() ? nullptr
+                               : std::make_unique<HidLibrary>(
+                                     std::make_unique<SocketHidTransport>(folder_ + "/s"));
     }
 
     explicit Bench(bool overSocket) {
@@ -49,7 +52,8 @@ public:
         if (!server_->Listen())
             return;
         Serve();
-        client_ = MakeHidLibrary("unix:" + folder_ + "/s");
+        client_ =
+            std::make_unique<HidLibrary>(std::make_unique<SocketHidTransport>(folder_ + "/s"));
     }
     ~Bench() {
         Hold();
