@@ -1,4 +1,4 @@
-// CTrendWave: construction, the data model and the setters.
+// CTrendWave: construction, the data model, the setters and what the owner reads back.
 #include "chart/trend_wave.h"
 
 #include <algorithm>
@@ -16,15 +16,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::array<ColorRef, kTrendMaxCurves> kDefaultCurveColors{
-    Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(0, 0, 255), Rgb(128, 0, 0),
-    Rgb(128, 128, 0), Rgb(255, 0, 255), Rgb(0, 128, 0), Rgb(0, 0, 128),
-};
-
-const QString kFontFace = QStringLiteral(u"宋体");
-constexpr int kLabelFontWeight = 500;
-constexpr int kTitleFontWeight = 600;
-constexpr int kTitleEscapement = 900;
 constexpr int kNameLimit = 10;
 constexpr int kUnitLimit = 8;
 constexpr int kTimeFormatLimit = 99;
@@ -62,34 +53,6 @@ QString Limited(const char16_t* text, int limit) {
 
 }  // namespace
 
-CTrendWave::Impl::Impl(CTrendWave& chart) : owner(chart) {
-    for (int i = 0; i < kTrendMaxCurves; ++i)
-        curves[i].color = kDefaultCurveColors[i];
-    leftMargin = 10 * charWidth;
-    topMargin = 2 * charHeight - 2;
-    rightMargin = 6 * charWidth;
-    CreateLabelFont(charWidth, charHeight);
-    const int titleHeight = charHeight + 4;
-    titleFont = std::make_unique<GdiFont>(kFontFace, titleHeight / 2, titleHeight, kTitleFontWeight,
-                                          kTitleEscapement);
-    xAxis.mode = 0;
-    xAxis.timeFormat = QStringLiteral("%y-%m-%d %H:%M:%S");
-}
-
-CTrendWave::Impl::~Impl() = default;
-
-void CTrendWave::Impl::CreateLabelFont(int width, int height) {
-    labelFont = std::make_unique<GdiFont>(kFontFace, width, height, kLabelFontWeight, 0);
-    ++labelFontGeneration;
-}
-
-std::array<bool, kTrendMaxCurves> CTrendWave::Impl::ShownCurves() const {
-    std::array<bool, kTrendMaxCurves> shown{};
-    for (int i = 0; i < series.CurveCount(); ++i)
-        shown[i] = curves[i].visible;
-    return shown;
-}
-
 CTrendWave::CTrendWave(QWidget* parent) : QWidget(parent), d_(std::make_unique<Impl>(*this)) {
     static const bool accessibleFactory = (QAccessible::installFactory(ChartAccessible), true);
     (void)accessibleFactory;
@@ -121,7 +84,7 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
         return 0;
     for (int i = 0; i < curves; ++i)
         d.curves[i].visible = true;
-    d.markedPoint = -1;
+    d.ClearMark();
     // The visible run is recomputed by the owner's next SetXRange; until then keep it inside
     // the new data so nothing reads past the buffers.
     const int n = d.series.PointCount();
@@ -280,15 +243,12 @@ void CTrendWave::SetAxisDecimals(int curve, int decimals) {
 }
 
 void CTrendWave::SetReadoutWidths(std::span<const int> widths) {
-    auto& stored = d_->readout.widths;
-    const std::size_t n = std::min(widths.size(), stored.size());
-    for (std::size_t k = 0; k < n; ++k)
-        stored[k] = std::clamp(widths[k], 0, kTrendReadoutMaxChars);
+    d_->readout.SetWidths(widths);
     d_->Refresh();
 }
 
 bool CTrendWave::SetFixedReadoutWidths(bool on) {
-    const bool previous = std::exchange(d_->readout.fixedWidths, on);
+    const bool previous = d_->readout.SetFixedWidths(on);
     d_->Refresh();
     return previous;
 }
@@ -382,15 +342,15 @@ int CTrendWave::ControlId() const {
 }
 
 const QImage& CTrendWave::BackBuffer() const {
-    return d_->image;
+    return d_->Image();
 }
 
 int CTrendWave::MarkedPoint() const {
-    return d_->markedPoint;
+    return d_->Cursor().Marked();
 }
 
 int CTrendWave::CursorPoint() const {
-    return d_->cursorPoint;
+    return d_->Cursor().Point();
 }
 
 int CTrendWave::ViewStart() const {

@@ -1,8 +1,7 @@
-// CTrendWave: drawing the whole chart into the back buffer.
+// CTrendWave::Impl: drawing the whole chart into the back buffer.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <limits>
 
 #include <QScrollBar>
 
@@ -17,48 +16,22 @@ namespace {
 constexpr ColorRef kBlack = Rgb(0, 0, 0);
 constexpr ColorRef kTitleBackground = Rgb(220, 220, 220);
 
-// The frame colour with full blue marks the focused chart (pure blue for a black frame).
-constexpr ColorRef FocusColor(ColorRef frame) {
-    return (frame & 0x00ffffu) | 0xff0000u;
-}
-
 }  // namespace
 
 void CTrendWave::Impl::Render() {
     // Margins follow the fonts and whether titles stand at the left edge.
-    const SideMargins side =
-        PlotSideMargins(showTitles, labelFont->CharWidth(), titleFont->LogHeight());
-    if (side.left != leftMargin || side.right != rightMargin) {
-        leftMargin = side.left;
-        rightMargin = side.right;
+    if (layout_.FitSideMargins(showTitles, labelFont_->CharWidth(), titleFont_->LogHeight()))
         RecalcLayout();
-    }
 
-    GdiCanvas canvas(image);
-    const GdiRect client = ClientRect();
-    readout.drawnLeft = std::numeric_limits<int>::max();
-    canvas.FillRect({0, client.top + topMargin, leftMargin, client.bottom - owner.m_nBottomMargin},
-                    background);
-    canvas.FillRect({client.right - rightMargin, client.top + topMargin, client.right,
-                     client.bottom - owner.m_nBottomMargin},
-                    background);
-    canvas.FillRect({client.left, client.top, client.right, client.top + topMargin}, background);
-    canvas.FillRect(
-        {client.left, client.bottom - owner.m_nBottomMargin, client.right, client.bottom},
-        background);
+    GdiCanvas canvas(image_);
+    const GdiRect& plot = layout_.Plot();
+    readout.ForgetDrawn();
+    layout_.DrawMargins(canvas, ClientRect(), owner_.m_nBottomMargin, background_);
+    layout_.DrawFrame(canvas, frame_, owner_.hasFocus());
 
-    for (int i = 1; i <= kFrameWidth; ++i)
-        canvas.FrameRect(plot.Inflated(i), frame);
-    if (owner.hasFocus()) {
-        canvas.FrameRect(plot.Inflated(kFrameWidth), FocusColor(frame));
-        canvas.FrameRect(plot.Inflated(kFrameWidth + 1), FocusColor(frame));
-    }
-
-    if (!separatePanes) {
-        canvas.FillRect(plot, plotBk);
-    } else {
-        // The plot background also covers the gaps between panes and a chart with no pane.
-        canvas.FillRect(plot, plotBk);
+    // The plot background also covers the gaps between panes and a chart with no pane.
+    canvas.FillRect(plot, plotBk);
+    if (separatePanes) {
         for (int i = 0; i < series.CurveCount(); ++i) {
             if (curves[i].visible)
                 canvas.FillRect(curves[i].pane, curves[i].bkColor);
@@ -68,12 +41,12 @@ void CTrendWave::Impl::Render() {
     DrawAxes(canvas);
 
     bool readoutShown = false;
-    if (visibleCurves > 0 && series.PointCount() > 0) {
+    if (layout_.VisibleCurves() > 0 && series.PointCount() > 0) {
         DrawCurves(canvas);
         if (xAxis.visible.count > 0) {
-            cursorPoint = std::clamp(cursorPoint, xAxis.visible.first,
-                                     xAxis.visible.first + xAxis.visible.count - 1);
-            UpdateReadout(canvas, cursorPoint);
+            cursor_.SetPoint(std::clamp(cursor_.Point(), xAxis.visible.first,
+                                        xAxis.visible.first + xAxis.visible.count - 1));
+            UpdateReadout(canvas, cursor_.Point());
             readoutShown = true;
         }
     }
@@ -82,14 +55,23 @@ void CTrendWave::Impl::Render() {
 
     if (ScrollNeeded(xAxis.minimum, xAxis.maximum, xAxis.viewWidth, series.PointCount()))
         scrollBar->update();
-    crosshair = QPoint(-1, -1);
+    cursor_.ForgetCrosshair();
 }
 
-void CTrendWave::Impl::DrawFocusRings(bool focused, GdiCanvas& canvas) {
-    const GdiRect inner = plot.Inflated(kFrameWidth);
-    const GdiRect outer = plot.Inflated(kFrameWidth + 1);
-    canvas.FrameRect(inner, focused ? FocusColor(frame) : frame);
-    canvas.FrameRect(outer, focused ? FocusColor(frame) : background);
+void CTrendWave::Impl::UpdateReadout(GdiCanvas& canvas, int index) {
+    if (index < 0 || index >= series.PointCount())
+        return;
+    readout.Show(canvas, ReadoutScene(), index);
+    DescribeReadout(true);
+}
+
+void CTrendWave::Impl::DescribeReadout(bool shown) {
+    // The readout is a picture of values: screen readers and tests read them here, as
+    // "X text, name value, ...".
+    const QString text = shown ? readout.Description(ReadoutScene()) : QString();
+    // Only a change is announced; the mouse redraws the readout on every step.
+    if (text != owner_.accessibleDescription())
+        owner_.setAccessibleDescription(text);
 }
 
 void CTrendWave::Impl::DrawAxes(GdiCanvas& canvas) {
@@ -100,16 +82,17 @@ void CTrendWave::Impl::DrawAxes(GdiCanvas& canvas) {
 }
 
 void CTrendWave::Impl::DrawXAxis(GdiCanvas& canvas) {
-    if (!showXAxis)
+    if (!showXAxis_)
         return;
-    const int cw = labelFont->CharWidth();
+    const GdiRect& plot = layout_.Plot();
+    const int cw = labelFont_->CharWidth();
     const float viewEnd = static_cast<float>(xAxis.viewStart) + static_cast<float>(xAxis.viewWidth);
-    const float s = PixelScale(plotWidth, xAxis.viewWidth);
+    const float s = PixelScale(layout_.PlotWidth(), xAxis.viewWidth);
     const std::vector<float> ticks =
         TickValues(static_cast<float>(xAxis.viewStart), viewEnd, xAxis.tickStep);
-    const bool twoLines = owner.m_nXLabelLines == 2;
-    const int top = plot.bottom + kFrameWidth + 1;
-    const int bottom = top + owner.m_nBottomMargin - 2;
+    const bool twoLines = owner_.m_nXLabelLines == 2;
+    const int top = plot.bottom + TrendLayout::kFrameWidth + 1;
+    const int bottom = top + owner_.m_nBottomMargin - 2;
 
     std::vector<QString> texts;
     std::vector<GdiRect> boxes;
@@ -118,9 +101,9 @@ void CTrendWave::Impl::DrawXAxis(GdiCanvas& canvas) {
     int previousGridX = INT_MIN;
     for (const float v : ticks) {
         const int x = TickPixelX(v, xAxis.viewStart, s, plot.left);
-        if (dottedGrid && x > plot.left && x < plot.right && x != previousGridX && v != viewEnd) {
-            for (int i = 0; 2 * i < plotHeight; ++i) {
-                canvas.SetPixel(x, plot.top + 2 * i, grid);
+        if (dottedGrid_ && x > plot.left && x < plot.right && x != previousGridX && v != viewEnd) {
+            for (int i = 0; 2 * i < layout_.PlotHeight(); ++i) {
+                canvas.SetPixel(x, plot.top + 2 * i, grid_);
             }
             previousGridX = x;
         }
@@ -144,25 +127,26 @@ void CTrendWave::Impl::DrawXAxis(GdiCanvas& canvas) {
         const GdiRect& box = boxes[k];
         if (twoLines && text.contains(u' ')) {
             const LabelLines lines = SplitLabel(text);
-            canvas.DrawText(lines.upper, box, Qt::AlignHCenter | Qt::AlignTop, *labelFont, kBlack);
-            canvas.DrawText(lines.lower, box, Qt::AlignHCenter | Qt::AlignBottom, *labelFont,
+            canvas.DrawText(lines.upper, box, Qt::AlignHCenter | Qt::AlignTop, *labelFont_, kBlack);
+            canvas.DrawText(lines.lower, box, Qt::AlignHCenter | Qt::AlignBottom, *labelFont_,
                             kBlack);
         } else {
-            canvas.DrawText(text, box, Qt::AlignHCenter | Qt::AlignTop, *labelFont, kBlack);
+            canvas.DrawText(text, box, Qt::AlignHCenter | Qt::AlignTop, *labelFont_, kBlack);
         }
     }
 
     if (!xAxis.unit.isEmpty() && !boxes.empty()) {
-        const GdiRect unitBox{boxes.back().right + 2, top, plot.right + rightMargin, bottom};
+        const GdiRect unitBox{boxes.back().right + 2, top, plot.right + layout_.RightMargin(),
+                              bottom};
         canvas.DrawText(QStringLiteral("(%1)").arg(xAxis.unit), unitBox,
-                        Qt::AlignLeft | Qt::AlignTop, *labelFont, kBlack);
+                        Qt::AlignLeft | Qt::AlignTop, *labelFont_, kBlack);
     }
 }
 
 void CTrendWave::Impl::DrawValueAxes(GdiCanvas& canvas) {
-    if (!showValueAxes)
+    if (!showValueAxes_)
         return;
-    if (separatePanes && visibleCurves > 0) {
+    if (separatePanes && layout_.VisibleCurves() > 0) {
         int drawn = 0;
         for (int i = 0; i < series.CurveCount(); ++i) {
             const TrendCurveStyle& c = curves[i];
@@ -170,8 +154,8 @@ void CTrendWave::Impl::DrawValueAxes(GdiCanvas& canvas) {
                 continue;
             DrawValueAxis(canvas, c.pane, c.minimum, c.maximum, c.tickStep, c.axisDecimals, true,
                           kBlack);
-            if (++drawn < visibleCurves) {
-                const GdiPen pen{separator, 1, kPenSolid};
+            if (++drawn < layout_.VisibleCurves()) {
+                const GdiPen pen{separator_, 1, kPenSolid};
                 canvas.Line(c.pane.left, c.pane.bottom, c.pane.right, c.pane.bottom, pen);
                 canvas.Line(c.pane.left, c.pane.bottom + 1, c.pane.right + 1, c.pane.bottom + 1,
                             pen);
@@ -192,23 +176,23 @@ void CTrendWave::Impl::DrawValueAxes(GdiCanvas& canvas) {
                       r.color);
         return;
     }
-    DrawValueAxis(canvas, CurveArea(), yAxis.minimum, yAxis.maximum, yAxis.tickStep, -1, true,
-                  kBlack);
+    DrawValueAxis(canvas, layout_.CurveArea(), yAxis.minimum, yAxis.maximum, yAxis.tickStep, -1,
+                  true, kBlack);
 }
 
 void CTrendWave::Impl::DrawValueAxis(GdiCanvas& canvas, const GdiRect& pane, float minimum,
                                      float maximum, float step, int decimals, bool left,
                                      ColorRef textColor) {
     const float q = ValueScale(pane, minimum, maximum);
-    const int cw = labelFont->CharWidth();
-    const int ch = labelFont->LogHeight();
+    const int cw = labelFont_->CharWidth();
+    const int ch = labelFont_->LogHeight();
     int previousGridY = INT_MIN;
     for (const float v : TickValues(minimum, maximum, step)) {
         const int y = ValueToY(v, pane, minimum, q);
-        if (left && dottedGrid && y > pane.top && y < pane.bottom - 1 && y != previousGridY &&
+        if (left && dottedGrid_ && y > pane.top && y < pane.bottom - 1 && y != previousGridY &&
             v != maximum) {
             for (int i = 0; 2 * i < pane.Width(); ++i) {
-                canvas.SetPixel(pane.left + 2 * i, y, grid);
+                canvas.SetPixel(pane.left + 2 * i, y, grid_);
             }
             previousGridY = y;
         }
@@ -217,18 +201,18 @@ void CTrendWave::Impl::DrawValueAxis(GdiCanvas& canvas, const GdiRect& pane, flo
         GdiRect box;
         int align = Qt::AlignVCenter;
         if (left) {
-            box.right = pane.left - cw / 2 - kFrameWidth;
+            box.right = pane.left - cw / 2 - TrendLayout::kFrameWidth;
             box.left = box.right - n * cw;
             align |= Qt::AlignRight;
         } else {
-            box.left = pane.right + kFrameWidth + cw / 2;
+            box.left = pane.right + TrendLayout::kFrameWidth + cw / 2;
             box.right = box.left + n * cw;
             align |= Qt::AlignLeft;
         }
         box.top = y - ch / 2;
         box.bottom = box.top + ch;
         // Stacked panes: keep the outermost labels from spilling onto the neighbouring pane.
-        if (visibleCurves > 1) {
+        if (layout_.VisibleCurves() > 1) {
             if (box.top < pane.top) {
                 box.top = pane.top - cw / 2;
                 align = (align & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
@@ -239,7 +223,7 @@ void CTrendWave::Impl::DrawValueAxis(GdiCanvas& canvas, const GdiRect& pane, flo
                 align = (align & ~Qt::AlignVertical_Mask) | Qt::AlignBottom;
             }
         }
-        canvas.DrawText(text, box, align, *labelFont, textColor);
+        canvas.DrawText(text, box, align, *labelFont_, textColor);
     }
 }
 
@@ -259,10 +243,11 @@ void CTrendWave::Impl::DrawLimitLines(GdiCanvas& canvas) {
 }
 
 void CTrendWave::Impl::DrawTitles(GdiCanvas& canvas) {
-    if (visibleCurves < 1 || (visibleCurves != 1 && !separatePanes) || !showTitles) {
+    if (layout_.VisibleCurves() < 1 || (layout_.VisibleCurves() != 1 && !separatePanes) ||
+        !showTitles) {
         return;
     }
-    const int tw = titleFont->CharWidth();
+    const int tw = titleFont_->CharWidth();
     for (int i = 0; i < series.CurveCount(); ++i) {
         const TrendCurveStyle& c = curves[i];
         if (!c.visible)
@@ -270,12 +255,14 @@ void CTrendWave::Impl::DrawTitles(GdiCanvas& canvas) {
         const QString text = QStringLiteral("%1(%2)").arg(c.name, c.unit);
         const int n = static_cast<int>(text.size());
         const int y = (c.pane.top + c.pane.bottom) / 2 + n * tw / 2;
-        canvas.TextOut(2, y, text, *titleFont, c.color, kTitleBackground);
+        canvas.TextOut(2, y, text, *titleFont_, c.color, kTitleBackground);
     }
 }
 
 void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
-    const float s = PixelScale(plotWidth, xAxis.viewWidth);
+    const GdiRect& plot = layout_.Plot();
+    const int marked = cursor_.Marked();
+    const float s = PixelScale(layout_.PlotWidth(), xAxis.viewWidth);
     const int first = std::clamp(xAxis.visible.first, 0, series.PointCount());
     const int end = first + std::clamp(xAxis.visible.count, 0, series.PointCount() - first);
     const int r = markerRadius;
@@ -304,14 +291,14 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
                 if (j != first) {
                     // Points that share a column add nothing but cost a line each; the marked
                     // point is kept so its triangle finds it.
-                    if (x == px && j != markedPoint)
+                    if (x == px && j != marked)
                         continue;
                     canvas.Line(px, py, x, y, pen);
                     if (r > 0 && (std::abs(x - px) > r || (x == px && std::abs(y - py) > r))) {
                         canvas.Ellipse({x - r, y - r, x + r, y + r}, pen);
                     }
                 }
-                if (j == markedPoint) {
+                if (j == marked) {
                     markedShown = true;
                     mx = x;
                     my = y;
