@@ -154,13 +154,7 @@ TEST_F(OddNameTest, RecentFilesAndTheLastFileSurviveTheSettings) {
 
 TEST_F(OddNameTest, SaveAsWritesTheNameGivenAndAsksBeforeReplacingItsCompletion) {
     MakeFrameWithMeterView();
-    const RecordTypeInfo* type = RecordTypeOf(kDeviceTypeLight);
-    std::vector<std::uint8_t> buffer(kRecordHeaderSize + 10 * type->sampleBytes, 0);
-    MeterParam param;
-    param.SetTestRecords(10);
-    RecordHeader header;
-    header.SetParam(param);
-    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    std::vector<std::uint8_t> buffer = test::RecordBuffer(kDeviceTypeLight, 10);
 
     prompter.AnswerSave(OddFile("saved\xE9.TRec"));
     ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));

@@ -19,6 +19,7 @@
 #include "model/record_data.h"
 #include "model/record_file.h"
 #include "sim/sim_hid_library.h"
+#include "support/record_builder.h"
 #include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/file_names.h"
@@ -42,13 +43,7 @@ private:
 
 // Writes a record file of `deviceType` with `samples` samples; false when it cannot.
 inline bool WriteRecord(const QString& path, std::int32_t deviceType, std::uint16_t samples) {
-    const RecordTypeInfo* type = RecordTypeOf(deviceType);
-    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples * type->sampleBytes, 0);
-    MeterParam param;
-    param.SetTestRecords(samples);
-    RecordHeader header;
-    header.SetParam(param);
-    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
+    std::vector<std::uint8_t> buffer = RecordBuffer(deviceType, samples);
     for (std::size_t i = kRecordHeaderSize; i < buffer.size(); ++i)
         buffer[i] = static_cast<std::uint8_t>(i * 7);
     return WriteRecordFile(deviceType, buffer, ToFsPath(path)) == 1;

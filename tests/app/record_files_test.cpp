@@ -235,20 +235,9 @@ TEST(CommandLineFile, IsOpenedAtStartAndAddedToTheRecentFiles) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-// A light recording's download buffer of `samples` samples.
-std::vector<std::uint8_t> RecordBuffer(std::uint16_t samples) {
-    std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples * 3, 0);
-    MeterParam param;
-    param.SetTestRecords(samples);
-    RecordHeader header;
-    header.SetParam(param);
-    std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
-    return buffer;
-}
-
 TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     MakeFrameWithMeterView();
-    std::vector<std::uint8_t> buffer = RecordBuffer(40);
+    std::vector<std::uint8_t> buffer = test::RecordBuffer(kDeviceTypeLight, 40);
     const QString typed = File("REC/office");  // the dialog adds the extension
     prompter.AnswerSave(typed);
 
@@ -274,7 +263,7 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
 
 TEST_F(FrameTest, SaveAsGivesEveryNameTheRecordExtension) {
     MakeFrameWithMeterView();
-    std::vector<std::uint8_t> buffer = RecordBuffer(12);
+    std::vector<std::uint8_t> buffer = test::RecordBuffer(kDeviceTypeLight, 12);
     const std::pair<const char*, const char*> cases[] = {
         {"office.day", "office.day.TRec"}, {"site.2024.12.15", "site.2024.12.15.TRec"},
         {"plain", "plain.TRec"},           {"kept.trec", "kept.trec"},  // any case
@@ -298,7 +287,7 @@ TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     const QString old = File("office.day.TRec");
     ASSERT_TRUE(WriteRecord(old, kDeviceTypeSound, 25));
     const QByteArray before = test::ReadAll(old);
-    std::vector<std::uint8_t> buffer = RecordBuffer(12);
+    std::vector<std::uint8_t> buffer = test::RecordBuffer(kDeviceTypeLight, 12);
 
     prompter.AnswerSave(File("office.day"));
     prompter.answers = {false};

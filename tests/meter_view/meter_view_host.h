@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "../ui_support/scripted_prompter.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "model/device_time.h"
@@ -15,7 +16,6 @@
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
-#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"

@@ -40,7 +40,7 @@ protected:
         std::vector<float> values;
         for (int i = 0; i < n; ++i)
             values.push_back(40.0f + static_cast<float>(i % 5));
-        return ExactRecording(kDeviceTypeSound, values, DeviceAt(2015, 3, 1, 8, 0, 0));
+        return ExactRecording(kDeviceTypeSound, values, Device(2015, 3, 1, 8, 0, 0));
     }
 };
 
@@ -99,8 +99,7 @@ TEST_P(ChartNameTest, TheChartIsNamedByWhatItShows) {
     const NameCase& c = GetParam();
     MeterParam param;
     param.SetLuxUnit(c.luxUnit);
-    Load(
-        ExactRecording(c.deviceType, {100.0f, 200.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1, 0, param));
+    Load(ExactRecording(c.deviceType, {100.0f, 200.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0, param));
     EXPECT_EQ(ChartText(QAccessible::Name), c.chartName);
 }
 

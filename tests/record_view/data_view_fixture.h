@@ -38,7 +38,7 @@ protected:
         std::vector<float> values;
         for (int i = 0; i < 20; ++i)
             values.push_back(40.0f + static_cast<float>(i % 5));
-        return ExactRecording(kDeviceTypeSound, values, DeviceAt(2015, 3, 1, 8, 0, 0));
+        return ExactRecording(kDeviceTypeSound, values, Device(2015, 3, 1, 8, 0, 0));
     }
 
     [[nodiscard]] const DataViewForm& Form() const { return view->Form(); }

@@ -145,11 +145,11 @@ TEST_F(DataViewTest, StatisticsFollowTheBrowse) {
 }
 
 TEST_F(DataViewTest, StatisticsOfALightRecordingAndOfOneWithoutSamples) {
-    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, Device(2015, 3, 1, 8, 0, 0)));
     const CMyListCtrl& list = *Form().statisticsList;
     EXPECT_EQ(StatisticsColumn(list, 0).value(4), "Minimum(Lux)");
     EXPECT_EQ(StatisticsColumn(list, 1).value(7), "0.50");  // uniformity 100 / 200
-    Load(ExactRecording(kDeviceTypeSound, {}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeSound, {}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_EQ(StatisticsColumn(list, 0).value(4), "LAeq(dB)");
     EXPECT_EQ(StatisticsColumn(list, 1).value(0), "0");
     EXPECT_EQ(StatisticsColumn(list, 1).value(4), "");
@@ -158,7 +158,7 @@ TEST_F(DataViewTest, StatisticsOfALightRecordingAndOfOneWithoutSamples) {
 TEST_F(DataViewTest, ListsBesideEachOtherShowTheirColumnsWhole) {
     // At the window's default width the three lists fit side by side without cutting a column.
     view->resize(1000 - 0, 600);
-    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, Device(2015, 3, 1, 8, 0, 0)));
     Form().verticalRadio->click();
     const ListWidths needs = view->ListNeeds();
     EXPECT_GE(Form().recordList->width(), needs.recordList);
@@ -204,7 +204,7 @@ TEST_F(DataViewTest, LegendFollowsTheDeviceType) {
 
     // Another type: columns, legend and layout change.
     Form().chart->setGeometry(0, 0, 10, 10);
-    Load(ExactRecording(kDeviceTypeLight, {100.0f, 200.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeLight, {100.0f, 200.0f}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(Lux)"}));
     EXPECT_EQ(view->LegendSet(), 1);
     EXPECT_EQ(Form().curveChecks[0]->accessibleName(), "Lux");
@@ -231,7 +231,7 @@ TEST_F(DataViewTest, NoLegendWithoutARecording) {
 TEST_F(DataViewTest, YZoomAppliesToTheFittedRange) {
     MeterParam alarms;
     alarms.SetNoiseAlarmHigh(730);
-    Load(ExactRecording(kDeviceTypeSound, {45.0f, 44.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1, 0,
+    Load(ExactRecording(kDeviceTypeSound, {45.0f, 44.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         alarms));
     ASSERT_FLOAT_EQ(view->YMax(), 80);
     Form().yZoomCombo->setCurrentIndex(3);  // Zoom In 2X
@@ -254,7 +254,7 @@ TEST_F(DataViewTest, XZoomScalesTheFillsSpan) {
     EXPECT_FLOAT_EQ(ChartXTickStep(), 7);
 
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(5, 50.0f),
-                        DeviceAt(2015, 3, 1, 8, 0, 0)));
+                        Device(2015, 3, 1, 8, 0, 0)));
     ASSERT_FLOAT_EQ(view->XSpan(), 10);
     EXPECT_EQ(Form().xZoomCombo->currentIndex(), 3);
     Form().xZoomCombo->setCurrentIndex(6);  // Zoom In 10X

@@ -100,7 +100,7 @@ TEST_F(DataViewTest, EveryLoadShowsTheLegendOnTheScreen) {
     EXPECT_EQ(LegendPixels(*view, soundHigh), 0);
     Load(TwentySoundSamples());
     EXPECT_GT(LegendPixels(*view, soundHigh), 10);
-    Load(ExactRecording(kDeviceTypeLight, {250.0f, 300.0f}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeLight, {250.0f, 300.0f}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_GT(LegendPixels(*view, lightHigh), 10);
     EXPECT_EQ(LegendPixels(*view, soundHigh), 0);
     Load(TwentySoundSamples());
@@ -156,7 +156,7 @@ TEST_F(DataViewTest, XAxisFollowsTheRowsShown) {
     };
     for (const Case c : {Case{1, 10, 2}, Case{20, 20, 4}, Case{1000, 500, 100}}) {
         Load(ExactRecording(kDeviceTypeSound, std::vector<float>(c.samples, 50.0f),
-                            DeviceAt(2015, 3, 1, 8, 0, 0)));
+                            Device(2015, 3, 1, 8, 0, 0)));
         EXPECT_EQ(view->RowsShown(), c.samples);
         EXPECT_FLOAT_EQ(view->XSpan(), c.span) << c.samples;
         EXPECT_FLOAT_EQ(ChartXTickStep(), c.tick) << c.samples;
@@ -164,27 +164,27 @@ TEST_F(DataViewTest, XAxisFollowsTheRowsShown) {
 }
 
 TEST_F(DataViewTest, ValueAxisTopsForBothTypes) {
-    Load(ExactRecording(kDeviceTypeSound, {30.0f, 45.0f, 41.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1,
-                        0, SoundAlarms(350, 400)));
+    Load(ExactRecording(kDeviceTypeSound, {30.0f, 45.0f, 41.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
+                        SoundAlarms(350, 400)));
     EXPECT_FLOAT_EQ(view->YMax(), 50);
     EXPECT_FLOAT_EQ(view->YMin(), 0);
     EXPECT_FLOAT_EQ(ChartCurveTickStep(0), 10);  // 50 / 5 with the lists shown
 
-    Load(ExactRecording(kDeviceTypeSound, {45.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1, 0,
+    Load(ExactRecording(kDeviceTypeSound, {45.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         SoundAlarms(350, 730)));
     EXPECT_FLOAT_EQ(view->YMax(), 80);
 
-    Load(ExactRecording(kDeviceTypeLight, {0.0f, 0.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1, 0,
+    Load(ExactRecording(kDeviceTypeLight, {0.0f, 0.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         LightAlarms(10, 100, 0)));
     EXPECT_FLOAT_EQ(view->YMax(), 100);
 
-    Load(ExactRecording(kDeviceTypeLight, {250.0f}, DeviceAt(2015, 3, 1, 8, 0, 0), 1, 0,
+    Load(ExactRecording(kDeviceTypeLight, {250.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         LightAlarms(10, 1000, 0)));
     EXPECT_FLOAT_EQ(view->YMax(), 1000);
 }
 
 TEST_F(DataViewTest, IlluminanceInFootCandlesAndInLux) {
-    const std::uint32_t start = DeviceAt(2015, 3, 1, 8, 0, 0);
+    const std::uint32_t start = Device(2015, 3, 1, 8, 0, 0);
     Load(ExactRecording(kDeviceTypeLight, {1076.391f}, start, 1, 0, LightAlarms(0, 1000, 1)));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(FC)"}));
     EXPECT_EQ(Cell(0, 2), "100.0");
@@ -199,7 +199,7 @@ TEST_F(DataViewTest, MonthsBackCarryPastTheEndOfAMonth) {
     // Daily samples at 10:20:30 from 20 February; now is 31 March 2015 10:20:30, one month back
     // is "31 February", which is 3 March.
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(45, 50.0f),
-                        DeviceAt(2015, 2, 20, 10, 20, 30), 24, 2));
+                        Device(2015, 2, 20, 10, 20, 30), 24, 2));
     ChooseMonths(Form(), 1);
     ASSERT_EQ(view->RowsShown(), 29);
     EXPECT_EQ(Cell(0, 0), "1");
@@ -215,7 +215,7 @@ TEST_F(DataViewTest, MonthsBackCarryPastTheEndOfAMonth) {
 TEST_F(DataViewTest, MonthsBackAcrossTheYear) {
     host.clock = ManualClock(1421317230);  // 15 January 2015 10:20:30
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(50, 50.0f),
-                        DeviceAt(2014, 12, 1, 10, 20, 30), 24, 2));
+                        Device(2014, 12, 1, 10, 20, 30), 24, 2));
     ChooseMonths(Form(), 1);
     ASSERT_EQ(view->RowsShown(), 32);
     EXPECT_EQ(Cell(0, 1), "15/12/14 10:20:30");
@@ -339,7 +339,7 @@ TEST_F(DataViewTest, ANewRecordingIsShownWhole) {
 }
 
 TEST_F(DataViewTest, AnEmptyRecordingDisablesBrowsing) {
-    Load(ExactRecording(kDeviceTypeSound, {}, DeviceAt(2015, 3, 1, 8, 0, 0)));
+    Load(ExactRecording(kDeviceTypeSound, {}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(Form().browseButton->isEnabled());
     EXPECT_FALSE(Form().xZoomCombo->isEnabled());

@@ -58,21 +58,21 @@ TEST_P(LateRecordingTest, TrendReadsTheListsTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Recordings, LateRecordingTest,
     ::testing::Values(
-        LateRecordingCase{"June2040Berlin", "Europe/Berlin", DeviceAt(2040, 6, 1, 8, 0, 0),
+        LateRecordingCase{"June2040Berlin", "Europe/Berlin", Device(2040, 6, 1, 8, 0, 0),
                           "01/06/40 08:00:00", "01/06/40 08:39:00"},
         // 04:14:07 in Berlin is the last second a signed 32-bit count reaches.
-        LateRecordingCase{"January2038Berlin", "Europe/Berlin", DeviceAt(2038, 1, 19, 4, 0, 0),
+        LateRecordingCase{"January2038Berlin", "Europe/Berlin", Device(2038, 1, 19, 4, 0, 0),
                           "19/01/38 04:00:00", "19/01/38 04:39:00"},
-        LateRecordingCase{"January2038NewYork", "America/New_York", DeviceAt(2038, 1, 18, 22, 0, 0),
+        LateRecordingCase{"January2038NewYork", "America/New_York", Device(2038, 1, 18, 22, 0, 0),
                           "18/01/38 22:00:00", "18/01/38 22:39:00"},
-        LateRecordingCase{"December2099Utc", "UTC", DeviceAt(2099, 12, 31, 23, 30, 0),
+        LateRecordingCase{"December2099Utc", "UTC", Device(2099, 12, 31, 23, 30, 0),
                           "31/12/99 23:30:00", "01/01/00 00:09:00"}),
     [](const ::testing::TestParamInfo<LateRecordingCase>& info) { return info.param.name; });
 
 // A date range in 2040 picks that day's samples, and the trend shows them.
 TEST_F(DataViewTest, DateRangeIn2040FeedsTheTrend) {
     std::vector<float> values(3 * 24, 50.0f);
-    Load(ExactRecording(kDeviceTypeSound, values, DeviceAt(2040, 5, 31, 0, 0, 0), 1, 2));
+    Load(ExactRecording(kDeviceTypeSound, values, Device(2040, 5, 31, 0, 0, 0), 1, 2));
     ASSERT_EQ(Rows(), 72);
     Form().rangeRadio->click();
     Form().fromDate->setDate(QDate(2040, 6, 1));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui_support/scripted_prompter.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "protocol/command_workflows.h"
@@ -11,7 +12,6 @@
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
-#include "ui_support/scripted_prompter.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
 #include "widgets/view_host.h"

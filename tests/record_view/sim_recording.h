@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
+#include "../support/record_builder.h"
+#include "../support/wall_clock.h"
 #include "link/clock.h"
-#include "model/device_time.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "sim/sim_hid_library.h"
@@ -32,12 +34,6 @@ inline RecordData SimulatedRecording(std::int32_t deviceType, std::uint16_t samp
     return record;
 }
 
-// The device time of a wall-clock date and time.
-inline std::uint32_t DeviceAt(int year, int month, int day, int hour, int minute, int second) {
-    return static_cast<std::uint32_t>(DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
-                                      minute * 60 + second);
-}
-
 // A recording with exactly these values, started at `start`, one sample every `interval` in
 // `unit` (0 seconds, 1 minutes, 2 hours), with the alarm limits and unit of `param`.
 inline RecordData ExactRecording(std::int32_t deviceType, std::vector<float> values,
@@ -45,15 +41,7 @@ inline RecordData ExactRecording(std::int32_t deviceType, std::vector<float> val
                                  std::uint8_t unit = 0, MeterParam param = {}) {
     param.SetSerialNumber("SN42");
     param.SetTestName(u"Bench");
-    param.SetStartTime(start);
-    param.SetIntervalValue(interval);
-    param.SetIntervalUnit(unit);
-    param.SetTestRecords(static_cast<std::uint16_t>(values.size()));
-    RecordData record;
-    record.header.SetParam(param);
-    record.deviceType = deviceType;
-    record.samples = std::move(values);
-    return record;
+    return MakeRecord(deviceType, std::move(values), start, interval, unit, param);
 }
 
 }  // namespace tessaro::test

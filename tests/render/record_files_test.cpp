@@ -48,8 +48,7 @@ RecordData LightDays() {
     std::vector<float> values;
     for (int i = 0; i < 120; ++i)
         values.push_back(static_cast<float>(10 * i));
-    return test::ExactRecording(kDeviceTypeLight, values, test::DeviceAt(2024, 3, 5, 0, 0, 0), 24,
-                                1);
+    return test::ExactRecording(kDeviceTypeLight, values, test::Device(2024, 3, 5, 0, 0, 0), 24, 1);
 }
 
 TEST(PictureFormat, ByExtensionIgnoringCase) {
@@ -183,7 +182,7 @@ TEST(RecordReport, OnePageWithoutTheTableAndMoreForALongOne) {
     for (int i = 0; i < 600; ++i)
         values.push_back(static_cast<float>(40 + i % 30));
     const RecordData record =
-        test::ExactRecording(kDeviceTypeSound, values, test::DeviceAt(2024, 3, 5, 8, 0, 0), 1, 1);
+        test::ExactRecording(kDeviceTypeSound, values, test::Device(2024, 3, 5, 8, 0, 0), 1, 1);
 
     std::string error;
     const auto brief = folder.path() / "brief.pdf";

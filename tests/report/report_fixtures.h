@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "../support/record_builder.h"
 #include "../support/temp_folder.h"
 #include "../support/wall_clock.h"
 #include "model/device_time.h"
@@ -30,22 +31,6 @@ inline std::int64_t Local(int year, int month, int day, int hour, int minute, in
     tm.tm_sec = second;
     tm.tm_isdst = -1;
     return std::mktime(&tm);
-}
-
-// A recording of `deviceType` with `samples`, started at `start`, one sample per `interval`
-// in `unit` (0 s, 1 min, 2 h).
-inline RecordData MakeRecord(std::int32_t deviceType, std::vector<float> samples,
-                             std::uint32_t start, std::uint8_t interval = 1, std::uint8_t unit = 0,
-                             MeterParam param = {}) {
-    param.SetStartTime(start);
-    param.SetIntervalValue(interval);
-    param.SetIntervalUnit(unit);
-    param.SetTestRecords(static_cast<std::uint16_t>(samples.size()));
-    RecordData record;
-    record.header.SetParam(param);
-    record.deviceType = deviceType;
-    record.samples = std::move(samples);
-    return record;
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
