@@ -61,7 +61,7 @@ void BM_LoadLargestSoundRecording(benchmark::State& state) {
         // What the user sees of it: the visible rows and the lists painted.
         rig.view->repaint();
     }
-    state.counters["rows"] = rig.view->RowsShown();
+    state.counters["rows"] = rig.view->Model().RowsShown();
 }
 BENCHMARK(BM_LoadLargestSoundRecording)->Unit(benchmark::kMillisecond);
 
@@ -73,7 +73,7 @@ void BM_BrowseLargestSoundRecording(benchmark::State& state) {
         rig.view->Browse();
         rig.view->repaint();
     }
-    state.counters["rows"] = rig.view->RowsShown();
+    state.counters["rows"] = rig.view->Model().RowsShown();
 }
 BENCHMARK(BM_BrowseLargestSoundRecording)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "record_view/data_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,9 @@
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "protocol/command_workflows.h"
+#include "record_view/data_view_export.h"
+#include "record_view/data_view_panes.h"
+#include "record_view/pane_layout.h"
 #include "record_view/record_list_model.h"
 #include "record_view/spin_buttons.h"
 #include "record_view/trend_scale.h"
@@ -59,6 +63,8 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
       form_(this),
       recordModel_(new RecordListModel(this)),
       viewFont(QStringLiteral("Microsoft Sans Serif"), 6, 14, 400, 0) {
+    panes_ = std::make_unique<DataViewPanes>(*this, form_, model_, viewFont);
+    export_ = std::make_unique<DataViewExport>(*this, host_);
     setWindowTitle(QStringLiteral("Record"));
     setAccessibleName(QStringLiteral("Record"));
     form_.recordList->setModel(recordModel_);
@@ -102,14 +108,12 @@ void CDataView::OnInitialUpdate() {
     form_.recordList->verticalHeader()->setDefaultSectionSize(viewFont.Metrics().height() + 4);
     SetupRecordColumns();
     SetupParamList(*form_.paramList, ParamListKind::Record, true, &viewFont.Font());
-    SetupStatisticsList();
-
-    rangeTo = Now();
-    rangeFrom = rangeTo - 86400;
+    panes_->SetupStatisticsList();
 
     form_.allRadio->setChecked(true);
-    arrangement = host_.App().TrendPos == kArrangementHorizontal ? kArrangementHorizontal
-                                                                 : kArrangementVertical;
+    model_ = RecordViewModel(Now(), host_.App().TrendPos == kArrangementHorizontal
+                                        ? kArrangementHorizontal
+                                        : kArrangementVertical);
     ShowCurveChecks();
     PutControlValues();
 
@@ -126,10 +130,16 @@ void CDataView::ConnectControls() {
     // Radios and check boxes react to their state, however it changes (mouse, keyboard, a
     // screen reader's toggle, code). Of the two radios a choice toggles, only the one turned on
     // acts, so a choice is handled once.
-    for (QRadioButton* choice : {f.allRadio, f.daysRadio, f.monthsRadio, f.rangeRadio}) {
-        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                EnableBrowseInputs();
+    const std::pair<QRadioButton*, BrowseMode> modes[] = {{f.allRadio, BrowseMode::All},
+                                                          {f.daysRadio, BrowseMode::Days},
+                                                          {f.monthsRadio, BrowseMode::Months},
+                                                          {f.rangeRadio, BrowseMode::Range}};
+    for (const auto& [choice, mode] : modes) {
+        connect(choice, &QRadioButton::toggled, this, [this, mode](bool on) {
+            if (!on)
+                return;
+            model_.SetMode(mode);
+            EnableBrowseInputs();
         });
     }
     connect(f.daysSpin, &SpinButtons::Stepped, this, [this](int step) { SpinDays(step); });
@@ -163,7 +173,8 @@ void CDataView::ConnectControls() {
 bool CDataView::eventFilter(QObject* watched, QEvent* event) {
     // The legend is drawn over its frame on the side panel's page, after the page's background.
     if (watched == form_.sidePage && event->type() == QEvent::Paint) {
-        PaintLegendOnPanel();
+        if (RecordLoaded())
+            panes_->PaintLegendOnPanel();
         return false;
     }
     if (event->type() == QEvent::KeyPress &&
@@ -228,95 +239,135 @@ void CDataView::FillZoomLists() {
 }
 
 void CDataView::EnableTrendControls() {
-    const bool rows = rowsShown >= 1;
+    const bool rows = model_.TrendControlsEnabled();
     form_.xZoomCombo->setEnabled(rows);
     form_.yZoomCombo->setEnabled(rows);
     form_.nodeTagCheck->setEnabled(rows);
-    form_.browseButton->setEnabled(sampleCount >= 1);
+    form_.browseButton->setEnabled(model_.CanBrowse());
 }
 
 bool CDataView::TakeControlValues() {
     // Both counts are checked before anything is taken, so a refused exchange changes nothing.
-    auto number = [this](QLineEdit* edit, auto check, int& out) {
-        bool isNumber = false;
-        const long long value = edit->text().trimmed().toLongLong(&isNumber);
-        std::optional<std::u16string> problem;
-        if (!isNumber) {
-            problem = u"Please enter an integer.";
-        } else {
-            problem = check(value);
-        }
-        if (problem) {
-            host_.GetPrompter().Warning(ToQString(*problem));
-            edit->setFocus();
-            edit->selectAll();
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
-    };
-    int newDays = days;
-    int newMonths = months;
-    if (!number(form_.daysEdit, CheckBrowseDays, newDays) ||
-        !number(form_.monthsEdit, CheckBrowseMonths, newMonths)) {
+    if (const auto problem = model_.TakeCounts(form_.daysEdit->text().toStdU16String(),
+                                               form_.monthsEdit->text().toStdU16String())) {
+        host_.GetPrompter().Warning(ToQString(problem->message));
+        QLineEdit* edit = problem->count == BrowseCount::Days ? form_.daysEdit : form_.monthsEdit;
+        edit->setFocus();
+        edit->selectAll();
         return false;
     }
-    days = newDays;
-    months = newMonths;
     if (form_.horizontalRadio->isChecked()) {
-        arrangement = kArrangementHorizontal;
+        model_.SetArrangement(kArrangementHorizontal);
     } else if (form_.verticalRadio->isChecked()) {
-        arrangement = kArrangementVertical;
+        model_.SetArrangement(kArrangementVertical);
     }
-    showList = form_.listCheck->isChecked() ? 1 : 0;
-    showTrend = form_.trendCheck->isChecked() ? 1 : 0;
-    nodeTag = form_.nodeTagCheck->isChecked() ? 1 : 0;
-    TakeCurveChecks();
-    // A picked date replaces the stored time; an untouched picker keeps its time of day.
+    model_.SetPanes(form_.listCheck->isChecked(), form_.trendCheck->isChecked());
+    model_.SetNodeTag(form_.nodeTagCheck->isChecked());
+    model_.TakeCurveChecks(BoxedCurveChecks());
     const QDate from = form_.fromDate->date();
-    if (from != ToQDate(rangeFrom)) {
-        rangeFrom = BrowseDateRange({from.year(), from.month(), from.day()},
-                                    {from.year(), from.month(), from.day()})
-                        .bounds->from;
-    }
     const QDate to = form_.toDate->date();
-    if (to != ToQDate(rangeTo)) {
-        rangeTo =
-            BrowseDateRange({to.year(), to.month(), to.day()}, {to.year(), to.month(), to.day()})
-                .bounds->from;
-    }
+    model_.TakeRangeDates({from.year(), from.month(), from.day()},
+                          {to.year(), to.month(), to.day()});
     return true;
 }
 
-void CDataView::TakeCurveChecks() {
-    for (std::size_t k = 0; k < curveChecked.size(); ++k)
-        curveChecked[k] = form_.curveChecks[k]->isChecked() ? 1 : 0;
+CurveChecks CDataView::BoxedCurveChecks() const {
+    CurveChecks checks{};
+    for (std::size_t k = 0; k < checks.size(); ++k)
+        checks[k] = form_.curveChecks[k]->isChecked();
+    return checks;
 }
 
 void CDataView::PutControlValues() {
-    // The controls take the view's state here; their handlers, which take it back, stay quiet.
+    // The controls take the model's state here; their handlers, which take it back, stay quiet.
     const QSignalBlocker horizontalBox(form_.horizontalRadio);
     const QSignalBlocker verticalBox(form_.verticalRadio);
     const QSignalBlocker listBox(form_.listCheck);
     const QSignalBlocker trendBox(form_.trendCheck);
     const QSignalBlocker nodeTagBox(form_.nodeTagCheck);
-    form_.daysEdit->setText(QString::number(days));
-    form_.monthsEdit->setText(QString::number(months));
-    form_.horizontalRadio->setChecked(arrangement == kArrangementHorizontal);
-    form_.verticalRadio->setChecked(arrangement == kArrangementVertical);
-    form_.listCheck->setChecked(showList != 0);
-    form_.trendCheck->setChecked(showTrend != 0);
-    form_.nodeTagCheck->setChecked(nodeTag != 0);
+    form_.daysEdit->setText(QString::number(model_.Days()));
+    form_.monthsEdit->setText(QString::number(model_.Months()));
+    form_.horizontalRadio->setChecked(model_.Arrangement() == kArrangementHorizontal);
+    form_.verticalRadio->setChecked(model_.Arrangement() == kArrangementVertical);
+    form_.listCheck->setChecked(model_.ShowList());
+    form_.trendCheck->setChecked(model_.ShowTrend());
+    form_.nodeTagCheck->setChecked(model_.NodeTag());
     PutCurveChecks();
-    form_.fromDate->setDate(ToQDate(rangeFrom));
-    form_.toDate->setDate(ToQDate(rangeTo));
+    form_.fromDate->setDate(ToQDate(model_.RangeFrom()));
+    form_.toDate->setDate(ToQDate(model_.RangeTo()));
 }
 
 void CDataView::PutCurveChecks() {
-    for (std::size_t k = 0; k < curveChecked.size(); ++k) {
+    const CurveChecks& checked = model_.CurveChecked();
+    for (std::size_t k = 0; k < checked.size(); ++k) {
         const QSignalBlocker quiet(form_.curveChecks[k]);
-        form_.curveChecks[k]->setChecked(curveChecked[k] != 0);
+        form_.curveChecks[k]->setChecked(checked[k]);
     }
+}
+
+// --- Panes and trend controls --------------------------------------------------------------
+
+void CDataView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RelayoutPanes();
+}
+
+void CDataView::RelayoutPanes() {
+    panes_->Relayout();
+    // Alone, the trend gives each curve a pane of its own (and names the curve on a double
+    // click); beside the lists the curves share one plot.
+    ChartBatch batch(*this);
+    Chart().SetSeparatePanes(model_.SeparatePanes());
+    if (RecordLoaded())
+        FitYAxis();
+}
+
+void CDataView::PaintLegend() {
+    if (RecordLoaded())
+        panes_->PaintLegend();
+}
+
+void CDataView::OnArrangementClicked() {
+    if (!TakeControlValues())
+        return;
+    RelayoutPanes();
+    host_.App().TrendPos = model_.Arrangement();
+}
+
+void CDataView::OnPanesClicked() {
+    if (!TakeControlValues())
+        return;
+    RelayoutPanes();
+}
+
+// --- The ways out ----------------------------------------------------------------------------
+
+bool CDataView::CanExport() const {
+    return export_->CanExport();
+}
+
+void CDataView::OnExport() {
+    export_->OnExport();
+}
+
+void CDataView::OnCopyTrend() {
+    export_->OnCopyTrend();
+}
+
+void CDataView::OnSaveTrendAs() {
+    export_->OnSaveTrendAs();
+}
+
+void CDataView::OnPrint() {
+    export_->OnPrint();
+}
+
+bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {
+    return export_->PrintReport(printer, withSamples);
+}
+
+const QString& CDataView::ExportPath() const {
+    return export_->ExportPath();
 }
 
 }  // namespace tessaro

@@ -1,11 +1,10 @@
-// The Record view's way out: the lists into a workbook or a text file, the trend onto the
-// clipboard.
+#include "record_view/data_view_export.h"
+
 #include <filesystem>
 #include <string>
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +18,7 @@
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
 #include "record_view/record_list_model.h"
-#include "record_view/trend_scale.h"
+#include "record_view/record_view_model.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
 #include "report/export_format.h"
@@ -71,11 +70,17 @@ QString FilterOf(ExportFormat format) {
 
 }  // namespace
 
-bool CDataView::CanExport() const {
+DataViewExport::DataViewExport(CDataView& view, ViewHost& host) : view_(view), host_(host) {}
+
+bool DataViewExport::RecordLoaded() const {
+    return view_.RecordLoaded();
+}
+
+bool DataViewExport::CanExport() const {
     return RecordLoaded();
 }
 
-void CDataView::OnExport() {
+void DataViewExport::OnExport() {
     if (!RecordLoaded())
         return;
     if (exportPath.isEmpty()) {
@@ -102,51 +107,41 @@ void CDataView::OnExport() {
     // The dialog asked about replacing the name it returned, not the one trimmed or completed
     // here.
     if (NeedsReplaceQuestion(ToFsPath(answer->path), target.path) &&
-        !prompter.Question(WithPath(kReplace, DisplayFileName(exportPath)))) {
+        !prompter.Question(WithPath(CDataView::kReplace, DisplayFileName(exportPath)))) {
         return;
     }
 
     // Exactly what the two lists show: the rows the last browse let through.
-    const ListTable params = ParamTable(&recordParam, deviceType, ParamListKind::Record);
+    const ListTable params =
+        ParamTable(&view_.recordParam, view_.DeviceType(), ParamListKind::Record);
     std::string error;
-    if (ExportLists(target.path, target.format, params, recordModel_->Table(), &error, {},
-                    shownExtras_)) {
-        prompter.Information(WithPath(kExported, DisplayFileName(exportPath)));
+    if (ExportLists(target.path, target.format, params, view_.RecordModel().Table(), &error, {},
+                    view_.ShownExtras())) {
+        prompter.Information(WithPath(CDataView::kExported, DisplayFileName(exportPath)));
         return;
     }
     // What went wrong first, as the spreadsheet driver's report did, then that it failed.
     if (!error.empty())
         prompter.Warning(QString::fromStdString(error));
-    prompter.Warning(WithPath(kExportFailed, DisplayFileName(exportPath)));
+    prompter.Warning(WithPath(CDataView::kExportFailed, DisplayFileName(exportPath)));
 }
 
-void CDataView::OnCopyTrend() {
+void DataViewExport::OnCopyTrend() {
     // The chart as it stands on the screen, the size of its window: the points, X window and
     // value range shown, in the chart's colours, drawn afresh at the screen's pixel density.
-    if (record == nullptr)
+    if (view_.record == nullptr)
         return;
-    const CTrendWave& c = Chart();
-    RecordTrend trend = RecordTrendOf(*record, shownBounds_, filterText);
+    const CTrendWave& c = view_.Chart();
+    const RecordViewModel& model = view_.Model();
+    RecordTrend trend = RecordTrendOf(*view_.record, model.ShownBounds(), model.FilterText());
     TrendContent& content = trend.content;
     content.viewStart = c.ViewStart();
     content.viewWidth = c.ViewWidth();
-    const int xChoice = form_.xZoomCombo->currentIndex();
-    const auto xChoices = XZoomChoices();
-    content.xTickStep = static_cast<float>(
-        xChoice >= 0 && xChoice < static_cast<int>(xChoices.size()) && xChoice != kXZoomRestore
-            ? PlanZoomX(xSpan, xChoices[static_cast<std::size_t>(xChoice)].factor).tickStep
-            : PlanXAxis(trend.rows.RowsShown()).tickStep);
-    content.yMin = yMin;
-    content.yMax = yMax;
-    content.yTickStep = FitTickStep(yMin, yMax, showList != 0 ? 5 : 10);
-    const int yChoice = form_.yZoomCombo->currentIndex();
-    const auto yChoices = YZoomChoices();
-    if (yChoice >= 0 && yChoice < static_cast<int>(yChoices.size()) && yChoice != kYZoomRestore) {
-        const YZoomPlan plan =
-            PlanZoomY(yMin, yMax, yChoices[static_cast<std::size_t>(yChoice)].factor);
-        content.yMax = plan.top;
-        content.yTickStep = plan.tickStep;
-    }
+    const TrendAxes axes = model.ShownAxes(trend.rows.RowsShown());
+    content.xTickStep = axes.xTickStep;
+    content.yMin = axes.yMin;
+    content.yMax = axes.yMax;
+    content.yTickStep = axes.yTickStep;
     const qreal ratio = c.devicePixelRatioF();
     QImage picture = TrendPicture(std::move(content), TrendLook::Screen).ToImage(c.size(), ratio);
     picture.setDevicePixelRatio(ratio);
@@ -169,8 +164,8 @@ constexpr PictureChoice kPictureChoices[] = {
 
 }  // namespace
 
-void CDataView::OnSaveTrendAs() {
-    if (!RecordLoaded() || record == nullptr)
+void DataViewExport::OnSaveTrendAs() {
+    if (!RecordLoaded() || view_.record == nullptr)
         return;
     if (trendPath_.isEmpty()) {
         const QString proposed = ProposedExportName(FromNativeString(host_.App().RecFolder),
@@ -208,27 +203,29 @@ void CDataView::OnSaveTrendAs() {
         format = picked->format;
         // The dialog asked about replacing the name it returned, not the one completed here.
         if (QFileInfo::exists(chosen) &&
-            !prompter.Question(WithPath(kReplace, DisplayFileName(chosen))))
+            !prompter.Question(WithPath(CDataView::kReplace, DisplayFileName(chosen))))
             return;
     }
     trendPath_ = chosen;
 
-    RecordTrend trend = RecordTrendOf(*record, shownBounds_, filterText);
+    RecordTrend trend =
+        RecordTrendOf(*view_.record, view_.Model().ShownBounds(), view_.Model().FilterText());
     std::string error;
     if (WriteTrendPicture(TrendPicture(std::move(trend.content)), ToFsPath(chosen), format,
                           &error)) {
-        prompter.Information(WithPath(kExported, DisplayFileName(chosen)));
+        prompter.Information(WithPath(CDataView::kExported, DisplayFileName(chosen)));
         return;
     }
     if (!error.empty())
         prompter.Warning(QString::fromStdString(error));
-    prompter.Warning(WithPath(kExportFailed, DisplayFileName(chosen)));
+    prompter.Warning(WithPath(CDataView::kExportFailed, DisplayFileName(chosen)));
 }
 
-bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {
-    if (record == nullptr)
+bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
+    if (view_.record == nullptr)
         return false;
-    const RecordReport report = RecordReportOf(*record, shownBounds_, filterText, withSamples);
+    const RecordReport report = RecordReportOf(*view_.record, view_.Model().ShownBounds(),
+                                               view_.Model().FilterText(), withSamples);
     printer.setDocName(report.title);
     QPainter painter;
     if (!painter.begin(&printer))
@@ -237,13 +234,13 @@ bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {
     return painter.end();
 }
 
-void CDataView::OnPrint() {
-    if (!RecordLoaded() || record == nullptr)
+void DataViewExport::OnPrint() {
+    if (!RecordLoaded() || view_.record == nullptr)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, &view_);
     dialog.setWindowTitle(QStringLiteral("Print"));
     dialog.setAccessibleName(QStringLiteral("Print"));
     // The report's own choice, on a tab of the print dialog.

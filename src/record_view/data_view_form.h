@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QRect>
 
+#include "record_view/record_view_model.h"
 #include "widgets/form_units.h"
 
 class QButtonGroup;
@@ -26,8 +27,6 @@ namespace tessaro {
 class CMyListCtrl;
 class CTrendWave;
 class SpinButtons;
-
-inline constexpr int kCurveChecks = 8;
 
 // The Record view's form: every control of its dialog-unit table, at the table's positions.
 // The controls left of the panes stand on a side panel that scrolls when the view is lower

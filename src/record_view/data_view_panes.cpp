@@ -1,12 +1,10 @@
-// The Record view's panes and trend controls: arranging the panes, the statistics list, the
-// legend, the zoom lists, the point markers and the link between the record list and the trend.
+#include "record_view/data_view_panes.h"
+
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,15 +12,12 @@
 #include <QTableView>
 
 #include "chart/trend_wave.h"
-#include "record_view/data_view.h"
-#include "record_view/pane_layout.h"
-#include "record_view/record_list_model.h"
+#include "record_view/data_view_form.h"
+#include "record_view/record_view_model.h"
 #include "record_view/trend_legend.h"
-#include "record_view/trend_scale.h"
-#include "widgets/app_state.h"
+#include "report/record_summary.h"
 #include "widgets/my_list_ctrl.h"
 #include "widgets/qt_text.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 
@@ -56,41 +51,38 @@ int NeededWidth(const QTableView& list, bool scrolls) {
 
 }  // namespace
 
-ListWidths CDataView::ListNeeds() const {
+DataViewPanes::DataViewPanes(QWidget& view, DataViewForm& form, const RecordViewModel& model,
+                             const GdiFont& font)
+    : view_(view), form_(form), model_(model), font_(font) {}
+
+ListWidths DataViewPanes::ListNeeds() const {
     return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false),
             NeededWidth(*form_.statisticsList, false)};
 }
 
 // The side panel at the view's height: scrolled, with its scroll bar beside the groups, when
 // the view is lower than they reach.
-SidePanel CDataView::CurrentSidePanel() const {
+SidePanel DataViewPanes::CurrentSidePanel() const {
     const QScrollBar* bar = form_.sidePanel->verticalScrollBar();
-    return LayoutSidePanel(PaneBox::FromQRect(rect()), form_.sidePage->width(),
+    return LayoutSidePanel(PaneBox::FromQRect(view_.rect()), form_.sidePage->width(),
                            form_.sidePage->height(),
                            bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
 }
 
 // Where the panes go at the view's size and choices.
-PaneLayout CDataView::CurrentPaneLayout() const {
-    return LayoutPanes(PaneBox::FromQRect(rect()),
+PaneLayout DataViewPanes::CurrentPaneLayout() const {
+    return LayoutPanes(PaneBox::FromQRect(view_.rect()),
                        PanesPlaceholder(PaneBox::FromQRect(form_.placeholder), CurrentSidePanel()),
-                       showList != 0, showTrend != 0, arrangement, ListNeeds());
+                       model_.ShowList(), model_.ShowTrend(), model_.Arrangement(), ListNeeds());
 }
 
-void CDataView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    RelayoutPanes();
-}
-
-void CDataView::PaintLegendOnPanel() {
-    if (!RecordLoaded())
-        return;
+void DataViewPanes::PaintLegendOnPanel() {
     RenderLegendBuffer();
     QPainter painter(form_.sidePage);
     painter.drawImage(legendOrigin_, legendBuffer_);
 }
 
-void CDataView::RelayoutPanes() {
+void DataViewPanes::Relayout() {
     form_.sidePanel->setGeometry(CurrentSidePanel().box.ToQRect());
     const PaneLayout layout = CurrentPaneLayout();
     Place(form_.recordList, layout.recordList);
@@ -105,18 +97,7 @@ void CDataView::RelayoutPanes() {
     if (layout.hideChart)
         form_.chart->hide();
 
-    {
-        // Alone, the trend gives each curve a pane of its own (and names the curve on a double
-        // click); beside the lists the curves share one plot.
-        ChartBatch batch(*this);
-        Chart().SetSeparatePanes(showTrend != 0 && showList == 0);
-        if (RecordLoaded())
-            FitYAxis(showList != 0 ? 5 : 10);
-    }
-
-    legendSet = LegendSetOf(deviceType);
-    legendChecked = 1;
-    legendItems = kLegendRows;
+    legendSet_ = LegendSetOf(model_.DeviceType());
     QRect frame = form_.legendFrame->geometry();
     frame.setHeight(
         LegendFrameHeight(LegendPitch(PaneBox::FromQRect(form_.curveChecks[0]->geometry()),
@@ -124,28 +105,19 @@ void CDataView::RelayoutPanes() {
     form_.legendFrame->setGeometry(frame);
 }
 
-void CDataView::SetupStatisticsList() {
+void DataViewPanes::SetupStatisticsList() {
     CMyListCtrl& list = *form_.statisticsList;
     SetupParamList(list, {QStringLiteral("Statistics"), QStringLiteral("Value")}, {},
-                   &viewFont.Font());
+                   &font_.Font());
     // The labels as wide as the longest, the values in the rest.
     list.horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list.horizontalHeader()->setStretchLastSection(true);
 }
 
-void CDataView::ShowStatistics(const RecordRows* rows) {
-    if (rows != nullptr) {
-        shownExtras_ = ExportExtrasOf(*rows);
-    } else if (record != nullptr) {
-        // A recording without samples, or a browse that let none through: the count is known.
-        shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
-    } else {
-        shownExtras_ = {};
-    }
+void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics) {
     CMyListCtrl& list = *form_.statisticsList;
     list.setUpdatesEnabled(false);
     list.clearContents();
-    const auto& statistics = shownExtras_.statistics;
     list.setRowCount(static_cast<int>(statistics.size()));
     for (int i = 0; i < static_cast<int>(statistics.size()); ++i) {
         const SummaryRow& row = statistics[static_cast<std::size_t>(i)];
@@ -156,7 +128,6 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
         }
     }
     list.setUpdatesEnabled(true);
-    // The list's need follows its texts: the lists beside each other share the room anew.
     const PaneLayout layout = CurrentPaneLayout();
     if (!layout.hideLists && layout.recordList) {
         Place(form_.recordList, layout.recordList);
@@ -165,99 +136,24 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
     }
 }
 
-void CDataView::RenderLegendBuffer() {
+void DataViewPanes::RenderLegendBuffer() {
     const PaneBox first = PaneBox::FromQRect(form_.curveChecks[0]->geometry());
     const PaneBox third = PaneBox::FromQRect(form_.curveChecks[2]->geometry());
     const PaneBox frame = PaneBox::FromQRect(form_.legendFrame->geometry());
     const LegendGeometry geometry{
         PaneBox{frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1}, first,
         LegendPitch(first, third)};
-    legendSet = LegendSetOf(deviceType);
+    legendSet_ = LegendSetOf(model_.DeviceType());
     legendOrigin_ = QPoint(geometry.area.left, geometry.area.top);
     if (legendBuffer_.size() != QSize(geometry.area.Width(), geometry.area.Height()))
         legendBuffer_ = QImage(geometry.area.Width(), geometry.area.Height(), QImage::Format_RGB32);
-    legendBuffer_.fill(palette().color(QPalette::Window));
-    RenderLegend(legendBuffer_, legendOrigin_, geometry, legendSet, viewFont);
+    legendBuffer_.fill(view_.palette().color(QPalette::Window));
+    RenderLegend(legendBuffer_, legendOrigin_, geometry, legendSet_, font_);
 }
 
-void CDataView::PaintLegend() {
-    if (!RecordLoaded())
-        return;
+void DataViewPanes::PaintLegend() {
     RenderLegendBuffer();
     form_.sidePage->update(QRect(legendOrigin_, legendBuffer_.size()));
-}
-
-void CDataView::ZoomX() {
-    const int choice = form_.xZoomCombo->currentIndex();
-    const auto choices = XZoomChoices();
-    if (rowsShown == 0 || choice < 0 || choice >= static_cast<int>(choices.size()))
-        return;
-    const XZoomPlan plan = PlanZoomX(xSpan, choices[static_cast<std::size_t>(choice)].factor);
-    ChartBatch batch(*this);
-    Chart().SetViewWidth(plan.viewWidth);
-    Chart().SetXTickStep(static_cast<float>(plan.tickStep));
-}
-
-void CDataView::ZoomY() {
-    const int choice = form_.yZoomCombo->currentIndex();
-    const auto choices = YZoomChoices();
-    if (rowsShown == 0 || choice < 0 || choice >= static_cast<int>(choices.size()))
-        return;
-    // Every choice applies to the range the last fill fitted, not to the previous zoom.
-    const YZoomPlan plan = PlanZoomY(yMin, yMax, choices[static_cast<std::size_t>(choice)].factor);
-    CTrendWave& c = Chart();
-    ChartBatch batch(*this);
-    for (int i = 0; i < curveCount; ++i) {
-        c.SetCurrentCurve(i);
-        c.SetCurveRange(i, yMin, plan.top);
-        c.SetCurveTickStep(i, plan.tickStep);
-    }
-    // With one curve the value labels come from the shared axis; they follow the zoom so they
-    // keep matching the curve.
-    if (curveCount == 1) {
-        c.SetYRange(yMin, plan.top);
-        c.SetYTickStep(plan.tickStep);
-    }
-}
-
-void CDataView::OnArrangementClicked() {
-    if (!TakeControlValues())
-        return;
-    RelayoutPanes();
-    host_.App().TrendPos = arrangement;
-}
-
-void CDataView::OnPanesClicked() {
-    if (!TakeControlValues())
-        return;
-    RelayoutPanes();
-}
-
-void CDataView::OnNodeTag() {
-    if (!TakeControlValues())
-        return;
-    ChartBatch batch(*this);
-    Chart().SetMarkerRadius(nodeTag != 0 ? 3 : 0);
-}
-
-void CDataView::OnRecordListDoubleClick(const QModelIndex& index) {
-    if (rowsShown == 0 || !index.isValid())
-        return;
-    Chart().SelectPoint(index.row());
-}
-
-void CDataView::FollowChartPoint(const NMTRENDWAVE& notify) {
-    // A double click names a curve only while the chart shows its curves in panes of their own,
-    // which it does only while the lists are hidden. The cursor the keys move is followed
-    // whatever the panes: a keyboard user reads the sample's row beside the chart.
-    const bool followed = (notify.hdr.code == TWN_POINTSELECTED && notify.nCurve != -1) ||
-                          notify.hdr.code == TWN_CURSORMOVED;
-    if (!followed || notify.nIndex < 0 || notify.nIndex >= recordModel_->rowCount())
-        return;
-    const QModelIndex row = recordModel_->index(notify.nIndex, 0);
-    form_.recordList->scrollTo(row, QAbstractItemView::EnsureVisible);
-    form_.recordList->selectionModel()->setCurrentIndex(
-        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace tessaro

@@ -1,5 +1,5 @@
 // The Record view's recording: loading it, browsing it, filling the record list and the trend,
-// and the browse controls.
+// and the browse and trend controls.
 #include <algorithm>
 #include <limits>
 
@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -14,6 +15,8 @@
 #include "chart/trend_wave.h"
 #include "model/record_data.h"
 #include "record_view/data_view.h"
+#include "record_view/data_view_export.h"
+#include "record_view/data_view_panes.h"
 #include "record_view/record_list_model.h"
 #include "record_view/spin_buttons.h"
 #include "record_view/trend_legend.h"
@@ -33,33 +36,25 @@ int ToInt(std::size_t n) {
 
 }  // namespace
 
-QString CDataView::FilterText() const {
-    return ToQString(filterText);
-}
-
 void CDataView::LoadRecord(const RecordData* newRecord) {
     if (newRecord == nullptr)
         return;
-    const std::int32_t oldType = deviceType;
-    deviceType = newRecord->deviceType;
-    legendSet = LegendSetOf(deviceType);
-    curveCount = 1;
-    exportPath.clear();
-    ApplyCurveChecks();
-    SetupRecordColumns();
-
+    const std::int32_t oldType = model_.DeviceType();
+    const std::int32_t deviceType = newRecord->deviceType;
     recordParam = newRecord->header.Param();
     ParamToText(&recordParam, &paramText, deviceType);
+    // A new recording is shown whole; the number boxes and dates follow the choice.
+    model_.NewRecording(deviceType, ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples)),
+                        RecordHeaderText(paramText));
+    export_->ForgetExportPath();
+    ApplyCurveChecks();
+    SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);
 
     record = newRecord;
-    sampleCount = ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples));
-    // A new recording is shown whole; the number boxes and dates follow the choice.
     form_.allRadio->setChecked(true);
     EnableBrowseInputs();
-    filterText = BrowseAll().filterText;
-    headerText = RecordHeaderText(paramText);
-    form_.curveChecks[0]->setAccessibleName(ToQString(LegendRows(legendSet)[0].text));
+    form_.curveChecks[0]->setAccessibleName(ToQString(LegendRows(LegendSetOf(deviceType))[0].text));
 
     FillRecords(std::nullopt);
     UpdateSummary();
@@ -73,7 +68,7 @@ void CDataView::LoadRecord(const RecordData* newRecord) {
 void CDataView::SetupRecordColumns() {
     std::vector<std::u16string> titles;
     std::vector<int> widths;
-    for (const ListColumn& column : RecordListColumns(deviceType)) {
+    for (const ListColumn& column : RecordListColumns(model_.DeviceType())) {
         titles.emplace_back(column.title);
         widths.push_back(column.width);
     }
@@ -100,35 +95,24 @@ void CDataView::SetRecordColumnWidths(const std::vector<int>& widths) {
 void CDataView::Browse() {
     if (!TakeControlValues())
         return;
-    const std::time_t now = Now();
-    BrowseChoice choice;
-    if (form_.daysRadio->isChecked() || form_.monthsRadio->isChecked()) {
-        choice = form_.daysRadio->isChecked() ? BrowseDays(days, now) : BrowseMonths(months, now);
-        // The date pickers show the range the choice stands for.
-        rangeFrom = choice.bounds->from;
-        rangeTo = choice.bounds->to;
+    const BrowseMode mode = model_.Mode();
+    const std::optional<BrowseBounds> bounds = model_.Browse(Now());
+    // The date pickers show the range days and months stand for.
+    if (mode == BrowseMode::Days || mode == BrowseMode::Months)
         PutControlValues();
-    } else if (form_.rangeRadio->isChecked()) {
-        choice = BrowseDateRange(LocalDate(static_cast<std::time_t>(rangeFrom)),
-                                 LocalDate(static_cast<std::time_t>(rangeTo)));
-    } else {
-        choice = BrowseAll();
-    }
-    filterText = choice.filterText;
-    FillRecords(form_.allRadio->isChecked() ? std::nullopt : choice.bounds);
+    FillRecords(bounds);
     UpdateSummary();
 }
 
 void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
-    form_.xZoomCombo->setCurrentIndex(kXZoomRestore);
-    form_.yZoomCombo->setCurrentIndex(kYZoomRestore);
-    rowsShown = 0;
-    shownBounds_ = bounds;
+    model_.BeginFill(bounds);
+    form_.xZoomCombo->setCurrentIndex(model_.XZoomChoice());
+    form_.yZoomCombo->setCurrentIndex(model_.YZoomChoice());
     CTrendWave& c = Chart();
     const std::array<int, kTrendMaxCurves> floatCurves{kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat};
-    if (record == nullptr || sampleCount < 1) {
+    if (record == nullptr || model_.SampleCount() < 1) {
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
@@ -142,7 +126,9 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     }
 
     RecordRows rows = tessaro::FillRecords(*record, bounds);
-    rowsShown = ToInt(rows.RowsShown());
+    model_.SetRowsShown(ToInt(rows.RowsShown()));
+    const int rowsShown = model_.RowsShown();
+    const int curveCount = model_.CurveCount();
     ShowStatistics(&rows);
     const std::vector<int> widths = RecordColumnWidths();
     form_.recordList->setUpdatesEnabled(false);
@@ -152,8 +138,8 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     form_.recordList->setUpdatesEnabled(true);
     EnableTrendControls();
 
-    const bool light = deviceType == kDeviceTypeLight;
-    const auto& legend = LegendRows(legendSet);
+    const bool light = model_.DeviceType() == kDeviceTypeLight;
+    const auto& legend = LegendRows(LegendSetOf(model_.DeviceType()));
     {
         ChartBatch batch(*this);
         c.SetDataSize(curveCount, rowsShown,
@@ -173,11 +159,10 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         if (rowsShown == 0)
             return;
 
-        const XAxisPlan x = PlanXAxis(rows.RowsShown());
+        const XAxisPlan x = model_.FitX();
         c.SetXRange(0, static_cast<float>(x.last));
         c.SetViewWidth(x.viewWidth);
         c.SetXTickStep(static_cast<float>(x.tickStep));
-        xSpan = static_cast<float>(x.viewWidth);
 
         double maximum = 0;
         for (int j = 0; j < rowsShown; ++j) {
@@ -190,86 +175,87 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
             c.SetXValue(j, rows.times[static_cast<std::size_t>(j)]);
             maximum = std::max(maximum, v);
         }
-        yMax = TrendTop(deviceType, maximum, rows.alarmHigh);
-        yMin = 0;
+        model_.FitY(maximum, rows.alarmHigh);
 
         if (curveCount == 1)
             c.SetDualAxis(false);
-        if (yMax - yMin < 0.005f)
-            yMax = yMin + 1;
         c.SetLimitLines(0, {static_cast<float>(rows.alarmLow), static_cast<float>(rows.alarmHigh)},
                         {legend[1].color, legend[2].color},
                         {legend[1].penStyle, legend[2].penStyle});
         c.EnableLimitLines(0, true, true);
-        FitYAxis(showList != 0 ? 5 : 10);
+        FitYAxis();
     }
     PutControlValues();
     ApplyCurveChecks();
 }
 
-void CDataView::FitYAxis(int divisions) {
+void CDataView::FitYAxis() {
     CTrendWave& c = Chart();
-    const float step = FitTickStep(yMin, yMax, divisions);
+    const float yMin = model_.YMin();
+    const float yMax = model_.YMax();
+    const float step = model_.YTickStep();
     ChartBatch batch(*this);
     c.SetPlotBkColor(Rgb(0, 0, 0));
-    for (int i = 0; i < curveCount; ++i) {
+    for (int i = 0; i < model_.CurveCount(); ++i) {
         c.SetCurveBkColor(i, Rgb(0, 0, 0));
         c.SetCurrentCurve(i);
         c.SetCurveRange(i, yMin, yMax);
         c.SetCurveTickStep(i, step);
     }
-    if (curveCount == 1) {
+    if (model_.CurveCount() == 1) {
         c.SetYRange(yMin, yMax);
         c.SetYTickStep(step);
     }
 }
 
 void CDataView::UpdateSummary() {
-    summaryText = ToQString(RecordSummaryText(headerText, static_cast<std::size_t>(sampleCount),
-                                              filterText, static_cast<std::size_t>(rowsShown)));
     // The summary is the view's own text; the tab shows the record file's name instead.
-    setAccessibleDescription(summaryText);
+    setAccessibleDescription(ToQString(model_.SummaryText()));
     host_.UpdateViewTitle();
 }
 
+void CDataView::ShowStatistics(const RecordRows* rows) {
+    if (rows != nullptr) {
+        shownExtras_ = ExportExtrasOf(*rows);
+    } else if (record != nullptr) {
+        // A recording without samples, or a browse that let none through: the count is known.
+        shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
+    } else {
+        shownExtras_ = {};
+    }
+    panes_->ShowStatistics(shownExtras_.statistics);
+}
+
 void CDataView::ApplyCurveChecks() {
-    const auto remembered = curveChecked;
-    TakeCurveChecks();
-    int checked = 0;
-    for (int i = 0; i < curveCount; ++i)
-        checked += curveChecked[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
-    if (checked == 0) {
+    if (!model_.CheckCurves(BoxedCurveChecks())) {
         // The last curve shown cannot be switched off.
-        curveChecked = remembered;
         PutCurveChecks();
         return;
     }
     if (!RecordLoaded())
         return;
     ChartBatch batch(*this);
-    for (int i = 0; i < curveCount; ++i)
-        Chart().SetCurveVisible(i, curveChecked[static_cast<std::size_t>(i)] != 0);
+    for (int i = 0; i < model_.CurveCount(); ++i)
+        Chart().SetCurveVisible(i, model_.CurveChecked()[static_cast<std::size_t>(i)]);
 }
 
 void CDataView::ShowCurveChecks() {
     for (int k = 0; k < kCurveChecks; ++k)
-        form_.curveChecks[static_cast<std::size_t>(k)]->setVisible(k < curveCount);
-    if (curveCount == 1) {
+        form_.curveChecks[static_cast<std::size_t>(k)]->setVisible(k < model_.CurveCount());
+    if (model_.CurveCount() == 1) {
         form_.curveChecks[0]->setChecked(true);
-        curveChecked[0] = 1;
+        model_.ShowSingleCurve();
     }
 }
 
 void CDataView::EnableBrowseInputs() {
-    const bool byDays = form_.daysRadio->isChecked();
-    const bool byMonths = form_.monthsRadio->isChecked();
-    const bool byRange = form_.rangeRadio->isChecked();
-    form_.daysEdit->setEnabled(byDays);
-    form_.daysSpin->setEnabled(byDays);
-    form_.monthsEdit->setEnabled(byMonths);
-    form_.monthsSpin->setEnabled(byMonths);
-    form_.fromDate->setEnabled(byRange);
-    form_.toDate->setEnabled(byRange);
+    const BrowseInputs inputs = model_.EnabledInputs();
+    form_.daysEdit->setEnabled(inputs.days);
+    form_.daysSpin->setEnabled(inputs.days);
+    form_.monthsEdit->setEnabled(inputs.months);
+    form_.monthsSpin->setEnabled(inputs.months);
+    form_.fromDate->setEnabled(inputs.range);
+    form_.toDate->setEnabled(inputs.range);
 }
 
 void CDataView::SpinDays(int step) {
@@ -282,6 +268,63 @@ void CDataView::SpinMonths(int step) {
     const long long current = form_.monthsEdit->text().trimmed().toLongLong();
     form_.monthsEdit->setText(
         QString::number(SpinValue(current, step, kMinBrowseMonths, kMaxBrowseMonths)));
+}
+
+// --- The trend's controls ----------------------------------------------------------------
+
+void CDataView::ZoomX() {
+    const auto plan = model_.ZoomX(form_.xZoomCombo->currentIndex());
+    if (!plan)
+        return;
+    ChartBatch batch(*this);
+    Chart().SetViewWidth(plan->viewWidth);
+    Chart().SetXTickStep(static_cast<float>(plan->tickStep));
+}
+
+void CDataView::ZoomY() {
+    const auto plan = model_.ZoomY(form_.yZoomCombo->currentIndex());
+    if (!plan)
+        return;
+    CTrendWave& c = Chart();
+    ChartBatch batch(*this);
+    for (int i = 0; i < model_.CurveCount(); ++i) {
+        c.SetCurrentCurve(i);
+        c.SetCurveRange(i, model_.YMin(), plan->top);
+        c.SetCurveTickStep(i, plan->tickStep);
+    }
+    // With one curve the value labels come from the shared axis; they follow the zoom so they
+    // keep matching the curve.
+    if (model_.CurveCount() == 1) {
+        c.SetYRange(model_.YMin(), plan->top);
+        c.SetYTickStep(plan->tickStep);
+    }
+}
+
+void CDataView::OnNodeTag() {
+    if (!TakeControlValues())
+        return;
+    ChartBatch batch(*this);
+    Chart().SetMarkerRadius(model_.MarkerRadius());
+}
+
+void CDataView::OnRecordListDoubleClick(const QModelIndex& index) {
+    if (model_.RowsShown() == 0 || !index.isValid())
+        return;
+    Chart().SelectPoint(index.row());
+}
+
+void CDataView::FollowChartPoint(const NMTRENDWAVE& notify) {
+    // A double click names a curve only while the chart shows its curves in panes of their own,
+    // which it does only while the lists are hidden. The cursor the keys move is followed
+    // whatever the panes: a keyboard user reads the sample's row beside the chart.
+    const bool followed = (notify.hdr.code == TWN_POINTSELECTED && notify.nCurve != -1) ||
+                          notify.hdr.code == TWN_CURSORMOVED;
+    if (!followed || notify.nIndex < 0 || notify.nIndex >= recordModel_->rowCount())
+        return;
+    const QModelIndex row = recordModel_->index(notify.nIndex, 0);
+    form_.recordList->scrollTo(row, QAbstractItemView::EnsureVisible);
+    form_.recordList->selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace tessaro

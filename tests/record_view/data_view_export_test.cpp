@@ -52,7 +52,7 @@ protected:
         Form().daysRadio->click();
         Form().daysEdit->setText("1");
         Form().browseButton->click();
-        ASSERT_EQ(view->RowsShown(), 0);
+        ASSERT_EQ(view->Model().RowsShown(), 0);
     }
 
     QString Path(const QString& name) const { return folder.filePath(name); }

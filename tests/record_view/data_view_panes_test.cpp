@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "record_view/data_view_fixture.h"
+#include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
 #include "record_view/trend_legend.h"
 #include "widgets/app_state.h"
@@ -53,7 +54,7 @@ TEST_F(DataViewTest, PanesFollowTheListAndTrendChoices) {
         EXPECT_EQ(host.app.TrendPos, arrangement);
         const PaneLayout expected =
             LayoutPanes(PaneBox::FromQRect(view->rect()), PaneBox::FromQRect(Form().placeholder),
-                        c.list, c.trend, arrangement, view->ListNeeds());
+                        c.list, c.trend, arrangement, view->Panes().ListNeeds());
         const std::string what =
             std::to_string(arrangement) + (c.list ? " list" : "") + (c.trend ? " trend" : "");
         EXPECT_EQ(Form().recordList->isVisible(), c.list) << what;
@@ -136,7 +137,7 @@ TEST_F(DataViewTest, StatisticsFollowTheBrowse) {
     Form().daysRadio->click();
     Form().daysEdit->setText("1");
     Form().browseButton->click();
-    ASSERT_EQ(view->RowsShown(), 0);
+    ASSERT_EQ(view->Model().RowsShown(), 0);
     const QStringList none = StatisticsColumn(list, 1);
     EXPECT_EQ(none.value(0), "0");
     for (int i = 1; i < none.size(); ++i)
@@ -160,7 +161,7 @@ TEST_F(DataViewTest, ListsBesideEachOtherShowTheirColumnsWhole) {
     view->resize(1000 - 0, 600);
     Load(ExactRecording(kDeviceTypeLight, {100.0f, 300.0f}, Device(2015, 3, 1, 8, 0, 0)));
     Form().verticalRadio->click();
-    const ListWidths needs = view->ListNeeds();
+    const ListWidths needs = view->Panes().ListNeeds();
     EXPECT_GE(Form().recordList->width(), needs.recordList);
     EXPECT_GE(Form().paramList->width(), needs.paramList);
     EXPECT_GE(Form().statisticsList->width(), needs.statistics);
@@ -172,7 +173,7 @@ TEST_F(DataViewTest, ArrangementComesFromTheSetting) {
     other.app.TrendPos = 0;
     CDataView horizontal(other);
     EXPECT_TRUE(horizontal.Form().horizontalRadio->isChecked());
-    EXPECT_EQ(horizontal.Arrangement(), kArrangementHorizontal);
+    EXPECT_EQ(horizontal.Model().Arrangement(), kArrangementHorizontal);
     FakeViewHost third(kNow);  // the default setting
     CDataView vertical(third);
     EXPECT_TRUE(vertical.Form().verticalRadio->isChecked());
@@ -190,11 +191,11 @@ TEST_F(DataViewTest, LegendFrameHoldsThreeRows) {
 TEST_F(DataViewTest, LegendFollowsTheDeviceType) {
     Load(TwentySoundSamples());
     (void)view->grab();  // paints the legend
-    const QImage sound = view->LegendBuffer();
+    const QImage sound = view->Panes().LegendBuffer();
     ASSERT_FALSE(sound.isNull());
     const int pitch = LegendPitch(PaneBox::FromQRect(Form().curveChecks[0]->geometry()),
                                   PaneBox::FromQRect(Form().curveChecks[2]->geometry()));
-    const int top = Form().curveChecks[0]->y() - view->LegendOrigin().y();
+    const int top = Form().curveChecks[0]->y() - view->Panes().LegendOrigin().y();
     auto middle = [&](int row) { return top + row * pitch + pitch / 2; };
     EXPECT_TRUE(RowHasColor(sound, middle(0), Rgb(128, 128, 0)));
     EXPECT_TRUE(RowHasColor(sound, middle(1), Rgb(110, 20, 100)));
@@ -206,26 +207,26 @@ TEST_F(DataViewTest, LegendFollowsTheDeviceType) {
     Form().chart->setGeometry(0, 0, 10, 10);
     Load(ExactRecording(kDeviceTypeLight, {100.0f, 200.0f}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(Lux)"}));
-    EXPECT_EQ(view->LegendSet(), 1);
+    EXPECT_EQ(view->Panes().LegendSet(), 1);
     EXPECT_EQ(Form().curveChecks[0]->accessibleName(), "Lux");
-    const QImage light = view->LegendBuffer();
+    const QImage light = view->Panes().LegendBuffer();
     EXPECT_TRUE(RowHasColor(light, middle(1), Rgb(128, 20, 120)));
     EXPECT_TRUE(RowHasColor(light, middle(2), Rgb(200, 20, 120)));
     EXPECT_FALSE(RowHasColor(light, middle(2), Rgb(220, 20, 100)));
     const PaneLayout expected =
         LayoutPanes(PaneBox::FromQRect(view->rect()), PaneBox::FromQRect(Form().placeholder), true,
-                    true, view->Arrangement(), view->ListNeeds());
+                    true, view->Model().Arrangement(), view->Panes().ListNeeds());
     EXPECT_EQ(BoxOf(Form().chart), *expected.chart);
 
     // And back.
     Load(TwentySoundSamples());
-    EXPECT_EQ(view->LegendSet(), 0);
-    EXPECT_TRUE(RowHasColor(view->LegendBuffer(), middle(2), Rgb(220, 20, 100)));
+    EXPECT_EQ(view->Panes().LegendSet(), 0);
+    EXPECT_TRUE(RowHasColor(view->Panes().LegendBuffer(), middle(2), Rgb(220, 20, 100)));
 }
 
 TEST_F(DataViewTest, NoLegendWithoutARecording) {
     (void)view->grab();
-    EXPECT_TRUE(view->LegendBuffer().isNull());
+    EXPECT_TRUE(view->Panes().LegendBuffer().isNull());
 }
 
 TEST_F(DataViewTest, YZoomAppliesToTheFittedRange) {
@@ -233,7 +234,7 @@ TEST_F(DataViewTest, YZoomAppliesToTheFittedRange) {
     alarms.SetNoiseAlarmHigh(730);
     Load(ExactRecording(kDeviceTypeSound, {45.0f, 44.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         alarms));
-    ASSERT_FLOAT_EQ(view->YMax(), 80);
+    ASSERT_FLOAT_EQ(view->Model().YMax(), 80);
     Form().yZoomCombo->setCurrentIndex(3);  // Zoom In 2X
     Q_EMIT Form().yZoomCombo->activated(3);
     EXPECT_FLOAT_EQ(ChartCurveTickStep(0), 4);
@@ -255,7 +256,7 @@ TEST_F(DataViewTest, XZoomScalesTheFillsSpan) {
 
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(5, 50.0f),
                         Device(2015, 3, 1, 8, 0, 0)));
-    ASSERT_FLOAT_EQ(view->XSpan(), 10);
+    ASSERT_FLOAT_EQ(view->Model().XSpan(), 10);
     EXPECT_EQ(Form().xZoomCombo->currentIndex(), 3);
     Form().xZoomCombo->setCurrentIndex(6);  // Zoom In 10X
     Q_EMIT Form().xZoomCombo->activated(6);
@@ -266,7 +267,7 @@ TEST_F(DataViewTest, ZoomWithoutRowsDoesNothing) {
     Load(TwentySoundSamples());
     Form().daysRadio->click();
     Form().browseButton->click();
-    ASSERT_EQ(view->RowsShown(), 0);
+    ASSERT_EQ(view->Model().RowsShown(), 0);
     const float before = ChartXTickStep();
     Form().xZoomCombo->setCurrentIndex(0);
     view->ZoomX();

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "record_view/data_view_fixture.h"
+#include "record_view/data_view_panes.h"
 #include "record_view/spin_buttons.h"
 #include "widgets/my_list_ctrl.h"
 
@@ -76,8 +77,8 @@ QImage OnScreen(const QWidget& view) {
 int LegendPixels(const CDataView& view, QColor color) {
     QCoreApplication::processEvents();
     const QImage screen = OnScreen(view);
-    const QRect legend =
-        QRect(view.LegendOrigin(), view.LegendBuffer().size()).intersected(screen.rect());
+    const QRect legend = QRect(view.Panes().LegendOrigin(), view.Panes().LegendBuffer().size())
+                             .intersected(screen.rect());
     auto near = [](int a, int b) { return std::abs(a - b) <= 12; };
     int n = 0;
     for (int y = legend.top(); y <= legend.bottom(); ++y) {
@@ -127,7 +128,7 @@ TEST_F(DataViewTest, LoadingFillsTheListsAndTheSummary) {
     host.titleUpdates = 0;
     Load(TwentySoundSamples());
     ASSERT_EQ(Rows(), 20);
-    EXPECT_EQ(view->RowsShown(), 20);
+    EXPECT_EQ(view->Model().RowsShown(), 20);
     EXPECT_EQ(Cell(0, 0), "1");
     EXPECT_EQ(Cell(0, 1), "01/03/15 08:00:00");
     EXPECT_EQ(Cell(0, 2), "40.0");
@@ -136,7 +137,7 @@ TEST_F(DataViewTest, LoadingFillsTheListsAndTheSummary) {
     EXPECT_EQ(Form().paramList->rowCount(), 13);
     EXPECT_EQ(Form().paramList->ColumnTexts(0).value(1), "Serial Number");
     EXPECT_EQ(Form().paramList->item(1, 1)->text(), "SN42");
-    EXPECT_EQ(view->SummaryText(),
+    EXPECT_EQ(QString::fromStdU16String(view->Model().SummaryText()),
               "SN:SN42 Test Name:Bench  Total Records:20 Browse:All Records:20");
     EXPECT_EQ(host.titleUpdates, 1);
     EXPECT_TRUE(Form().browseButton->isEnabled());
@@ -157,8 +158,8 @@ TEST_F(DataViewTest, XAxisFollowsTheRowsShown) {
     for (const Case c : {Case{1, 10, 2}, Case{20, 20, 4}, Case{1000, 500, 100}}) {
         Load(ExactRecording(kDeviceTypeSound, std::vector<float>(c.samples, 50.0f),
                             Device(2015, 3, 1, 8, 0, 0)));
-        EXPECT_EQ(view->RowsShown(), c.samples);
-        EXPECT_FLOAT_EQ(view->XSpan(), c.span) << c.samples;
+        EXPECT_EQ(view->Model().RowsShown(), c.samples);
+        EXPECT_FLOAT_EQ(view->Model().XSpan(), c.span) << c.samples;
         EXPECT_FLOAT_EQ(ChartXTickStep(), c.tick) << c.samples;
     }
 }
@@ -166,21 +167,21 @@ TEST_F(DataViewTest, XAxisFollowsTheRowsShown) {
 TEST_F(DataViewTest, ValueAxisTopsForBothTypes) {
     Load(ExactRecording(kDeviceTypeSound, {30.0f, 45.0f, 41.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         SoundAlarms(350, 400)));
-    EXPECT_FLOAT_EQ(view->YMax(), 50);
-    EXPECT_FLOAT_EQ(view->YMin(), 0);
+    EXPECT_FLOAT_EQ(view->Model().YMax(), 50);
+    EXPECT_FLOAT_EQ(view->Model().YMin(), 0);
     EXPECT_FLOAT_EQ(ChartCurveTickStep(0), 10);  // 50 / 5 with the lists shown
 
     Load(ExactRecording(kDeviceTypeSound, {45.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         SoundAlarms(350, 730)));
-    EXPECT_FLOAT_EQ(view->YMax(), 80);
+    EXPECT_FLOAT_EQ(view->Model().YMax(), 80);
 
     Load(ExactRecording(kDeviceTypeLight, {0.0f, 0.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         LightAlarms(10, 100, 0)));
-    EXPECT_FLOAT_EQ(view->YMax(), 100);
+    EXPECT_FLOAT_EQ(view->Model().YMax(), 100);
 
     Load(ExactRecording(kDeviceTypeLight, {250.0f}, Device(2015, 3, 1, 8, 0, 0), 1, 0,
                         LightAlarms(10, 1000, 0)));
-    EXPECT_FLOAT_EQ(view->YMax(), 1000);
+    EXPECT_FLOAT_EQ(view->Model().YMax(), 1000);
 }
 
 TEST_F(DataViewTest, IlluminanceInFootCandlesAndInLux) {
@@ -188,7 +189,8 @@ TEST_F(DataViewTest, IlluminanceInFootCandlesAndInLux) {
     Load(ExactRecording(kDeviceTypeLight, {1076.391f}, start, 1, 0, LightAlarms(0, 1000, 1)));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(FC)"}));
     EXPECT_EQ(Cell(0, 2), "100.0");
-    EXPECT_FLOAT_EQ(view->YMax(), 100);  // the alarm limits are in FC too: 1000 lux is 92.9 FC
+    EXPECT_FLOAT_EQ(view->Model().YMax(),
+                    100);  // the alarm limits are in FC too: 1000 lux is 92.9 FC
 
     Load(ExactRecording(kDeviceTypeLight, {1076.391f}, start, 1, 0, LightAlarms(0, 1000, 0)));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(Lux)"}));
@@ -201,12 +203,13 @@ TEST_F(DataViewTest, MonthsBackCarryPastTheEndOfAMonth) {
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(45, 50.0f),
                         Device(2015, 2, 20, 10, 20, 30), 24, 2));
     ChooseMonths(Form(), 1);
-    ASSERT_EQ(view->RowsShown(), 29);
+    ASSERT_EQ(view->Model().RowsShown(), 29);
     EXPECT_EQ(Cell(0, 0), "1");
     EXPECT_EQ(Cell(0, 1), "03/03/15 10:20:30");
     EXPECT_EQ(Cell(28, 1), "31/03/15 10:20:30");
-    EXPECT_EQ(view->FilterText(), "Current date[31/03/2015],forward 1 months");
-    EXPECT_TRUE(view->SummaryText().endsWith("Records:29"));
+    EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()),
+              "Current date[31/03/2015],forward 1 months");
+    EXPECT_TRUE(QString::fromStdU16String(view->Model().SummaryText()).endsWith("Records:29"));
     // The date pickers show the range the choice stands for.
     EXPECT_EQ(Form().fromDate->date(), QDate(2015, 3, 3));
     EXPECT_EQ(Form().toDate->date(), QDate(2015, 3, 31));
@@ -217,7 +220,7 @@ TEST_F(DataViewTest, MonthsBackAcrossTheYear) {
     Load(ExactRecording(kDeviceTypeSound, std::vector<float>(50, 50.0f),
                         Device(2014, 12, 1, 10, 20, 30), 24, 2));
     ChooseMonths(Form(), 1);
-    ASSERT_EQ(view->RowsShown(), 32);
+    ASSERT_EQ(view->Model().RowsShown(), 32);
     EXPECT_EQ(Cell(0, 1), "15/12/14 10:20:30");
     EXPECT_EQ(Cell(31, 1), "15/01/15 10:20:30");
 }
@@ -231,17 +234,20 @@ TEST_F(DataViewTest, ReversedDateRangeShowsNothing) {
     Form().toDate->setDate(QDate(2015, 3, 1));
     Form().browseButton->click();
     EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(view->RowsShown(), 0);
-    EXPECT_EQ(view->FilterText(), "Date from[02/03/2015] to [01/03/2015]");
-    EXPECT_TRUE(view->SummaryText().endsWith("Total Records:20 Browse:" + view->FilterText() +
-                                             " Records:0"));
+    EXPECT_EQ(view->Model().RowsShown(), 0);
+    EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()),
+              "Date from[02/03/2015] to [01/03/2015]");
+    EXPECT_TRUE(QString::fromStdU16String(view->Model().SummaryText())
+                    .endsWith("Total Records:20 Browse:" +
+                              QString::fromStdU16String(view->Model().FilterText()) +
+                              " Records:0"));
     EXPECT_FALSE(Form().xZoomCombo->isEnabled());
     EXPECT_FALSE(Form().nodeTagCheck->isEnabled());
     EXPECT_TRUE(Form().browseButton->isEnabled());
     // The right order finds the day's samples.
     Form().fromDate->setDate(QDate(2015, 3, 1));
     Form().browseButton->click();
-    EXPECT_EQ(view->RowsShown(), 20);
+    EXPECT_EQ(view->Model().RowsShown(), 20);
 }
 
 TEST_F(DataViewTest, BrowseWithoutMatchKeepsTheColumnsAndEmptiesTheTrend) {
@@ -251,15 +257,16 @@ TEST_F(DataViewTest, BrowseWithoutMatchKeepsTheColumnsAndEmptiesTheTrend) {
     Form().browseButton->click();
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Noise(dB)"}));
-    EXPECT_EQ(view->FilterText(), "Current date[31/03/2015],forward 1 days");
-    EXPECT_TRUE(view->SummaryText().endsWith("Records:0"));
+    EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()),
+              "Current date[31/03/2015],forward 1 days");
+    EXPECT_TRUE(QString::fromStdU16String(view->Model().SummaryText()).endsWith("Records:0"));
     EXPECT_EQ(ChartMarkedPoint(), -1);
     EXPECT_EQ(Chart().SelectPoint(3), -1);  // no points to mark
     // All of them again.
     Form().allRadio->click();
     Form().browseButton->click();
     EXPECT_EQ(Rows(), 20);
-    EXPECT_EQ(view->FilterText(), "All");
+    EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()), "All");
 }
 
 TEST_F(DataViewTest, CountsOutsideTheirRangeAreRefused) {
@@ -286,8 +293,8 @@ TEST_F(DataViewTest, CountsOutsideTheirRangeAreRefused) {
         ASSERT_EQ(shown.size(), 1u) << c.text.toStdString();
         EXPECT_EQ(shown[0].text, c.message);
         // Nothing was browsed.
-        EXPECT_EQ(view->RowsShown(), 20);
-        EXPECT_EQ(view->FilterText(), "All");
+        EXPECT_EQ(view->Model().RowsShown(), 20);
+        EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()), "All");
     }
 }
 
@@ -330,12 +337,12 @@ TEST_F(DataViewTest, ANewRecordingIsShownWhole) {
     Form().daysRadio->click();
     Form().daysEdit->setText("1");
     Form().browseButton->click();
-    ASSERT_EQ(view->RowsShown(), 0);
+    ASSERT_EQ(view->Model().RowsShown(), 0);
     Load(TwentySoundSamples());
     EXPECT_TRUE(Form().allRadio->isChecked());
     EXPECT_FALSE(Form().daysEdit->isEnabled());
-    EXPECT_EQ(view->RowsShown(), 20);
-    EXPECT_EQ(view->FilterText(), "All");
+    EXPECT_EQ(view->Model().RowsShown(), 20);
+    EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()), "All");
 }
 
 TEST_F(DataViewTest, AnEmptyRecordingDisablesBrowsing) {
@@ -343,25 +350,26 @@ TEST_F(DataViewTest, AnEmptyRecordingDisablesBrowsing) {
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(Form().browseButton->isEnabled());
     EXPECT_FALSE(Form().xZoomCombo->isEnabled());
-    EXPECT_TRUE(view->SummaryText().endsWith("Total Records:0 Browse:All Records:0"));
+    EXPECT_TRUE(QString::fromStdU16String(view->Model().SummaryText())
+                    .endsWith("Total Records:0 Browse:All Records:0"));
 }
 
 TEST_F(DataViewTest, NullIsIgnored) {
     Load(TwentySoundSamples());
     view->LoadRecord(nullptr);
-    EXPECT_EQ(view->RowsShown(), 20);
+    EXPECT_EQ(view->Model().RowsShown(), 20);
 }
 
 TEST_F(DataViewTest, ASimulatedDownloadOfEachType) {
     Load(SimulatedRecording(kDeviceTypeLight, 600, 60, kNow));
-    EXPECT_EQ(view->RowsShown(), 600);
+    EXPECT_EQ(view->Model().RowsShown(), 600);
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Light(Lux)"}));
     EXPECT_EQ(Form().paramList->rowCount(), 11);
-    EXPECT_GE(view->YMax(), 1000);  // the simulated meter's high alarm is 1000 lux
+    EXPECT_GE(view->Model().YMax(), 1000);  // the simulated meter's high alarm is 1000 lux
     Load(SimulatedRecording(kDeviceTypeSound, 600, 60, kNow));
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Noise(dB)"}));
     EXPECT_EQ(Form().paramList->rowCount(), 13);
-    EXPECT_GE(view->YMax(), 90);  // high alarm 85 dB
+    EXPECT_GE(view->Model().YMax(), 90);  // high alarm 85 dB
 }
 
 }  // namespace

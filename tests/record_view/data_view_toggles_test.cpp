@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "record_view/data_view_fixture.h"
+#include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
 #include "record_view/spin_buttons.h"
 #include "widgets/app_state.h"
@@ -56,11 +57,11 @@ TEST_F(DataViewTest, ToggledArrangementAndPanesMoveThePanes) {
             SCOPED_TRACE(i);
             const Step& s = steps[i];
             turn(s.button);
-            EXPECT_EQ(view->Arrangement(), s.arrangement);
+            EXPECT_EQ(view->Model().Arrangement(), s.arrangement);
             EXPECT_EQ(host.app.TrendPos, s.arrangement);
-            const PaneLayout expected = LayoutPanes(PaneBox::FromQRect(view->rect()),
-                                                    PaneBox::FromQRect(Form().placeholder), s.list,
-                                                    s.trend, s.arrangement, view->ListNeeds());
+            const PaneLayout expected = LayoutPanes(
+                PaneBox::FromQRect(view->rect()), PaneBox::FromQRect(Form().placeholder), s.list,
+                s.trend, s.arrangement, view->Panes().ListNeeds());
             EXPECT_EQ(Form().recordList->isVisible(), s.list);
             EXPECT_EQ(Form().chart->isVisible(), s.trend);
             if (expected.recordList) {

@@ -78,7 +78,7 @@ TEST_F(DataViewTest, DateRangeIn2040FeedsTheTrend) {
     Form().fromDate->setDate(QDate(2040, 6, 1));
     Form().toDate->setDate(QDate(2040, 6, 1));
     Form().browseButton->click();
-    ASSERT_EQ(view->RowsShown(), 24);
+    ASSERT_EQ(view->Model().RowsShown(), 24);
     EXPECT_EQ(Cell(0, 1), "01/06/40 00:00:00");
     Chart().SelectPoint(0);
     EXPECT_EQ(Chart().accessibleDescription().toStdString(), "01/06/40 00:00:00, Noise 50.0 dB");
