@@ -52,8 +52,9 @@ protected:
             std::ofstream(path) << "x";
     }
 
-    OpenFileDialog& Dialog(const QString& folder = {}) {
+    OpenFileDialog& Dialog(const QString& folder = {}, const QString& fileName = {}) {
         Prompter::FileRequest request;
+        request.fileName = fileName;
         request.title = QStringLiteral("Open Record File");
         request.folder = folder.isEmpty() ? DecodeFileName(Bytes()) : folder;
         request.filters = {kRecordFilter, kAllFilter};
@@ -183,6 +184,13 @@ TEST_F(OpenFileDialogTest, AFolderThatCannotBeReadIsSaidSoAndLeftByUp) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     EXPECT_EQ(EncodeFileName(dialog.Folder()), Bytes());
     EXPECT_FALSE(message->isVisible());
+}
+
+TEST_F(OpenFileDialogTest, TheProposedFileIsTheOneEnterOpens) {
+    OpenFileDialog& dialog = Dialog({}, DecodeFileName(Bytes() + "/caf\xE9.TRec"));
+    QTest::keyClick(Part<QListView>("entries"), Qt::Key_Return);
+    EXPECT_EQ(Chosen(), Bytes() + "/caf\xE9.TRec");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(OpenFileDialogTest, StartsInTheNearestFolderThereAndEveryControlHasAName) {
