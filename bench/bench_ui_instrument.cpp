@@ -19,12 +19,14 @@
 #include <QWidget>
 
 #include "../tests/ui_support/scripted_prompter.h"
-#include "app/frame_services.h"
 #include "app/instrument_controller.h"
+#include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "dialogs/dlg_wait_info.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "meter_view/vireo_view.h"
+#include "model/current_recording.h"
 #include "model/device_type.h"
 #include "model/record_file.h"
 #include "protocol/command_workflows.h"
@@ -39,7 +41,7 @@ namespace {
 using namespace tessaro;
 
 // The window side reduced to what the instrument side asks of it.
-class BenchFrame final : public FrameServices, public ViewHost {
+class BenchFrame final : public ViewHost {
 public:
     explicit BenchFrame(std::int32_t type, std::uint16_t stored) {
         window.resize(1000, 700);
@@ -77,15 +79,19 @@ public:
         }
         return true;
     }
-    bool SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override {
-        return WriteRecordFile(deviceType, buffer, saveTo) == 1;
+    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                      const MeterParam& recordParam) override {
+        prompter.AnswerSave(QString::fromStdString(saveTo.string()));
+        return files.TakeDownload(deviceType, fileBytes, recordParam);
     }
     void SetLinkPaneText(const QString&) override {}
     void SetLinkPaneLamp(const QPixmap&) override {}
     void UpdateViewTitle() override {}
-    MeterLink& Link() override { return controller->Link(); }
-    CommandWorkflows& Workflows() override { return controller->Workflows(); }
-    std::string RecordFilePath() const override { return saveTo.string(); }
+    bool Connected() const override { return controller->Link().Connected != 0; }
+    bool StatusOk() const override { return controller->Workflows().StatusOk(); }
+    bool CanRun(CommandId id) const override { return controller->CanRun(id); }
+    std::time_t Now() override { return clock.Now(); }
+    const CurrentRecording& Recording() const override { return files.Recording(); }
     void SendCommand(CommandId id) override { controller->Handle(id); }
     void PostCommand(CommandId id) override { controller->Handle(id); }
     void AutoRefreshChanged() override { controller->AutoRefreshChanged(); }
@@ -96,6 +102,8 @@ public:
     test::ScriptedPrompter prompter;
     QTemporaryDir folder;
     std::filesystem::path saveTo;
+    RecentFileList recent;
+    RecordFiles files{*this, recent, [] {}};
     std::unique_ptr<InstrumentController> controller;
     CVireoView* meterView = nullptr;
     CDataView* recordView = nullptr;
@@ -132,7 +140,7 @@ void BM_DownloadLargest(benchmark::State& state) {
         frame.controller->OnTimer3();
         QCoreApplication::processEvents();
     }
-    if (frame.controller->Workflows().Record().SampleCount() != samples)
+    if (frame.Recording().Record().SampleCount() != samples)
         state.SkipWithError("the download did not arrive");
 }
 BENCHMARK(BM_DownloadLargest)

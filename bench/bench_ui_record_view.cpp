@@ -29,10 +29,8 @@ struct Rig {
         view->resize(1200, 720);
         view->show();
         QApplication::processEvents();
-        host.workflows.SetRecord(
-            {}, test::SimulatedRecording(kDeviceTypeSound,
-                                         static_cast<std::uint16_t>(kSoundRecordType.mostSamples),
-                                         1, kNow));
+        host.Keep(test::SimulatedRecording(
+            kDeviceTypeSound, static_cast<std::uint16_t>(kSoundRecordType.mostSamples), 1, kNow));
     }
     test::FakeViewHost host{kNow};
     std::unique_ptr<CDataView> view;
@@ -57,7 +55,7 @@ Rig& TheRig() {
 void BM_LoadLargestSoundRecording(benchmark::State& state) {
     Rig& rig = TheRig();
     for (auto _ : state) {
-        rig.view->LoadRecord(&rig.host.workflows.Record());
+        rig.view->LoadRecord(&rig.host.recording.Record());
         // What the user sees of it: the visible rows and the lists painted.
         rig.view->repaint();
     }
@@ -67,7 +65,7 @@ BENCHMARK(BM_LoadLargestSoundRecording)->Unit(benchmark::kMillisecond);
 
 void BM_BrowseLargestSoundRecording(benchmark::State& state) {
     Rig& rig = TheRig();
-    rig.view->LoadRecord(&rig.host.workflows.Record());
+    rig.view->LoadRecord(&rig.host.recording.Record());
     rig.view->Form().allRadio->setChecked(true);
     for (auto _ : state) {
         rig.view->Browse();
@@ -79,7 +77,7 @@ BENCHMARK(BM_BrowseLargestSoundRecording)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollRecordListToEnd(benchmark::State& state) {
     Rig& rig = TheRig();
-    rig.view->LoadRecord(&rig.host.workflows.Record());
+    rig.view->LoadRecord(&rig.host.recording.Record());
     QTableView* list = rig.view->Form().recordList;
     for (auto _ : state) {
         state.PauseTiming();

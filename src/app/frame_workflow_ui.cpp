@@ -6,16 +6,15 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/frame_services.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "link/clock.h"
 #include "meter_view/vireo_view.h"
-#include "model/record_data.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "widgets/app_state.h"
 #include "widgets/prompter.h"
+#include "widgets/view_host.h"
 
 namespace tessaro {
 
@@ -24,15 +23,6 @@ namespace {
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// The wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // How long a newly shown progress window may take to come up on the screen.
 constexpr qint64 kExposeWaitMs = 500;
@@ -53,8 +43,7 @@ void ShowNow(QWidget& window) {
 
 }  // namespace
 
-FrameWorkflowUi::FrameWorkflowUi(FrameServices& frame, Clock& clock)
-    : frame_(frame), clock_(clock) {}
+FrameWorkflowUi::FrameWorkflowUi(ViewHost& frame, Clock& clock) : frame_(frame), clock_(clock) {}
 
 void FrameWorkflowUi::Warning(std::string_view text) {
     frame_.GetPrompter().Warning(FromUtf8(text));
@@ -144,26 +133,6 @@ void FrameWorkflowUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
                        "so only the first %2 are downloaded.")
             .arg(claimed)
             .arg(kept));
-}
-
-bool FrameWorkflowUi::SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
-    return frame_.SaveRecordAs(buffer, deviceType);
-}
-
-bool FrameWorkflowUi::ShowRecordView() {
-    return frame_.ShowRecordView();
-}
-
-void FrameWorkflowUi::LoadRecord(const RecordData& record) {
-    {
-        const WaitCursor wait;
-        if (CDataView* view = frame_.RecordView())
-            view->LoadRecord(&record);
-    }
-    // Loading may have opened a message box over another tab: bring the Record view forward
-    // again and give its tab the file's name.
-    (void)frame_.ShowRecordView();
-    frame_.UpdateViewTitle();
 }
 
 }  // namespace tessaro

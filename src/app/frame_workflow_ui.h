@@ -10,14 +10,13 @@
 namespace tessaro {
 
 class Clock;
-class FrameServices;
+class ViewHost;
 
 // The command workflows' way to the user in the windows: message boxes through the Prompter,
-// the Set Parameters dialog, the Meter view's lists and controls, the progress window, the
-// record files' Save As flow and the Record view.
+// the Set Parameters dialog, the Meter view's lists and controls and the progress window.
 class FrameWorkflowUi final : public WorkflowUi {
 public:
-    FrameWorkflowUi(FrameServices& frame, Clock& clock);
+    FrameWorkflowUi(ViewHost& frame, Clock& clock);
 
     void Warning(std::string_view text) override;
     void Information(std::string_view text) override;
@@ -34,18 +33,13 @@ public:
     void Wait(int milliseconds) override;
     void DownloadTruncated(std::size_t claimed, std::size_t kept) override;
 
-    [[nodiscard]] bool SaveRecord(std::vector<std::uint8_t>& buffer,
-                                  std::int32_t deviceType) override;
-    [[nodiscard]] bool ShowRecordView() override;
-    void LoadRecord(const RecordData& record) override;
-
     // Ends a progress window the workflow left open and enables the main window: the way out
     // of a download whatever happened inside it.
     void EndDownload();
     [[nodiscard]] bool ProgressShown() const { return progressShown_; }
 
 private:
-    FrameServices& frame_;
+    ViewHost& frame_;
     Clock& clock_;
     bool progressShown_ = false;
 };

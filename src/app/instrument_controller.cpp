@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include "app/event_loop_waiter.h"
-#include "app/frame_services.h"
 #include "app/frame_workflow_ui.h"
 #include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
@@ -87,7 +86,7 @@ bool IsInstrumentCommand(CommandId id) {
 }  // namespace
 
 struct InstrumentController::Impl {
-    Impl(FrameServices& services, MeterSource meters, Clock& ticks)
+    Impl(ViewHost& services, MeterSource meters, Clock& ticks)
         : frame(services),
           clock(ticks),
           source(std::move(meters)),
@@ -95,7 +94,7 @@ struct InstrumentController::Impl {
           session(source.Library(), ticks, services.App().DeviceType, services.App().TestCtrl, ui),
           watcher(source.MakeWatcher()) {}
 
-    FrameServices& frame;
+    ViewHost& frame;
     Clock& clock;
     MeterSource source;
     FrameWorkflowUi ui;
@@ -143,7 +142,7 @@ private:
     InstrumentController& controller_;
 };
 
-InstrumentController::InstrumentController(FrameServices& frame, MeterSource meters, Clock& clock,
+InstrumentController::InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
                                            QObject* parent)
     : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(meters), clock)) {
     Impl& d = *impl_;
@@ -286,8 +285,12 @@ bool InstrumentController::IsEnabled(CommandId id) const {
         default:
             break;
     }
+    return CanRun(id);
+}
+
+bool InstrumentController::CanRun(CommandId id) const {
     const auto command = InstrumentCommandOf(id);
-    return command && d.workflows.CanRun(*command);
+    return command && impl_->workflows.CanRun(*command);
 }
 
 void InstrumentController::OnConnect() {
@@ -358,8 +361,7 @@ void InstrumentController::OnDisconnect() {
 
 void InstrumentController::ShowMeterView() {
     // The frame answers the views' commands; the Meter view's own (32799) brings it forward.
-    if (auto* host = dynamic_cast<ViewHost*>(&impl_->frame))
-        host->SendCommand(CommandId::MeterView);
+    impl_->frame.SendCommand(CommandId::MeterView);
 }
 
 void InstrumentController::OnDataDownload() {
@@ -381,7 +383,10 @@ void InstrumentController::OnRecvTestData() {
         }
     } wayOut{d};
     d.downloading = true;
-    (void)d.workflows.OnRecvTestData();
+    Download download = d.workflows.OnRecvTestData();
+    // Back up once: the window saves, adopts and shows the recording as it does a record file.
+    if (download.result.Done())
+        (void)d.frame.TakeDownload(download.deviceType, download.fileBytes, download.recordParam);
 }
 
 void InstrumentController::OnTimer1() {

@@ -17,7 +17,7 @@ namespace tessaro {
 class Clock;
 class CommandWorkflows;
 class DeviceWatcher;
-class FrameServices;
+class ViewHost;
 class HidLibrary;
 class HidTransport;
 class MeterLink;
@@ -56,7 +56,7 @@ public:
     static constexpr int kLampNoDevice = 8;  // not connected
 
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
-    InstrumentController(FrameServices& frame, MeterSource meters, Clock& clock,
+    InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
                          QObject* parent = nullptr);
     ~InstrumentController() override;
 
@@ -75,6 +75,10 @@ public:
     // Refresh, Stop Recording, Data Download, RecvTestData). False for ids it does not handle.
     bool Handle(CommandId id);
     [[nodiscard]] bool IsEnabled(CommandId id) const;
+    // The workflows' rule alone for an instrument command (Read/Set Parameters, Set Time, Query
+    // Refresh, Stop Recording, Data Download): the Meter view's buttons stay as they are while a
+    // command waits, and a press then is told the meter is busy.
+    [[nodiscard]] bool CanRun(CommandId id) const;
 
     // The timers' handlers, public so tests drive them with the manual clock. Timer 1 polls
     // the status for Auto Refresh, timer 2 keeps the link pane and its lamp current, timer 3

@@ -4,16 +4,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include "app/app_icon.h"
 #include "app/app_look.h"
@@ -22,10 +27,13 @@
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "app/status_panes.h"
 #include "app/view_area_accessible.h"
 #include "dialogs/dlg_wait_info.h"
+#include "link/clock.h"
 #include "link/hid_library.h"
+#include "link/meter_link.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
@@ -36,11 +44,6 @@
 namespace tessaro {
 
 const QString CMainFrame::kAskExit = QStringLiteral("Are you sure to exit?");
-const QString CMainFrame::kCannotOpen = QStringLiteral("File:%1\nCan not be opened!");
-const QString CMainFrame::kCannotSave = QStringLiteral("File:%1\nCan not be saved!");
-const QString CMainFrame::kAskReplace =
-    QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?");
-const QString CMainFrame::kRecordFilter = QStringLiteral("Record File (*.TRec)");
 
 namespace {
 
@@ -78,7 +81,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
     resize(StoredOuterSize());
-    recordFilePath_ = app_.DatRecFile;
+    records_ = std::make_unique<RecordFiles>(*this, recent_, [this] { RefreshRecentMenu(); });
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
@@ -162,12 +165,29 @@ CMainFrame::~CMainFrame() {
     controller_.reset();
 }
 
-MeterLink& CMainFrame::Link() {
-    return controller_->Link();
+bool CMainFrame::Connected() const {
+    return controller_->Link().Connected != 0;
 }
 
-CommandWorkflows& CMainFrame::Workflows() {
-    return controller_->Workflows();
+bool CMainFrame::StatusOk() const {
+    return controller_->Workflows().StatusOk();
+}
+
+bool CMainFrame::CanRun(CommandId id) const {
+    return controller_->CanRun(id);
+}
+
+std::time_t CMainFrame::Now() {
+    return controller_->Link().GetClock().Now();
+}
+
+const CurrentRecording& CMainFrame::Recording() const {
+    return records_->Recording();
+}
+
+bool CMainFrame::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                              const MeterParam& recordParam) {
+    return records_->TakeDownload(deviceType, fileBytes, recordParam);
 }
 
 void CMainFrame::SetLinkPaneText(const QString& text) {
@@ -278,9 +298,9 @@ void CMainFrame::UpdateViewTitle() {
     if (child == nullptr)
         return;
     QString title = CurrentView == 0 ? QStringLiteral("Meter") : QStringLiteral("Record");
-    if (CurrentView == 1 && Workflows().RecordLoaded()) {
+    if (CurrentView == 1 && Recording().Loaded()) {
         // The file's name without folder and without what follows its last dot.
-        const QString path = DisplayFileName(FromNativeString(recordFilePath_));
+        const QString path = DisplayFileName(FromNativeString(Recording().Path()));
         QString name = path.mid(
             std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -356,6 +376,23 @@ bool CMainFrame::ApplyStoredSize() {
     const QSize outer = StoredOuterSize();
     resize(std::max(outer.width() - dw, 1), std::max(outer.height() - dh, 1));
     return true;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << LocalFileOfUrl(url);
+    }
+    event->acceptProposedAction();
+    // The drop ends first, so a message about the file never holds up the program it came from.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { records_->OpenDropped(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace tessaro

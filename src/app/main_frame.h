@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/frame_services.h"
 #include "app/help_opener.h"
 #include "sim/meter_source.h"
 #include "widgets/view_host.h"
@@ -24,21 +24,18 @@ class CChildFrame;
 class Clock;
 class FrameActions;
 class InstrumentController;
+class RecordFiles;
 class RecentFileList;
 class StatusPanes;
 
 // The main window: menus, the "Standard" tool bar and the status bar around the two views,
 // shown as tabs. It routes every command, keeps the menus and buttons in step with the state,
 // opens and saves record files, and owns the instrument side (InstrumentController).
-class CMainFrame : public QMainWindow, public FrameServices, public ViewHost {
+class CMainFrame : public QMainWindow, public ViewHost {
     Q_OBJECT
 
 public:
     static const QString kAskExit;
-    static const QString kCannotOpen;  // "File:%1\nCan not be opened!"
-    static const QString kCannotSave;  // "File:%1\nCan not be saved!"
-    static const QString kAskReplace;  // "File:%1\nalready exists. ..."
-    static const QString kRecordFilter;
 
     struct Options {
         bool simulatorMenu = false;  // --simulate: show the Simulator menu
@@ -50,23 +47,26 @@ public:
                Clock& clock, Options options, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // FrameServices and ViewHost.
+    // ViewHost.
     QWidget* MainWindow() override { return this; }
     AppState& App() override { return app_; }
     Prompter& GetPrompter() override { return prompter_; }
-    CVireoView* MeterView() override { return meterView_; }
-    CDataView* RecordView() override { return recordView_; }
-    bool ShowRecordView() override;
-    bool SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override;
-    void SetLinkPaneText(const QString& text) override;
-    void SetLinkPaneLamp(const QPixmap& lamp) override;
-    void UpdateViewTitle() override;
-    MeterLink& Link() override;
-    CommandWorkflows& Workflows() override;
-    std::string RecordFilePath() const override { return recordFilePath_; }
+    [[nodiscard]] bool Connected() const override;
+    [[nodiscard]] bool StatusOk() const override;
+    [[nodiscard]] bool CanRun(CommandId id) const override;
+    [[nodiscard]] std::time_t Now() override;
+    [[nodiscard]] const CurrentRecording& Recording() const override;
     void SendCommand(CommandId id) override;
     void PostCommand(CommandId id) override;
     void AutoRefreshChanged() override;
+    CVireoView* MeterView() override { return meterView_; }
+    CDataView* RecordView() override { return recordView_; }
+    bool ShowRecordView() override;
+    void UpdateViewTitle() override;
+    void SetLinkPaneText(const QString& text) override;
+    void SetLinkPaneLamp(const QPixmap& lamp) override;
+    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                      const MeterParam& recordParam) override;
 
     // Command handlers.
     void OnMeterView();
@@ -74,20 +74,13 @@ public:
     void OnHelp();
     void OnAppLook(int id);
     void OnAppAbout();
-    void OnFileOpen();
-    void OnOpenRecentFile(int id);
-    // Files dropped on the window: only the first counts, and only a .TRec file.
-    void OnDropFiles(const QStringList& paths);
-    // Reads, decodes and shows a record file; warns and returns false when it cannot.
-    bool OpenRecordFile(const QString& path);
-    // The record file named on the command line: switches to the Record view and opens the
-    // file when its name ends in ".TRec" (any case); true when it was opened.
-    bool OpenCommandLineFile(const QString& path);
 
     // Enables and checks every action from the state (also run on a short idle timer).
     void UpdateCommandStates();
 
     [[nodiscard]] InstrumentController& Controller() { return *controller_; }
+    // The record files: Save As, Open, recent, dropped and command-line files.
+    [[nodiscard]] RecordFiles& Records() { return *records_; }
     [[nodiscard]] FrameActions& Actions() { return *actions_; }
     [[nodiscard]] StatusPanes& Panes() { return *panes_; }
     [[nodiscard]] QMdiArea& MdiArea() { return *mdi_; }
@@ -124,6 +117,7 @@ private:
     AppState& app_;
     RecentFileList& recent_;
     Prompter& prompter_;
+    std::unique_ptr<RecordFiles> records_;
     std::unique_ptr<InstrumentController> controller_;
     FrameActions* actions_ = nullptr;
     StatusPanes* panes_ = nullptr;
@@ -133,7 +127,6 @@ private:
     CDataView* recordView_ = nullptr;
     CChildFrame* meterChild_ = nullptr;
     CChildFrame* recordChild_ = nullptr;
-    std::string recordFilePath_;
     HelpOpener help_;
     QStringList shownRecent_;
     bool recentShown_ = false;

@@ -16,6 +16,7 @@
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
@@ -53,7 +54,7 @@ void CMainFrame::PostCommand(CommandId id) {
 
 bool CMainFrame::RunCommand(CommandId id) {
     if (InRange(id, CommandId::RecentFileFirst, CommandId::RecentFileLast)) {
-        OnOpenRecentFile(ToInt(id));
+        records_->OpenRecent(ToInt(id) - ToInt(CommandId::RecentFileFirst));
         return true;
     }
     if (InRange(id, CommandId::LookWin2000, CommandId::LookOffice2007Aqua)) {
@@ -62,7 +63,7 @@ bool CMainFrame::RunCommand(CommandId id) {
     }
     switch (id) {
         case CommandId::FileOpen:
-            OnFileOpen();
+            records_->OpenFromDialog();
             return true;
         case CommandId::Export:
             if (recordView_ != nullptr)

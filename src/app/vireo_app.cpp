@@ -5,6 +5,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_frame.h"
+#include "app/record_files.h"
 #include "widgets/file_names.h"
 
 namespace tessaro {
@@ -40,7 +41,7 @@ bool CVireoApp::InitInstance(const CommandLine& commandLine, MeterSource meters,
     frame_->show();
     frame_->SendCommand(CommandId::MeterView);
     if (!commandLine.file.isEmpty())
-        frame_->OpenCommandLineFile(commandLine.file);
+        (void)frame_->Records().OpenCommandLine(commandLine.file);
     return true;
 }
 

@@ -58,12 +58,4 @@ void CliUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
          << ", so only the first " << kept << " are downloaded.\n";
 }
 
-bool CliUi::SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
-    if (WriteRecordFile(deviceType, buffer, downloadPath) != 1)
-        return false;
-    // The file holds what its header counts once written.
-    savedSamples = LoadLE16(&buffer[RecordHeader::kParam + MeterParam::kTestRecords]);
-    return true;
-}
-
 }  // namespace tessaro::cli

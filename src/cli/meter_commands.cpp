@@ -10,9 +10,12 @@
 #include "link/hid_library.h"
 #include "link/meter_models.h"
 #include "model/atomic_file.h"
+#include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/meter_status.h"
 #include "model/meter_texts.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
 #include "model/text_encoding.h"
 #include "report/param_rows.h"
 #include "report/param_rules.h"
@@ -262,18 +265,19 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
 
     MeterSession session(context, options);
     session.Connect();
-    session.Ui().downloadPath = path;
     CommandWorkflows& workflows = session.Workflows();
     const CommandResult asked = workflows.OnDownload();
     if (!asked.Done())
         Fail(asked, CommandWorkflows::kDownloadFailed);
-    const CommandResult transfer = workflows.OnRecvTestData();
-    if (transfer.outcome == CommandOutcome::NotSaved)
+    Download download = workflows.OnRecvTestData();
+    if (!download.result.Done())
+        Fail(download.result, CommandWorkflows::kDownloadError);
+    if (WriteRecordFile(download.deviceType, download.fileBytes, path) != 1)
         throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
-    if (!transfer.Done())
-        Fail(transfer, CommandWorkflows::kDownloadError);
-    *context.out << "Downloaded " << session.Ui().savedSamples << " samples to " << path.string()
-                 << '\n';
+    // The file holds what its header counts once written.
+    const std::size_t saved =
+        LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);
+    *context.out << "Downloaded " << saved << " samples to " << path.string() << '\n';
     return kExitOk;
 }
 

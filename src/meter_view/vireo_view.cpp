@@ -12,11 +12,9 @@
 #include <QVBoxLayout>
 
 #include "chart/gdi_canvas.h"
-#include "link/meter_link.h"
 #include "meter_view/meter_panel.h"
 #include "meter_view/panel_geometry.h"
 #include "model/meter_param.h"
-#include "protocol/command_workflows.h"
 #include "report/param_rows.h"
 #include "widgets/app_state.h"
 #include "widgets/form_units.h"
@@ -221,18 +219,14 @@ void CVireoView::UpdataControl() {
 }
 
 void CVireoView::UpdateButtons() {
-    interval_->setEnabled(host_.Link().Connected != 0);
-    const CommandWorkflows& workflows = host_.Workflows();
-    const std::pair<QPushButton*, InstrumentCommand> buttons[] = {
-        {refresh_, InstrumentCommand::Refresh},
-        {readParam_, InstrumentCommand::ReadParams},
-        {setParam_, InstrumentCommand::SetParams},
-        {setTime_, InstrumentCommand::SetTime},
-        {dataDownload_, InstrumentCommand::DataDownload},
-        {stopRecording_, InstrumentCommand::StopRecording},
+    interval_->setEnabled(host_.Connected());
+    const std::pair<QPushButton*, CommandId> buttons[] = {
+        {refresh_, CommandId::QueryRefresh},      {readParam_, CommandId::ReadParams},
+        {setParam_, CommandId::SetParams},        {setTime_, CommandId::SetTime},
+        {dataDownload_, CommandId::DataDownload}, {stopRecording_, CommandId::StopRecording},
     };
     for (const auto& [button, command] : buttons)
-        button->setEnabled(workflows.CanRun(command));
+        button->setEnabled(host_.CanRun(command));
 }
 
 void CVireoView::RefreshDisp() {
@@ -241,23 +235,22 @@ void CVireoView::RefreshDisp() {
         return;
     StatusToDisplay(&app.TestCtrl.Status, &display_, app.DeviceType);
     panel_->DrawMeterPanel(display_);
-    if (panel_->HasBuffer() && host_.Workflows().StatusOk())
+    if (panel_->HasBuffer() && host_.StatusOk())
         panel_->CopyToWindow();
 }
 
-void CVireoView::FillParamList(WorkflowUi::ParamList list, const MeterParam* block) {
+void CVireoView::FillParamList(tessaro::ParamList list, const MeterParam* block) {
     const std::int32_t deviceType = host_.App().DeviceType;
     ParamToText(block, &paramText_, deviceType);
     tessaro::FillParamList(block != nullptr ? &paramText_ : nullptr, ParamList(list), deviceType);
 }
 
-CMyListCtrl& CVireoView::ParamList(WorkflowUi::ParamList list) const {
-    return list == WorkflowUi::ParamList::SetParam ? *setParamList_ : *recordParamList_;
+CMyListCtrl& CVireoView::ParamList(tessaro::ParamList list) const {
+    return list == tessaro::ParamList::SetParam ? *setParamList_ : *recordParamList_;
 }
 
 void CVireoView::OnAutoRefreshClicked(bool checked) {
     host_.App().EnAutoReadParam = checked ? 1 : 0;
-    host_.Workflows().ForceNextPoll();
     host_.AutoRefreshChanged();
     RefreshDisp();
 }
@@ -266,7 +259,6 @@ void CVireoView::OnIntervalChanged(int index) {
     if (index < 0)
         return;
     host_.App().ReadParamInterval = index + 1;
-    host_.Workflows().ForceNextPoll();
     host_.AutoRefreshChanged();
 }
 

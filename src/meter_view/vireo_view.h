@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "model/meter_texts.h"
-#include "protocol/workflow_ui.h"
+#include "model/param_list.h"
 #include "widgets/command_ids.h"
 
 class QCheckBox;
@@ -67,12 +67,12 @@ public:
     // "RefreshDisp": the panel from the latest status.
     void RefreshDisp();
     // Refills one of the two parameter lists from `block` (null: labels only).
-    void FillParamList(WorkflowUi::ParamList list, const MeterParam* block);
+    void FillParamList(tessaro::ParamList list, const MeterParam* block);
 
     // The control with a form 310 identifier, or null.
     [[nodiscard]] QWidget* Control(int id) const;
     [[nodiscard]] CMeterPanel& Panel() const { return *panel_; }
-    [[nodiscard]] CMyListCtrl& ParamList(WorkflowUi::ParamList list) const;
+    [[nodiscard]] CMyListCtrl& ParamList(tessaro::ParamList list) const;
     // The panel rectangle after the last layout, in the form's coordinates.
     [[nodiscard]] QRect PanelRect() const { return panelRect_; }
     // The form itself (inside the view's scroll area): the coordinates of the layout.

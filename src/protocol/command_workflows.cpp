@@ -58,12 +58,6 @@ CommandWorkflows::CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTe
                                    WorkflowUi& ui)
     : link_(link), protocol_(protocol), testCtrl_(testCtrl), ui_(ui) {}
 
-void CommandWorkflows::SetRecord(std::vector<std::uint8_t> fileBuffer, RecordData record) {
-    FileBuffer_ = std::move(fileBuffer);
-    Record_ = std::move(record);
-    RecordLoaded_ = true;
-}
-
 bool CommandWorkflows::CanRun(InstrumentCommand command) const {
     if (link_.Connected == 0)
         return false;
@@ -196,7 +190,8 @@ CommandResult CommandWorkflows::OnDownload() {
     return kDone;
 }
 
-CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
+CommandResult CommandWorkflows::Transfer(Download& download) {
+    MeterParam& recordParam = download.recordParam;
     const AllowPollOnExit allowPoll(PollAllowed_);
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
@@ -244,27 +239,18 @@ CommandResult CommandWorkflows::Transfer(MeterParam& recordParam) {
         std::memcpy(&samples[i * packetBytes], packet.data(), step.samples * plan.sampleBytes);
     }
     ui_.ProgressEnd();
-    FileBuffer_ = BuildRecordFile(deviceType, downloadTime, recordParam, samples);
+    download.deviceType = deviceType;
+    download.fileBytes = BuildRecordFile(deviceType, downloadTime, recordParam, samples);
     return kDone;
 }
 
-CommandResult CommandWorkflows::OnRecvTestData() {
+Download CommandWorkflows::OnRecvTestData() {
     DownloadPending_ = false;
-    MeterParam recordParam;
-    if (const CommandResult transfer = Transfer(recordParam); !transfer.Done())
-        return transfer;
-
-    const std::int32_t deviceType = link_.DeviceType();
-    if (!ui_.SaveRecord(FileBuffer_, deviceType))
-        return Ended(CommandOutcome::NotSaved);
-    if (ui_.ShowRecordView()) {
-        DecodeRecord(Record_, deviceType, FileBuffer_);
-        RecordLoaded_ = true;
-        ui_.LoadRecord(Record_);
-        testCtrl_.RecordParam = recordParam;
-        ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
-    }
-    return kDone;
+    Download download;
+    download.result = Transfer(download);
+    if (!download.result.Done())
+        download.fileBytes.clear();
+    return download;
 }
 
 CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {

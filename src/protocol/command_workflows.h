@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/meter_param.h"
-#include "model/record_data.h"
 
 namespace tessaro {
 
@@ -30,7 +29,6 @@ enum class CommandOutcome {
     StopFailed,    // Stop Recording: the stop command failed
     NoRecord,      // Data Download: nothing recorded
     PacketFailed,  // the transfer: a data packet could not be read
-    NotSaved,      // the transfer: the recording was not saved (the owner's save flow said so)
     MeterBusy,     // another program holds the meter for a download or a write
 };
 
@@ -52,6 +50,16 @@ struct CommandResult {
 
     [[nodiscard]] bool Done() const { return outcome == CommandOutcome::Done; }
     friend bool operator==(const CommandResult&, const CommandResult&) = default;
+};
+
+// What the transfer of a download brought back: the recording laid out as a record file of
+// `deviceType` and the meter's parameter set 2 as it was sent. The owner of the current
+// recording saves, adopts and shows it; `fileBytes` is empty unless the result is Done.
+struct Download {
+    CommandResult result;
+    std::int32_t deviceType = 0;
+    std::vector<std::uint8_t> fileBytes;
+    MeterParam recordParam;
 };
 
 // The commands that talk to the meter: Read Parameters, Set Parameters, Set Time, Stop
@@ -105,9 +113,10 @@ public:
     // message loop by calling OnRecvTestData (after 50 ms in the windows, at once in the
     // command-line tool). NotConnected, StatusFailed, NoRecord or Cancelled otherwise.
     CommandResult OnDownload();
-    // The transfer: Done once the recording was saved, NotConnected, ReadFailed (the stop and
-    // read of set 2), PacketFailed or NotSaved.
-    CommandResult OnRecvTestData();
+    // The transfer: stops the recording, reads set 2 and fetches the samples. Done with the
+    // recording, or NotConnected, MeterBusy, ReadFailed (the stop and read of set 2) or
+    // PacketFailed with nothing.
+    [[nodiscard]] Download OnRecvTestData();
 
     // The 500 ms poll: queries the status when Auto Refresh is on, polling is allowed and at
     // least `intervalSeconds` whole seconds have passed since the last poll. Done or
@@ -130,11 +139,6 @@ public:
     [[nodiscard]] bool DownloadPending() const { return DownloadPending_; }
     // The word sent with the clock and stored in the parameters; nothing changes it.
     [[nodiscard]] std::uint16_t ClockAux() const { return ClockAux_; }
-    // The last download (or the record file opened), laid out as a record file.
-    [[nodiscard]] const std::vector<std::uint8_t>& FileBuffer() const { return FileBuffer_; }
-    // The recording shown in the Record view, valid while RecordLoaded.
-    [[nodiscard]] const RecordData& Record() const { return Record_; }
-    [[nodiscard]] bool RecordLoaded() const { return RecordLoaded_; }
 
     // What the main frame changes itself.
     // Auto Refresh was switched or its interval changed: the next tick polls at once.
@@ -143,8 +147,6 @@ public:
     void SetClockAux(std::uint16_t word) { ClockAux_ = word; }
     // Disconnect: the status is no longer known.
     void ClearStatusOk() { StatusOk_ = false; }
-    // A record file was opened: its bytes and its recording become the current ones.
-    void SetRecord(std::vector<std::uint8_t> fileBuffer, RecordData record);
 
 private:
     // The status query that opens most commands: when connected, queries and records the
@@ -152,9 +154,9 @@ private:
     CommandResult QueryStatusForCommand();
     // Shows `message` as a warning and ends the command with `outcome`.
     CommandResult Warn(CommandOutcome outcome, std::string_view message);
-    // The transfer's steps up to the save: stops the recording, reads set 2 into `recordParam`
-    // and fetches the samples into FileBuffer, with polling held meanwhile.
-    CommandResult Transfer(MeterParam& recordParam);
+    // The transfer's steps: stops the recording, reads set 2 into the download and fetches the
+    // samples into its file bytes, with polling held meanwhile.
+    CommandResult Transfer(Download& download);
 
     MeterLink& link_;
     MeterProtocol& protocol_;
@@ -166,9 +168,6 @@ private:
     std::int64_t LastPollTick_ = -1;
     bool DownloadPending_ = false;
     std::uint16_t ClockAux_ = 0;
-    std::vector<std::uint8_t> FileBuffer_;
-    RecordData Record_;
-    bool RecordLoaded_ = false;
 };
 
 }  // namespace tessaro

@@ -1,21 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "model/param_list.h"
 
 namespace tessaro {
 
 class MeterParam;
-struct RecordData;
 
 // The few ways the command workflows reach the user. The main frame implements it with message
 // boxes, dialogs and views; the command-line tool and the tests implement it without windows.
 class WorkflowUi {
 public:
-    // The Meter view's two parameter lists.
-    enum class ParamList { SetParam, RecordParam };
+    using ParamList = tessaro::ParamList;
 
     virtual ~WorkflowUi() = default;
 
@@ -41,15 +39,6 @@ public:
     virtual void Wait(int milliseconds) = 0;
     // The meter reported more samples than a record keeps; only `kept` are fetched.
     virtual void DownloadTruncated(std::size_t claimed, std::size_t kept) = 0;
-
-    // Offers the downloaded recording for saving (`buffer` is laid out as a record file of
-    // `deviceType`); true when it was saved.
-    [[nodiscard]] virtual bool SaveRecord(std::vector<std::uint8_t>& buffer,
-                                          std::int32_t deviceType) = 0;
-    // Switches to the Record view; true when it exists afterwards.
-    [[nodiscard]] virtual bool ShowRecordView() = 0;
-    // Hands a decoded recording to the Record view.
-    virtual void LoadRecord(const RecordData& record) = 0;
 };
 
 }  // namespace tessaro

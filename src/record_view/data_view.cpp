@@ -15,9 +15,7 @@
 #include <QTableView>
 
 #include "chart/trend_wave.h"
-#include "link/clock.h"
-#include "link/meter_link.h"
-#include "protocol/command_workflows.h"
+#include "model/current_recording.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
@@ -82,11 +80,11 @@ CDataView::~CDataView() {
 }
 
 bool CDataView::RecordLoaded() const {
-    return host_.Workflows().RecordLoaded();
+    return host_.Recording().Loaded();
 }
 
 std::time_t CDataView::Now() const {
-    return host_.Link().GetClock().Now();
+    return host_.Now();
 }
 
 void CDataView::OnInitialUpdate() {

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
-#include "protocol/command_workflows.h"
+#include "model/current_recording.h"
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
 #include "record_view/record_list_model.h"
@@ -85,7 +85,7 @@ void DataViewExport::OnExport() {
         return;
     if (exportPath.isEmpty()) {
         exportPath = ProposedExportName(FromNativeString(host_.App().RecFolder),
-                                        FromNativeString(host_.RecordFilePath()));
+                                        FromNativeString(host_.Recording().Path()));
     }
     Prompter::FileRequest request;
     request.fileName = exportPath;
@@ -169,7 +169,7 @@ void DataViewExport::OnSaveTrendAs() {
         return;
     if (trendPath_.isEmpty()) {
         const QString proposed = ProposedExportName(FromNativeString(host_.App().RecFolder),
-                                                    FromNativeString(host_.RecordFilePath()));
+                                                    FromNativeString(host_.Recording().Path()));
         trendPath_ = QFileInfo(proposed).path() + QDir::separator() +
                      QFileInfo(proposed).completeBaseName() + QStringLiteral(".png");
     }

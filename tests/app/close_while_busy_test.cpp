@@ -24,7 +24,7 @@ TEST_F(FrameTest, ClosingWhileACommandRunsWaitsForItsEnd) {
         });
         frame->SendCommand(CommandId::Connect);
     }
-    ASSERT_EQ(frame->Link().Connected, 1);
+    ASSERT_EQ(frame->Controller().Link().Connected, 1);
     bool openDuringClose = false;
     {
         instrument::OnModal<CSetParamDlg> dialog([&](CSetParamDlg& d) {

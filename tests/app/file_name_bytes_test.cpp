@@ -50,11 +50,11 @@ TEST_F(OddNameTest, TheCommandLineOpensItAndRemembersIt) {
     const char* argv[] = {"tessaro", argument.constData()};
     const CommandLine line = ParseCommandLine(ArgumentsOf(2, argv), "");
     ASSERT_EQ(line.outcome, CommandLine::Outcome::Run);
-    EXPECT_TRUE(frame->OpenCommandLineFile(line.file));
+    EXPECT_TRUE(frame->Records().OpenCommandLine(line.file));
 
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(frame->RecordView()->SampleCount(), 9);
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(path));
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(path));
     EXPECT_EQ(app.DatRecFile, BytesOf(path));
     ASSERT_EQ(recent.Size(), 1);
     EXPECT_EQ(BytesOf(recent.At(0)), BytesOf(path));
@@ -72,10 +72,10 @@ TEST_F(OddNameTest, ARelativeCommandLineNameIsMadeAbsoluteWithItsBytes) {
     MakeFrameWithMeterView();
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(BytesOf(OddFile("d\xFF")));
-    const bool opened = frame->OpenCommandLineFile(DecodeFileName("rel\xE9.TRec"));
+    const bool opened = frame->Records().OpenCommandLine(DecodeFileName("rel\xE9.TRec"));
     std::filesystem::current_path(before);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(path));
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(path));
 }
 
 TEST_F(OddNameTest, OpenAndDropOpenIt) {
@@ -88,7 +88,7 @@ TEST_F(OddNameTest, OpenAndDropOpenIt) {
     prompter.AnswerOpen(opened);
     frame->SendCommand(CommandId::FileOpen);
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(opened));
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(opened));
     // The next Open starts in the file's folder, at the file.
     frame->SendCommand(CommandId::FileOpen);
     ASSERT_EQ(prompter.openRequests.size(), 2u);
@@ -107,15 +107,15 @@ TEST_F(OddNameTest, OpenAndDropOpenIt) {
     QCoreApplication::sendEvent(frame.get(), &drop);
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(dropped));
-    EXPECT_EQ(frame->Workflows().Record().deviceType, kDeviceTypeSound);
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(dropped));
+    EXPECT_EQ(frame->Recording().Record().deviceType, kDeviceTypeSound);
     ASSERT_EQ(recent.Size(), 2);
     EXPECT_EQ(BytesOf(recent.At(0)), BytesOf(dropped));
 }
 
 TEST_F(OddNameTest, AMissingFileIsReportedWithTheNameAsAPersonReadsIt) {
     MakeFrameWithMeterView();
-    EXPECT_FALSE(frame->OpenRecordFile(OddFile("gone\xE9.TRec")));
+    EXPECT_FALSE(frame->Records().Open(OddFile("gone\xE9.TRec")));
     EXPECT_EQ(prompter.Texts(),
               QStringList({QStringLiteral("File:%1\nCan not be opened!")
                                .arg(files.filePath(QStringLiteral("gone\uFFFD.TRec")))}));
@@ -148,7 +148,7 @@ TEST_F(OddNameTest, RecentFilesAndTheLastFileSurviveTheSettings) {
     MakeFrameWithMeterView();
     frame->SendCommand(CommandId::RecentFileFirst);
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(path));
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(path));
     EXPECT_EQ(recent.Size(), 1);
 }
 
@@ -157,16 +157,16 @@ TEST_F(OddNameTest, SaveAsWritesTheNameGivenAndAsksBeforeReplacingItsCompletion)
     std::vector<std::uint8_t> buffer = test::RecordBuffer(kDeviceTypeLight, 10);
 
     prompter.AnswerSave(OddFile("saved\xE9.TRec"));
-    ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    ASSERT_TRUE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(std::filesystem::file_size(BytesOf(OddFile("saved\xE9.TRec"))), 96u + 10 * 3);
-    EXPECT_EQ(frame->RecordFilePath(), BytesOf(OddFile("saved\xE9.TRec")));
+    EXPECT_EQ(frame->Recording().Path(), BytesOf(OddFile("saved\xE9.TRec")));
     EXPECT_EQ(BytesOf(recent.At(0)), BytesOf(OddFile("saved\xE9.TRec")));
 
     // "saved\xE9" is completed to the file just written: the dialog never asked about that one.
     prompter.AnswerSave(OddFile("saved\xE9"));
     prompter.answers = {false};
-    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_FALSE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.Texts(),
               QStringList({QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?")
                                .arg(files.filePath(QStringLiteral("saved\uFFFD.TRec")))}));

@@ -13,6 +13,7 @@
 
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "link/clock.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"

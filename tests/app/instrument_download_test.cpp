@@ -169,14 +169,14 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 96));
     EXPECT_EQ(LoadLE16(&file[RecordHeader::kParam + MeterParam::kTestRecords]), c.samples);
 
-    const CommandWorkflows& workflows = controller->Workflows();
-    EXPECT_TRUE(workflows.RecordLoaded());
-    EXPECT_EQ(workflows.Record().SampleCount(), c.samples);
-    EXPECT_EQ(workflows.Record().deviceType, c.type);
+    const CurrentRecording& recording = frame.Recording();
+    EXPECT_TRUE(recording.Loaded());
+    EXPECT_EQ(recording.Record().SampleCount(), c.samples);
+    EXPECT_EQ(recording.Record().deviceType, c.type);
     EXPECT_NE(frame.recordView, nullptr);
     EXPECT_GE(frame.showRecordCalls, 1);
     EXPECT_EQ(frame.app.TestCtrl.RecordParam.TestRecords(), c.samples);
-    EXPECT_EQ(frame.recordFilePath, frame.saveTo->string());
+    EXPECT_EQ(frame.Recording().Path(), frame.saveTo->string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, LargestDownloadTest,
@@ -197,24 +197,39 @@ TEST_F(DownloadTest, MoreSamplesThanAFileKeepsAreCutWithAMessage) {
     std::vector<std::uint8_t> file;
     ASSERT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
     EXPECT_EQ(file.size(), 96u + 2u * 32512u);
-    EXPECT_EQ(controller->Workflows().Record().SampleCount(), 32512u);
+    EXPECT_EQ(frame.Recording().Record().SampleCount(), 32512u);
     ExpectUsable();
 }
 
 TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     Connect(kDeviceTypeLight, 45);
     Download();
-    ASSERT_TRUE(controller->Workflows().RecordLoaded());
-    const std::vector<float> before = controller->Workflows().Record().samples;
+    ASSERT_TRUE(frame.Recording().Loaded());
+    const std::vector<float> before = frame.Recording().Record().samples;
     const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
     const int shows = frame.showRecordCalls;
 
     frame.saveTo.reset();
     Download();
     EXPECT_EQ(frame.saveCalls, 2);
-    EXPECT_EQ(controller->Workflows().Record().samples, before);
+    EXPECT_EQ(frame.Recording().Record().samples, before);
     EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
+    ExpectUsable();
+}
+
+// A download saved while no Record view can be had: the file is written, and nothing is shown
+// or taken over from it.
+TEST_F(DownloadTest, SavedWithoutARecordViewShowsNothing) {
+    Connect(kDeviceTypeSound, 40);
+    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    frame.recordViewAvailable = false;
+    Download();
+    EXPECT_EQ(frame.saveCalls, 1);
+    std::vector<std::uint8_t> file;
+    EXPECT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
+    EXPECT_FALSE(frame.Recording().Loaded());
+    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
     ExpectUsable();
 }
 
@@ -256,7 +271,7 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     const auto firstFile = *frame.saveTo;
     Download();
     ASSERT_EQ(frame.saveCalls, 1);
-    const std::vector<float> shown = controller->Workflows().Record().samples;
+    const std::vector<float> shown = frame.Recording().Record().samples;
     const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
     const int shows = frame.showRecordCalls;
     frame.prompter.messages.clear();
@@ -288,8 +303,8 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     EXPECT_EQ(frame.saveCalls, 1);
     EXPECT_FALSE(std::filesystem::exists(*frame.saveTo));
     EXPECT_TRUE(std::filesystem::exists(firstFile));
-    EXPECT_EQ(controller->Workflows().Record().samples, shown);
-    EXPECT_TRUE(controller->Workflows().RecordLoaded());
+    EXPECT_EQ(frame.Recording().Record().samples, shown);
+    EXPECT_TRUE(frame.Recording().Loaded());
     EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
     ExpectUsable();

@@ -16,12 +16,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/frame_services.h"
 #include "app/instrument_controller.h"
+#include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "dialogs/dlg_wait_info.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "meter_view/vireo_view.h"
+#include "model/current_recording.h"
 #include "model/device_type.h"
 #include "model/record_file.h"
 #include "protocol/command_workflows.h"
@@ -37,7 +39,7 @@ namespace tessaro::test::instrument {
 // The window side as the instrument side sees it: a plain main window, the shared state, the
 // prompter, both views (the Record view made on first use), a Save As that writes where the
 // test says, and the link pane written down.
-class FakeFrame final : public FrameServices, public ViewHost {
+class FakeFrame final : public ViewHost {
 public:
     FakeFrame() {
         window.resize(800, 600);
@@ -58,7 +60,6 @@ public:
         app.RecordView = nullptr;
     }
 
-    // FrameServices.
     QWidget* MainWindow() override { return &window; }
     AppState& App() override { return app; }
     Prompter& GetPrompter() override { return prompter; }
@@ -74,23 +75,25 @@ public:
         }
         return true;
     }
-    bool SaveRecordAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override {
+    // The window's own way for a download, with Save As answered by `saveTo` (none: Cancel).
+    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                      const MeterParam& recordParam) override {
         ++saveCalls;
-        if (!saveTo)
-            return false;
-        if (WriteRecordFile(deviceType, buffer, *saveTo) != 1)
-            return false;
-        recordFilePath = saveTo->string();
-        return true;
+        if (saveTo)
+            prompter.AnswerSave(QString::fromStdString(saveTo->string()));
+        else
+            prompter.CancelSave();
+        return files.TakeDownload(deviceType, fileBytes, recordParam);
     }
     void SetLinkPaneText(const QString& text) override { paneTexts << text; }
     void SetLinkPaneLamp(const QPixmap&) override { ++lampChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
 
-    // ViewHost.
-    MeterLink& Link() override { return controller->Link(); }
-    CommandWorkflows& Workflows() override { return controller->Workflows(); }
-    std::string RecordFilePath() const override { return recordFilePath; }
+    bool Connected() const override { return controller->Link().Connected != 0; }
+    bool StatusOk() const override { return controller->Workflows().StatusOk(); }
+    bool CanRun(CommandId id) const override { return controller->CanRun(id); }
+    std::time_t Now() override { return controller->Link().GetClock().Now(); }
+    const CurrentRecording& Recording() const override { return files.Recording(); }
     void SendCommand(CommandId id) override {
         sent.push_back(id);
         if (!controller->Handle(id)) {
@@ -111,7 +114,8 @@ public:
     CDataView* recordView = nullptr;
     bool recordViewAvailable = true;
     std::optional<std::filesystem::path> saveTo;
-    std::string recordFilePath;
+    RecentFileList recent;
+    RecordFiles files{*this, recent, [] {}};
     int showRecordCalls = 0;
     int saveCalls = 0;
     int lampChanges = 0;

@@ -307,7 +307,7 @@ TEST_F(FrameTest, EachViewIsCreatedOnce) {
 
 TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTheSize) {
     MakeFrameWithMeterView();
-    MeterLink& link = frame->Link();
+    MeterLink& link = frame->Controller().Link();
     ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
     ASSERT_EQ(link.EnsureOpen(), 1);
     frame->resize(1234, 567);
@@ -406,7 +406,7 @@ TEST_F(FrameTest, ExportFollowsTheRecordView) {
     EXPECT_FALSE(exportItem->isEnabled());  // nothing loaded
     const QString path = File("site.TRec");
     ASSERT_TRUE(test::WriteRecord(path, kDeviceTypeSound, 20));
-    ASSERT_TRUE(frame->OpenRecordFile(path));
+    ASSERT_TRUE(frame->Records().Open(path));
     frame->UpdateCommandStates();
     EXPECT_TRUE(exportItem->isEnabled());
     EXPECT_TRUE(frame->Actions().Action(CommandId::CopyTrend)->isEnabled());

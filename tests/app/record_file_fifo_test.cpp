@@ -33,8 +33,8 @@ TEST_F(FrameTest, FifoNamedLikeARecordFileIsRefusedWithoutWaiting) {
              prompter.AnswerOpen(path);
              frame->SendCommand(CommandId::FileOpen);
          }},
-        {"a dropped file", [&] { frame->OnDropFiles({path}); }},
-        {"the command line", [&] { EXPECT_FALSE(frame->OpenCommandLineFile(path)); }},
+        {"a dropped file", [&] { frame->Records().OpenDropped({path}); }},
+        {"the command line", [&] { EXPECT_FALSE(frame->Records().OpenCommandLine(path)); }},
         {"a recent file",
          [&] {
              recent.Add(path);
@@ -47,7 +47,7 @@ TEST_F(FrameTest, FifoNamedLikeARecordFileIsRefusedWithoutWaiting) {
         prompter.messages.clear();
         way.open();
         EXPECT_EQ(prompter.Texts(), QStringList({message}));
-        EXPECT_FALSE(frame->Workflows().RecordLoaded());
+        EXPECT_FALSE(frame->Recording().Loaded());
     }
     EXPECT_FALSE(fifo.Fired()) << "the window waited on the FIFO";
 }

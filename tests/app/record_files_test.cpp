@@ -43,13 +43,13 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     EXPECT_EQ(request.folder, QString::fromStdString(app.RecFolder));  // nothing opened yet
     EXPECT_TRUE(prompter.messages.empty());
 
-    const CommandWorkflows& workflows = frame->Workflows();
-    EXPECT_TRUE(workflows.RecordLoaded());
-    EXPECT_EQ(workflows.Record().deviceType, kDeviceTypeLight);  // the file's type
+    const CurrentRecording& recording = frame->Recording();
+    EXPECT_TRUE(recording.Loaded());
+    EXPECT_EQ(recording.Record().deviceType, kDeviceTypeLight);  // the file's type
     EXPECT_EQ(app.DeviceType, kDeviceTypeSound);
-    EXPECT_EQ(workflows.Record().SampleCount(), 120u);
+    EXPECT_EQ(recording.Record().SampleCount(), 120u);
     EXPECT_EQ(frame->RecordView()->SampleCount(), 120);  // handed to the view
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), path);
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), path);
     EXPECT_EQ(recent.Entries(), QStringList({path}));
     EXPECT_EQ(frame->CurrentView, 1);
@@ -67,14 +67,14 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     frame->SendCommand(CommandId::FileOpen);
     ASSERT_EQ(prompter.openRequests.size(), 2u);
     EXPECT_EQ(prompter.openRequests[1].fileName, path);
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), path);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), path);
 }
 
 TEST_F(FrameTest, OpeningBeforeTheRecordViewExistsStillShowsTheRecording) {
     MakeFrameWithMeterView();
     const QString path = File("early.TRec");
     ASSERT_TRUE(WriteRecord(path, kDeviceTypeLight, 12));
-    ASSERT_TRUE(frame->OpenRecordFile(path));
+    ASSERT_TRUE(frame->Records().Open(path));
     ASSERT_NE(frame->RecordView(), nullptr);
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), frame->RecordChild());
     EXPECT_EQ(frame->RecordView()->SampleCount(), 12);
@@ -85,7 +85,7 @@ TEST_F(FrameTest, FilesThatAreNotRecordsAreRefusedAndTheShownRecordingStays) {
     MakeFrameWithMeterView();
     const QString good = File("good.TRec");
     ASSERT_TRUE(WriteRecord(good, kDeviceTypeSound, 50));
-    ASSERT_TRUE(frame->OpenRecordFile(good));
+    ASSERT_TRUE(frame->Records().Open(good));
 
     struct Bad {
         const char* name;
@@ -104,16 +104,16 @@ TEST_F(FrameTest, FilesThatAreNotRecordsAreRefusedAndTheShownRecordingStays) {
         file.write(bad.bytes);
         file.close();
         prompter.messages.clear();
-        EXPECT_FALSE(frame->OpenRecordFile(path)) << bad.name;
+        EXPECT_FALSE(frame->Records().Open(path)) << bad.name;
         ASSERT_EQ(prompter.Texts(), QStringList({CannotOpen(path)})) << bad.name;
         EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
     }
     prompter.messages.clear();
-    EXPECT_FALSE(frame->OpenRecordFile(File("missing.TRec")));
+    EXPECT_FALSE(frame->Records().Open(File("missing.TRec")));
     EXPECT_EQ(prompter.Texts(), QStringList({CannotOpen(File("missing.TRec"))}));
 
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), good);
-    EXPECT_EQ(frame->Workflows().Record().SampleCount(), 50u);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), good);
+    EXPECT_EQ(frame->Recording().Record().SampleCount(), 50u);
     EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[good]");
 }
 
@@ -125,7 +125,7 @@ TEST_F(FrameTest, DropOpensOnlyTheFirstFileWhateverTheCaseOfItsExtension) {
     ASSERT_TRUE(WriteRecord(other, kDeviceTypeLight, 10));
 
     // Something else first: nothing happens, not even the Record view.
-    frame->OnDropFiles({File("notes.txt"), other});
+    frame->Records().OpenDropped({File("notes.txt"), other});
     EXPECT_EQ(frame->RecordView(), nullptr);
     EXPECT_TRUE(prompter.messages.empty());
 
@@ -139,8 +139,8 @@ TEST_F(FrameTest, DropOpensOnlyTheFirstFileWhateverTheCaseOfItsExtension) {
     QCoreApplication::sendEvent(frame.get(), &drop);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), lower);
-    EXPECT_EQ(frame->Workflows().Record().deviceType, kDeviceTypeSound);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), lower);
+    EXPECT_EQ(frame->Recording().Record().deviceType, kDeviceTypeSound);
     EXPECT_EQ(recent.Entries(), QStringList({lower}));
     EXPECT_EQ(frame->CurrentView, 1);
 }
@@ -169,7 +169,7 @@ TEST_F(FrameTest, RecentFileThatIsGoneIsReportedAndTakenOffTheList) {
     prompter.messages.clear();
     frame->SendCommand(CommandId::RecentFileFirst);
     EXPECT_TRUE(prompter.messages.empty());
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), kept);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), kept);
     EXPECT_EQ(recent.Entries(), QStringList({kept}));
 
     // An entry past the end of the list does nothing.
@@ -183,15 +183,15 @@ TEST_F(FrameTest, CommandLineFileOpensByItsContent) {
     MakeFrameWithMeterView();
     const QString plain = File("plain");
     ASSERT_TRUE(WriteRecord(plain, kDeviceTypeSound, 5));
-    EXPECT_TRUE(frame->OpenCommandLineFile(plain));
+    EXPECT_TRUE(frame->Records().OpenCommandLine(plain));
     EXPECT_EQ(frame->CurrentView, 1);
-    EXPECT_TRUE(frame->Workflows().RecordLoaded());
+    EXPECT_TRUE(frame->Recording().Loaded());
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_EQ(recent.Entries(), QStringList({plain}));
 
     const QString upper = File("UPPER.TREC");
     ASSERT_TRUE(WriteRecord(upper, kDeviceTypeSound, 5));
-    EXPECT_TRUE(frame->OpenCommandLineFile(upper));
+    EXPECT_TRUE(frame->Records().OpenCommandLine(upper));
     EXPECT_EQ(frame->RecordChild()->windowTitle(), "Record[UPPER]");
 }
 
@@ -206,11 +206,11 @@ TEST_F(FrameTest, CommandLineFileThatIsNoRecordIsRefusedWithoutAnEmptyRecordView
     for (const QString& name : {text, File("missing.TRec"), File(".TRec")}) {
         SCOPED_TRACE(name.toStdString());
         prompter.messages.clear();
-        EXPECT_FALSE(frame->OpenCommandLineFile(name));
+        EXPECT_FALSE(frame->Records().OpenCommandLine(name));
         ASSERT_EQ(prompter.messages.size(), 1u);
         EXPECT_TRUE(prompter.messages[0].text.endsWith(QStringLiteral("Can not be opened!")));
         EXPECT_EQ(frame->CurrentView, 0);
-        EXPECT_FALSE(frame->Workflows().RecordLoaded());
+        EXPECT_FALSE(frame->Recording().Loaded());
     }
     EXPECT_TRUE(recent.Entries().isEmpty());
 }
@@ -241,7 +241,7 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     const QString typed = File("REC/office");  // the dialog adds the extension
     prompter.AnswerSave(typed);
 
-    EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_TRUE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
 
     ASSERT_EQ(prompter.saveRequests.size(), 1u);
     const Prompter::FileRequest& request = prompter.saveRequests[0];
@@ -251,12 +251,12 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     EXPECT_EQ(request.fileName, QDir(QString::fromStdString(app.RecFolder)).filePath("Untitled"));
     const QString saved = typed + ".TRec";
     EXPECT_EQ(QFileInfo(saved).size(), 96 + 40 * 3);
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), saved);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), saved);
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), saved);
     EXPECT_EQ(recent.Entries(), QStringList({saved}));
 
     // Cancelled: nothing changes.
-    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_FALSE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.saveRequests.back().fileName, saved);
     EXPECT_TRUE(prompter.messages.empty());
 }
@@ -272,11 +272,11 @@ TEST_F(FrameTest, SaveAsGivesEveryNameTheRecordExtension) {
     for (const auto& [typed, saved] : cases) {
         SCOPED_TRACE(typed);
         prompter.AnswerSave(File(typed));
-        ASSERT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
-        EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), File(saved));
+        ASSERT_TRUE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
+        EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), File(saved));
         EXPECT_EQ(QFileInfo(File(saved)).size(), 96 + 12 * 3);
         // What was saved opens again the way files are opened.
-        EXPECT_TRUE(frame->OpenCommandLineFile(File(saved)));
+        EXPECT_TRUE(frame->Records().OpenCommandLine(File(saved)));
     }
     EXPECT_FALSE(QFile::exists(File("office.day")));
     EXPECT_TRUE(prompter.messages.empty());
@@ -291,7 +291,7 @@ TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
 
     prompter.AnswerSave(File("office.day"));
     prompter.answers = {false};
-    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_FALSE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(prompter.Texts(),
               QStringList({QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?")
                                .arg(QDir::toNativeSeparators(old))}));
@@ -299,7 +299,7 @@ TEST_F(FrameTest, SaveAsAsksBeforeReplacingTheCompletedName) {
 
     prompter.AnswerSave(File("office.day"));
     prompter.answers = {true};
-    EXPECT_TRUE(frame->SaveRecordAs(buffer, kDeviceTypeLight));
+    EXPECT_TRUE(frame->Records().SaveAs(buffer, kDeviceTypeLight));
     EXPECT_EQ(QFileInfo(old).size(), 96 + 12 * 3);
 }
 
@@ -307,18 +307,18 @@ TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {
     MakeFrameWithMeterView();
     const QString old = File("old.TRec");
     ASSERT_TRUE(WriteRecord(old, kDeviceTypeSound, 25));
-    ASSERT_TRUE(frame->OpenRecordFile(old));
+    ASSERT_TRUE(frame->Records().Open(old));
     recent.Add(old);
     const QByteArray before = test::ReadAll(old);
 
-    std::vector<std::uint8_t> buffer = frame->Workflows().FileBuffer();
+    std::vector<std::uint8_t> buffer = frame->Recording().FileBytes();
     const QString unwritable = File("no/such/folder/new.TRec");
     prompter.AnswerSave(unwritable);
-    EXPECT_FALSE(frame->SaveRecordAs(buffer, kDeviceTypeSound));
+    EXPECT_FALSE(frame->Records().SaveAs(buffer, kDeviceTypeSound));
     EXPECT_EQ(prompter.Texts(), QStringList({QStringLiteral("File:%1\nCan not be saved!")
                                                  .arg(QDir::toNativeSeparators(unwritable))}));
     EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
-    EXPECT_EQ(QString::fromStdString(frame->RecordFilePath()), old);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), old);
     EXPECT_EQ(QString::fromStdString(app.DatRecFile), old);
     EXPECT_EQ(recent.Entries(), QStringList({old}));
     EXPECT_EQ(test::ReadAll(old), before);

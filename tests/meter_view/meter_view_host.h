@@ -5,9 +5,11 @@
 // link to no meter on a clock that only moves when told, and the workflow state.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "../ui_support/scripted_prompter.h"
+#include "../ui_support/stub_view_host.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "model/device_time.h"
@@ -35,22 +37,39 @@ public:
     void ProgressEnd() override {}
     void Wait(int) override {}
     void DownloadTruncated(std::size_t, std::size_t) override {}
-    bool SaveRecord(std::vector<std::uint8_t>&, std::int32_t) override { return false; }
-    bool ShowRecordView() override { return false; }
-    void LoadRecord(const RecordData&) override {}
 };
 
-class MeterViewHost final : public ViewHost {
+// The Meter view's facts come from a real link and real workflows on simulated meters.
+class MeterViewHost final : public test::StubViewHost {
 public:
-    AppState& App() override { return app; }
     Prompter& GetPrompter() override { return prompter; }
-    MeterLink& Link() override { return link; }
-    CommandWorkflows& Workflows() override { return workflows; }
-    std::string RecordFilePath() const override { return {}; }
-    void SendCommand(CommandId id) override { sent.push_back(id); }
-    void PostCommand(CommandId id) override { sent.push_back(id); }
-    void AutoRefreshChanged() override { ++autoRefreshChanges; }
-    void UpdateViewTitle() override {}
+    bool Connected() const override { return link.Connected != 0; }
+    bool StatusOk() const override { return workflows.StatusOk(); }
+    bool CanRun(CommandId id) const override {
+        const auto command = CommandOf(id);
+        return command && workflows.CanRun(*command);
+    }
+    std::time_t Now() override { return clock.Now(); }
+    // The main frame's part of a switch: the next tick polls at once.
+    void AutoRefreshChanged() override {
+        workflows.ForceNextPoll();
+        StubViewHost::AutoRefreshChanged();
+    }
+
+    static std::optional<InstrumentCommand> CommandOf(CommandId id) {
+        static constexpr std::pair<CommandId, InstrumentCommand> kCommands[] = {
+            {CommandId::QueryRefresh, InstrumentCommand::Refresh},
+            {CommandId::ReadParams, InstrumentCommand::ReadParams},
+            {CommandId::SetParams, InstrumentCommand::SetParams},
+            {CommandId::SetTime, InstrumentCommand::SetTime},
+            {CommandId::DataDownload, InstrumentCommand::DataDownload},
+            {CommandId::StopRecording, InstrumentCommand::StopRecording}};
+        for (const auto& [id2, command] : kCommands) {
+            if (id2 == id)
+                return command;
+        }
+        return std::nullopt;
+    }
 
     // What the status query leaves behind: the status, StatusValid and StatusOk.
     void TakeStatus(const MeterStatus& status) {
@@ -72,7 +91,6 @@ public:
         app.DeviceType = deviceType;
     }
 
-    AppState app;
     test::ScriptedPrompter prompter;
     ManualClock clock;
     sim::SimHidLibrary library{clock};
@@ -81,8 +99,6 @@ public:
     MeterLink& link = session.Link();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
-    std::vector<CommandId> sent;
-    int autoRefreshChanges = 0;
 };
 
 // A status as a meter of `deviceType` reports it.

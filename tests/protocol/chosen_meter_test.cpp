@@ -80,6 +80,7 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
         std::function<CommandResult(CommandWorkflows&)> run;
         CommandResult expected;
     };
+    bool transferred = false;
     const Case cases[] = {
         {"Refresh",
          [](CommandWorkflows& w) { return w.OnRefreshQuery(); },
@@ -97,7 +98,11 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
          [](CommandWorkflows& w) { return w.OnDownload(); },
          {CommandOutcome::StatusFailed, CommandWorkflows::kStatusFailed}},
         {"the transfer",
-         [](CommandWorkflows& w) { return w.OnRecvTestData(); },
+         [&](CommandWorkflows& w) {
+             const Download download = w.OnRecvTestData();
+             transferred = transferred || !download.fileBytes.empty();
+             return download.result;
+         },
          {CommandOutcome::ReadFailed, CommandWorkflows::kDownloadFailed}},
         {"Set Parameters",
          [](CommandWorkflows& w) { return w.OnSetParams(); },
@@ -116,7 +121,7 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
     MeterParam block = testCtrl.SetParam;
     EXPECT_EQ(protocol.WriteParams(block), 0);
     EXPECT_EQ(protocol.SetClock(), 0);
-    EXPECT_TRUE(ui.saved.empty());
+    EXPECT_FALSE(transferred);
     EXPECT_EQ(deviceType, kDeviceTypeSound);
 
     const MeterState after =

@@ -7,6 +7,7 @@
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "model/byte_order.h"
+#include "model/current_recording.h"
 #include "model/device_type.h"
 #include "model/test_ctrl.h"
 #include "protocol/instrument_session.h"
@@ -58,7 +59,8 @@ TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
         EXPECT_FALSE(workflows.PollAllowed());
         pollsDuring.push_back(workflows.OnPollTimer(true, 0).outcome);
     };
-    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
+    const Download download = workflows.OnRecvTestData();
+    ASSERT_EQ(download.result, kDone);
     EXPECT_EQ(pollsDuring,
               (std::vector<CommandOutcome>{CommandOutcome::NotDue, CommandOutcome::NotDue}));
     EXPECT_FALSE(workflows.DownloadPending());
@@ -69,60 +71,52 @@ TEST_F(WorkflowTest, DownloadOf25LightSamplesInTwoPackets) {
     EXPECT_EQ(ui.progressTotal, 25u);
     EXPECT_TRUE(workflows.PollAllowed());
 
-    ASSERT_EQ(ui.saved.size(), 96u + 75u);
-    EXPECT_EQ(ui.savedType, kDeviceTypeLight);
+    const std::vector<std::uint8_t>& saved = download.fileBytes;
+    ASSERT_EQ(saved.size(), 96u + 75u);
+    EXPECT_EQ(download.deviceType, kDeviceTypeLight);
     const auto samples = meter->SampleBytes();
-    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 75, ui.saved.begin() + 96));
-    EXPECT_EQ(LoadLE32(&ui.saved[4]), static_cast<std::uint32_t>(clock.Now()));
-    EXPECT_EQ(LoadLE16(&ui.saved[83]), 25);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 75, saved.begin() + 96));
+    EXPECT_EQ(LoadLE32(&saved[4]), static_cast<std::uint32_t>(clock.Now()));
+    EXPECT_EQ(LoadLE16(&saved[83]), 25);
 
-    EXPECT_EQ(ui.loadedSamples, 25u);
-    EXPECT_TRUE(workflows.RecordLoaded());
-    EXPECT_EQ(workflows.Record().SampleCount(), 25u);
-    EXPECT_EQ(workflows.FileBuffer(), ui.saved);
-    EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25);
-    ASSERT_FALSE(ui.fills.empty());
-    EXPECT_EQ(ui.fills.back().list, ParamList::RecordParam);
+    // What the owner of the recording adopts from it.
+    CurrentRecording recording;
+    recording.Adopt(download.deviceType, download.fileBytes);
+    EXPECT_EQ(recording.Record().SampleCount(), 25u);
+    EXPECT_EQ(download.recordParam.TestRecords(), 25);
 }
 
 TEST_F(WorkflowTest, DownloadKeepsOnlyWhatARecordHolds) {
     Connect(kDeviceTypeSound, 40000);
-    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
+    const Download download = workflows.OnRecvTestData();
+    ASSERT_EQ(download.result, kDone);
     ASSERT_EQ(ui.truncations.size(), 1u);
     EXPECT_EQ(ui.truncations[0], (std::pair<std::size_t, std::size_t>{40000, 32512}));
-    EXPECT_EQ(ui.saved.size(), 96u + 2u * 32512u);
-    EXPECT_EQ(LoadLE16(&ui.saved[83]), 32512);
+    EXPECT_EQ(download.fileBytes.size(), 96u + 2u * 32512u);
+    EXPECT_EQ(LoadLE16(&download.fileBytes[83]), 32512);
     EXPECT_EQ(ui.progress.back(), "100%(32512/32512)");
-    EXPECT_EQ(ui.loadedSamples, 32512u);
+    CurrentRecording recording;
+    recording.Adopt(download.deviceType, download.fileBytes);
+    EXPECT_EQ(recording.Record().SampleCount(), 32512u);
 }
 
 TEST_F(WorkflowTest, TruncatedDownloadKeepsTheMetersBlock) {
     Connect(kDeviceTypeLight, 25000);
-    ASSERT_EQ(workflows.OnRecvTestData(), kDone);
-    EXPECT_EQ(LoadLE16(&ui.saved[83]), 21336);             // the file matches its samples
-    EXPECT_EQ(testCtrl.RecordParam.TestRecords(), 25000);  // the meter's block as it was sent
+    const Download download = workflows.OnRecvTestData();
+    ASSERT_EQ(download.result, kDone);
+    EXPECT_EQ(LoadLE16(&download.fileBytes[83]), 21336);   // the file matches its samples
+    EXPECT_EQ(download.recordParam.TestRecords(), 25000);  // the meter's block as it was sent
 }
 
 TEST_F(WorkflowTest, DownloadSaysSoWhenSetTwoCannotBeRead) {
     Connect(kDeviceTypeSound, 100);
     meter->Faults.failNextCalls = 50;
-    EXPECT_EQ(workflows.OnRecvTestData(),
+    EXPECT_EQ(workflows.OnRecvTestData().result,
               (CommandResult{CommandOutcome::ReadFailed, CommandWorkflows::kDownloadFailed}));
     EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kDownloadFailed}));
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_TRUE(ui.progress.empty());
-}
-
-TEST_F(WorkflowTest, SavedDownloadWithoutARecordView) {
-    Connect(kDeviceTypeSound, 40);
-    const MeterParam before = testCtrl.RecordParam;
-    ui.recordViewExists = false;
-    EXPECT_EQ(workflows.OnRecvTestData(), kDone);
-    EXPECT_FALSE(ui.saved.empty());
-    EXPECT_FALSE(workflows.RecordLoaded());
-    EXPECT_EQ(ui.loadedSamples, 0u);
-    EXPECT_EQ(testCtrl.RecordParam, before);
 }
 
 TEST_F(WorkflowTest, ReadParamsWithSetOneOnlyClearsTheRecordList) {
@@ -161,27 +155,17 @@ TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
     // Polling is allowed again by the time the warning shows.
     bool pollAllowedAtWarning = false;
     ui.onWarning = [&] { pollAllowedAtWarning = workflows.PollAllowed(); };
-    EXPECT_EQ(workflows.OnRecvTestData(),
+    const Download download = workflows.OnRecvTestData();
+    EXPECT_EQ(download.result,
               (CommandResult{CommandOutcome::PacketFailed, CommandWorkflows::kDownloadError}));
     EXPECT_TRUE(pollAllowedAtWarning);
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kDownloadError}));
-    EXPECT_TRUE(ui.saved.empty());
+    EXPECT_TRUE(download.fileBytes.empty());
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_TRUE(workflows.PollAllowed());
     EXPECT_EQ(link.DeviceOpen, 0);
     EXPECT_EQ(link.Connected, 1);
     EXPECT_EQ(library.OpenHandles(), 0u);
-    EXPECT_EQ(ui.loadedSamples, 0u);
-}
-
-TEST_F(WorkflowTest, CancelledSaveLeavesTheRecordAlone) {
-    Connect(kDeviceTypeLight, 30);
-    const MeterParam before = testCtrl.RecordParam;
-    ui.saveResult = false;
-    EXPECT_EQ(workflows.OnRecvTestData(), (CommandResult{CommandOutcome::NotSaved, {}}));
-    EXPECT_EQ(ui.loadedSamples, 0u);
-    EXPECT_FALSE(workflows.RecordLoaded());
-    EXPECT_EQ(testCtrl.RecordParam, before);
 }
 
 TEST_F(WorkflowTest, DownloadRefusedWithoutARecording) {

@@ -83,28 +83,33 @@ TEST(TwoPrograms, ADownloadKeepsTheOtherProgramOffTheMeterUntilItEnds) {
 
     // While the first downloads, the second asks for everything it can.
     std::vector<CommandResult> refused;
+    std::size_t secondBytes = 0;
     bool polled = false;
     one.ui.onProgressStep = [&] {
         if (!refused.empty())
             return;
         refused.push_back(two.workflows.OnReadParams());
         refused.push_back(two.workflows.OnSetTime());
-        refused.push_back(two.workflows.OnRecvTestData());
+        const Download second = two.workflows.OnRecvTestData();
+        refused.push_back(second.result);
+        secondBytes = second.fileBytes.size();
         polled = !two.workflows.OnPollTimer(true, 0).Done();
     };
-    ASSERT_EQ(one.workflows.OnRecvTestData().outcome, CommandOutcome::Done);
+    const Download first = one.workflows.OnRecvTestData();
+    ASSERT_EQ(first.result.outcome, CommandOutcome::Done);
     ASSERT_EQ(refused.size(), 3u);
     for (const CommandResult& result : refused) {
         EXPECT_EQ(result, (CommandResult{CommandOutcome::MeterBusy, CommandWorkflows::kMeterBusy}));
     }
     EXPECT_TRUE(polled);
     EXPECT_EQ(two.ui.warnings, std::vector<std::string>(3, CommandWorkflows::kMeterBusy));
-    EXPECT_TRUE(two.ui.saved.empty());
+    EXPECT_EQ(secondBytes, 0u);
 
     // The first download has every sample, as the meter holds them.
-    ASSERT_EQ(one.ui.saved.size(), kRecordHeaderSize + samples.size());
-    EXPECT_TRUE(std::equal(samples.begin(), samples.end(),
-                           one.ui.saved.begin() + static_cast<std::ptrdiff_t>(kRecordHeaderSize)));
+    ASSERT_EQ(first.fileBytes.size(), kRecordHeaderSize + samples.size());
+    EXPECT_TRUE(
+        std::equal(samples.begin(), samples.end(),
+                   first.fileBytes.begin() + static_cast<std::ptrdiff_t>(kRecordHeaderSize)));
 
     // Once it has ended, the meter is the second program's again.
     two.ui.warnings.clear();

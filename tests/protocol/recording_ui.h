@@ -28,14 +28,9 @@ public:
     std::vector<ListFill> fills;
     std::vector<std::pair<std::size_t, std::size_t>> truncations;
     bool answer = true;
-    bool saveResult = true;
-    bool recordViewExists = true;
     int progressOpen = 0;
     std::size_t progressTotal = 0;
     std::function<bool(MeterParam&)> edit = [](MeterParam&) { return true; };
-    std::vector<std::uint8_t> saved;
-    std::int32_t savedType = 0;
-    std::size_t loadedSamples = 0;
 
     // Called as the progress window steps and as a warning shows, for a look at the state then.
     std::function<void()> onProgressStep;
@@ -72,15 +67,6 @@ public:
     void DownloadTruncated(std::size_t claimed, std::size_t kept) override {
         truncations.emplace_back(claimed, kept);
     }
-    bool SaveRecord(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) override {
-        if (saveResult) {
-            saved = buffer;
-            savedType = deviceType;
-        }
-        return saveResult;
-    }
-    bool ShowRecordView() override { return recordViewExists; }
-    void LoadRecord(const RecordData& record) override { loadedSamples = record.SampleCount(); }
 };
 
 }  // namespace tessaro::test

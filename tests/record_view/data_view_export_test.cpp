@@ -44,7 +44,7 @@ protected:
         DataViewTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         host.app.RecFolder = folder.path().toStdString();
-        host.recordFilePath = "/somewhere/site.north.TRec";
+        host.SetRecordFilePath("/somewhere/site.north.TRec");
         Load(TwentySoundSamples());
     }
 
@@ -254,7 +254,7 @@ TEST_F(DataViewExportTest, ANameWithBlanksAroundItAsksBeforeReplacingTheTrimmedO
 }
 
 TEST_F(DataViewExportTest, ARecordFileNameThatIsNotUtf8GivesAnExportOfTheSameBytes) {
-    host.recordFilePath = "/somewhere/caf\xE9.TRec";
+    host.SetRecordFilePath("/somewhere/caf\xE9.TRec");
     Load(TwentySoundSamples());
     host.prompter.CancelSave();
     view->OnExport();

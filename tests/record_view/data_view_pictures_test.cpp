@@ -22,7 +22,7 @@ protected:
         DataViewTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         host.app.RecFolder = folder.path().toStdString();
-        host.recordFilePath = "/somewhere/site.north.TRec";
+        host.SetRecordFilePath("/somewhere/site.north.TRec");
         Load(TwentySoundSamples());
     }
     QString Path(const QString& name) const { return folder.filePath(name); }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const std::time_t now = std::time(nullptr);
     tessaro::test::FakeViewHost host(now);
     host.app.TrendPos = horizontal ? 0 : 1;
-    host.recordFilePath = light ? "Office light.TRec" : "Workshop noise.TRec";
+    host.SetRecordFilePath(light ? "Office light.TRec" : "Workshop noise.TRec");
     tessaro::CDataView view(host);
     view.resize(width, height);
     view.show();

@@ -27,6 +27,7 @@
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
+#include "app/record_files.h"
 #include "link/clock.h"
 #include "model/device_type.h"
 #include "model/record_data.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     bool ok = Save(*frame, out, "main_window_meter.png");
 
     const QString record = QDir(QString::fromStdString(app.RecFolder)).filePath("office.TRec");
-    if (!WriteSampleRecord(record) || !frame->OpenRecordFile(record)) {
+    if (!WriteSampleRecord(record) || !frame->Records().Open(record)) {
         std::fprintf(stderr, "screenshots: cannot make the sample recording\n");
         return 1;
     }

@@ -1,0 +1,181 @@
+#include "app/record_files.h"
+
+#include <QDir>
+
+#include "app/recent_file_list.h"
+#include "meter_view/vireo_view.h"
+#include "model/record_file.h"
+#include "record_view/data_view.h"
+#include "report/export_format.h"
+#include "widgets/app_state.h"
+#include "widgets/file_names.h"
+#include "widgets/prompter.h"
+#include "widgets/view_host.h"
+#include "widgets/wait_cursor.h"
+
+namespace tessaro {
+
+const QString RecordFiles::kCannotOpen = QStringLiteral("File:%1\nCan not be opened!");
+const QString RecordFiles::kCannotSave = QStringLiteral("File:%1\nCan not be saved!");
+const QString RecordFiles::kAskReplace =
+    QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?");
+const QString RecordFiles::kRecordFilter = QStringLiteral("Record File (*.TRec)");
+
+namespace {
+
+const QString kExtension = QStringLiteral(".TRec");
+
+bool HasRecordExtension(const QString& name) {
+    return name.size() >= kExtension.size() && name.endsWith(kExtension, Qt::CaseInsensitive);
+}
+
+Prompter::FileRequest RecordFileRequest(const QString& title) {
+    Prompter::FileRequest request;
+    request.title = title;
+    request.filters = {RecordFiles::kRecordFilter};
+    request.selectedFilter = RecordFiles::kRecordFilter;
+    request.defaultSuffix = QStringLiteral("TRec");
+    return request;
+}
+
+}  // namespace
+
+RecordFiles::RecordFiles(ViewHost& frame, RecentFileList& recent,
+                         std::function<void()> recentChanged)
+    : frame_(frame), recent_(recent), recentChanged_(std::move(recentChanged)) {
+    recording_.SetPath(frame_.App().DatRecFile);
+}
+
+bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
+    AppState& app = frame_.App();
+    Prompter& prompter = frame_.GetPrompter();
+    const QString initial = recording_.Path().empty()
+                                ? QDir(FromNativeString(app.RecFolder)).filePath("Untitled")
+                                : FromNativeString(recording_.Path());
+    Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Save Record File"));
+    request.folder = FolderOfFileName(AbsoluteFileName(initial));
+    request.fileName = initial;
+    const auto answer = prompter.SaveFileName(request);
+    if (!answer || answer->path.isEmpty())
+        return false;
+    // Only a name ending in ".TRec" opens again (Open's filter, a drop, the command line), so
+    // every other name gets it, also one with a dot of its own ("site.2024.12.15").
+    QString path = answer->path;
+    const QString name = FromFsPath(ToFsPath(path).filename());
+    if (name.size() <= kExtension.size() || !HasRecordExtension(name))
+        path += kExtension;
+    // The dialog asked about replacing the name it returned, and no other.
+    if (NeedsReplaceQuestion(ToFsPath(answer->path), ToFsPath(path)) &&
+        !prompter.Question(kAskReplace.arg(DisplayFileName(path)))) {
+        return false;
+    }
+    if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
+        prompter.Warning(kCannotSave.arg(DisplayFileName(path)));
+        return false;
+    }
+    recording_.SetPath(ToNativeString(path));
+    app.DatRecFile = recording_.Path();
+    Remember(path);
+    return true;
+}
+
+bool RecordFiles::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                               const MeterParam& recordParam) {
+    if (!SaveAs(fileBytes, deviceType))
+        return false;
+    if (!frame_.ShowRecordView())
+        return true;
+    recording_.Adopt(deviceType, std::move(fileBytes));
+    ShowRecording();
+    AppState& app = frame_.App();
+    app.TestCtrl.RecordParam = recordParam;
+    if (CVireoView* view = frame_.MeterView())
+        view->FillParamList(ParamList::RecordParam, &app.TestCtrl.RecordParam);
+    return true;
+}
+
+void RecordFiles::OpenFromDialog() {
+    if (!frame_.ShowRecordView())
+        return;
+    Prompter::FileRequest request = RecordFileRequest(QStringLiteral("Open Record File"));
+    if (!recording_.Path().empty()) {
+        const QString last = FromNativeString(recording_.Path());
+        request.folder = FolderOfFileName(AbsoluteFileName(last));
+        request.fileName = last;
+    } else {
+        request.folder = FromNativeString(frame_.App().RecFolder);
+    }
+    const auto answer = frame_.GetPrompter().OpenFileName(request);
+    if (!answer || answer->path.isEmpty())
+        return;
+    if (Open(answer->path))
+        Remember(answer->path);
+}
+
+bool RecordFiles::Open(const QString& path) {
+    if (!recording_.Open(ToFsPath(path))) {
+        frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(path)));
+        return false;
+    }
+    recording_.SetPath(ToNativeString(path));
+    frame_.App().DatRecFile = recording_.Path();
+    ShowRecording();
+    return true;
+}
+
+void RecordFiles::OpenRecent(int index) {
+    frame_.SendCommand(CommandId::RecordView);
+    if (frame_.RecordView() == nullptr)
+        return;
+    const QString path = recent_.At(index);
+    if (path.isEmpty())
+        return;
+    if (!Open(path)) {
+        recent_.Remove(index);
+        recentChanged_();
+    }
+}
+
+void RecordFiles::OpenDropped(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    const QString& name = paths.front();
+    if (!HasRecordExtension(name))
+        return;
+    frame_.SendCommand(CommandId::RecordView);
+    if (frame_.RecordView() != nullptr && Open(name))
+        Remember(name);
+}
+
+bool RecordFiles::OpenCommandLine(const QString& path) {
+    // A file manager hands over whatever the record files' MIME type matched, by name or by
+    // content: the content decides. A file that is not a record is said so, and the Record view
+    // is not brought up empty for it.
+    const QString full = AbsoluteFileName(path);
+    if (!Open(full))
+        return false;
+    Remember(full);
+    return true;
+}
+
+void RecordFiles::Remember(const QString& path) {
+    recent_.Add(path);
+    recentChanged_();
+}
+
+void RecordFiles::ShowRecording() {
+    {
+        const WaitCursor wait;
+        // Every caller switches to the Record view first; one that did not still gets it.
+        if (frame_.RecordView() == nullptr)
+            (void)frame_.ShowRecordView();
+        if (CDataView* view = frame_.RecordView())
+            view->LoadRecord(&recording_.Record());
+    }
+    // Loading may have opened a message box over another tab: bring the Record view forward
+    // again and give its tab the file's name.
+    (void)frame_.ShowRecordView();
+    frame_.UpdateViewTitle();
+}
+
+}  // namespace tessaro

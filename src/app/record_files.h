@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "model/current_recording.h"
+
+namespace tessaro {
+
+class MeterParam;
+class RecentFileList;
+class ViewHost;
+
+// The record files in the windows: the current recording, the Save As of a download, File >
+// Open, the recent files, dropped files and the command-line file. Every way in reads the file
+// into the current recording and shows it in the Record view; a download takes the same way
+// after its Save As.
+class RecordFiles {
+public:
+    static const QString kCannotOpen;  // "File:%1\nCan not be opened!"
+    static const QString kCannotSave;  // "File:%1\nCan not be saved!"
+    static const QString kAskReplace;  // "File:%1\nalready exists. ..."
+    static const QString kRecordFilter;
+
+    // `recentChanged` runs after the recent-file list changed, to refresh the File menu.
+    RecordFiles(ViewHost& frame, RecentFileList& recent, std::function<void()> recentChanged);
+
+    [[nodiscard]] const CurrentRecording& Recording() const { return recording_; }
+
+    // The Save As flow: proposes a name, writes `buffer` (laid out as a record file of
+    // `deviceType`) and makes it the record file of the current recording. True when saved.
+    [[nodiscard]] bool SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType);
+    // A download: Save As, then, once saved, the recording becomes current and is shown beside
+    // the meter's parameter set 2. True when it was saved.
+    [[nodiscard]] bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
+                                    const MeterParam& recordParam);
+
+    // File > Open: the Record view, the open dialog, then the file.
+    void OpenFromDialog();
+    // Reads, decodes and shows a record file; warns and returns false when it cannot.
+    [[nodiscard]] bool Open(const QString& path);
+    // Recent file `index` of the File menu; a file that cannot be opened leaves the list.
+    void OpenRecent(int index);
+    // Files dropped on the window: only the first counts, and only a .TRec file.
+    void OpenDropped(const QStringList& paths);
+    // The record file named on the command line; true when it was opened.
+    [[nodiscard]] bool OpenCommandLine(const QString& path);
+
+private:
+    // Adds `path` to the recent files and refreshes the menu.
+    void Remember(const QString& path);
+    // Hands the current recording to the Record view and brings it forward, re-titled.
+    void ShowRecording();
+
+    ViewHost& frame_;
+    RecentFileList& recent_;
+    std::function<void()> recentChanged_;
+    CurrentRecording recording_;
+};
+
+}  // namespace tessaro

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include "model/current_recording.h"
+#include "widgets/app_state.h"
+#include "widgets/view_host.h"
+
+namespace tessaro::test {
+
+// The main frame reduced to what one view needs, for the views' tests, benchmarks and preview
+// tools: the shared state, the current recording, the facts the views show as plain fields, and
+// the commands written down. A fake adds its prompter and overrides what it drives for real.
+class StubViewHost : public ViewHost {
+public:
+    QWidget* MainWindow() override { return nullptr; }
+    AppState& App() override { return app; }
+    bool Connected() const override { return connected; }
+    bool StatusOk() const override { return statusOk; }
+    bool CanRun(CommandId) const override { return false; }
+    std::time_t Now() override { return now; }
+    const CurrentRecording& Recording() const override { return recording; }
+    void SendCommand(CommandId id) override { sent.push_back(id); }
+    void PostCommand(CommandId id) override { sent.push_back(id); }
+    void AutoRefreshChanged() override { ++autoRefreshChanges; }
+    CVireoView* MeterView() override { return nullptr; }
+    CDataView* RecordView() override { return nullptr; }
+    bool ShowRecordView() override { return false; }
+    void UpdateViewTitle() override { ++titleUpdates; }
+    void SetLinkPaneText(const QString&) override {}
+    void SetLinkPaneLamp(const QPixmap&) override {}
+    bool TakeDownload(std::int32_t, std::vector<std::uint8_t>&, const MeterParam&) override {
+        return false;
+    }
+
+    AppState app;
+    CurrentRecording recording;
+    bool connected = false;
+    bool statusOk = false;
+    std::time_t now = 1700000000;
+    std::vector<CommandId> sent;
+    int autoRefreshChanges = 0;
+    int titleUpdates = 0;
+};
+
+}  // namespace tessaro::test
