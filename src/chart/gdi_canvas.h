@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 
 namespace tessaro {
@@ -68,6 +69,10 @@ struct GdiRect {
         return {left - d, top - d, right + d, bottom + d};
     }
     [[nodiscard]] GdiRect Intersected(const GdiRect& o) const;
+    [[nodiscard]] QRect ToQRect() const { return {left, top, right - left, bottom - top}; }
+    [[nodiscard]] static GdiRect FromQRect(const QRect& r) {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     friend bool operator==(const GdiRect&, const GdiRect&) = default;
 };
 

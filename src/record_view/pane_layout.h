@@ -4,27 +4,16 @@
 
 #include <QRect>
 
+#include "chart/gdi_canvas.h"
+
 namespace tessaro {
 
 // Where the Record view puts its three panes, as pure rules over rectangles so every arrangement
 // can be checked without widgets.
 
-// A rectangle as the layout rules speak of it: right and bottom lie just outside, so
-// width = right - left.
-struct PaneBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    [[nodiscard]] int Width() const { return right - left; }
-    [[nodiscard]] int Height() const { return bottom - top; }
-    [[nodiscard]] QRect ToQRect() const { return {left, top, right - left, bottom - top}; }
-    [[nodiscard]] static PaneBox FromQRect(const QRect& r) {
-        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    }
-    friend bool operator==(const PaneBox&, const PaneBox&) = default;
-};
+// A rectangle as the layout rules speak of it: the chart's rectangle, whose right and bottom lie
+// just outside, so width = right - left.
+using PaneBox = GdiRect;
 
 // The two arrangements of the List & Trend group (the value kept in TrendPos).
 inline constexpr int kArrangementHorizontal = 0;
