@@ -99,8 +99,12 @@ bool HasPlatformFileDialog() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     return true;
 #else
-    const QFileDialog probe;
-    return probe.findChild<QWidget*>() == nullptr;
+    // The platform's dialogs do not change while the program runs; ask once.
+    static const bool platform = [] {
+        const QFileDialog probe;
+        return probe.findChild<QWidget*>() == nullptr;
+    }();
+    return platform;
 #endif
 }
 
