@@ -14,6 +14,8 @@
 
 #include "app/event_loop_waiter.h"
 #include "app/frame_workflow_ui.h"
+#include "app/instrument_commands.h"
+#include "app/lamp_blink.h"
 #include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
 #include "link/clock.h"
@@ -46,43 +48,6 @@ const QString kMeterName = QStringLiteral("Meter");
 const QString kLinkUp = QStringLiteral("Connected");
 const QString kLinkDown = QStringLiteral("Disconnected");
 
-std::optional<InstrumentCommand> InstrumentCommandOf(CommandId id) {
-    switch (id) {
-        case CommandId::ReadParams:
-            return InstrumentCommand::ReadParams;
-        case CommandId::SetParams:
-            return InstrumentCommand::SetParams;
-        case CommandId::SetTime:
-            return InstrumentCommand::SetTime;
-        case CommandId::QueryRefresh:
-            return InstrumentCommand::Refresh;
-        case CommandId::StopRecording:
-            return InstrumentCommand::StopRecording;
-        case CommandId::DataDownload:
-            return InstrumentCommand::DataDownload;
-        default:
-            return std::nullopt;
-    }
-}
-
-bool IsInstrumentCommand(CommandId id) {
-    switch (id) {
-        case CommandId::Connect:
-        case CommandId::Disconnect:
-        case CommandId::ReadParams:
-        case CommandId::SetParams:
-        case CommandId::SetTime:
-        case CommandId::QueryRefresh:
-        case CommandId::StopRecording:
-        case CommandId::DataDownload:
-        case CommandId::RecvTestData:
-        case CommandId::TrySimulatedMeters:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 struct InstrumentController::Impl {
@@ -112,9 +77,7 @@ struct InstrumentController::Impl {
 
     std::array<QPixmap, 10> lamps;
     int statusIcon = -1;
-    // Ticks of the lamp's blinking; -1 when not timing.
-    std::int64_t lampOnSince = -1;
-    std::int64_t lampOffSince = -1;
+    LampBlink lamp;
     QString statusText;
     // True while a download runs; the event loop may turn while its window comes up.
     bool downloading = false;
@@ -461,36 +424,8 @@ void InstrumentController::AutoRefreshChanged() {
 
 void InstrumentController::UpdateStatusLamp() {
     Impl& d = *impl_;
-    int picture = kLampIdle;
-    if (!d.workflows.StatusOk()) {
-        d.lampOnSince = -1;
-        d.lampOffSince = -1;
-        picture = d.link.Connected != 0 ? kLampIdle : kLampNoDevice;
-    } else if (d.frame.App().EnAutoReadParam == 0) {
-        picture = kLampIdle;
-    } else {
-        const std::uint32_t now = d.clock.TickMs();
-        // Unsigned differences survive the tick wrapping.
-        auto since = [now](std::int64_t tick) { return now - static_cast<std::uint32_t>(tick); };
-        if (d.lampOnSince == -1 && d.lampOffSince == -1) {
-            d.lampOnSince = now;
-            picture = kLampBlinkOn;
-        } else if (d.lampOnSince != -1) {
-            picture = kLampBlinkOn;
-            if (since(d.lampOnSince) > kLampOnMs) {
-                d.lampOffSince = now;
-                d.lampOnSince = -1;
-                picture = kLampIdle;
-            }
-        } else {
-            picture = kLampIdle;
-            if (since(d.lampOffSince) > kLampOffMs) {
-                d.lampOnSince = now;
-                d.lampOffSince = -1;
-                picture = kLampBlinkOn;
-            }
-        }
-    }
+    const int picture = d.lamp.Picture(d.workflows.StatusOk(), d.link.Connected != 0,
+                                       d.frame.App().EnAutoReadParam != 0, d.clock.TickMs());
     if (picture == d.statusIcon)
         return;
     d.statusIcon = picture;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/lamp_blink.h"
 #include "sim/meter_source.h"
 #include "widgets/command_ids.h"
 
@@ -48,12 +49,12 @@ public:
     static constexpr int kPollPeriodMs = 500;    // timer 1
     static constexpr int kLampPeriodMs = 100;    // timer 2
     static constexpr int kDownloadDelayMs = 50;  // timer 3
-    static constexpr std::uint32_t kLampOnMs = 500;
-    static constexpr std::uint32_t kLampOffMs = 300;
+    static constexpr std::uint32_t kLampOnMs = LampBlink::kOnMs;
+    static constexpr std::uint32_t kLampOffMs = LampBlink::kOffMs;
     static constexpr int kFirstLamp = 316;  // lamp picture p is resource 316 + p
-    static constexpr int kLampBlinkOn = 1;
-    static constexpr int kLampIdle = 7;      // connected, not blinking (or the last poll failed)
-    static constexpr int kLampNoDevice = 8;  // not connected
+    static constexpr int kLampBlinkOn = LampBlink::kBlinkOn;
+    static constexpr int kLampIdle = LampBlink::kIdle;
+    static constexpr int kLampNoDevice = LampBlink::kNoDevice;
 
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
     InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
