@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "model/text_encoding.h"
+
 namespace tessaro {
 
 namespace {
@@ -16,48 +18,6 @@ bool IsEscape(char16_t unit) {
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
 }
 
-bool IsContinuation(std::uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence at `at` and its code point; 0 when the bytes there are
-// not valid UTF-8 (a stray or missing continuation, an overlong form, a surrogate, past U+10FFFF).
-int ValidSequence(QByteArrayView bytes, qsizetype at, char32_t& code) {
-    const auto byte = [&](qsizetype i) { return static_cast<std::uint8_t>(bytes[at + i]); };
-    const std::uint8_t lead = byte(0);
-    int length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if (!IsContinuation(byte(i)))
-            return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 }  // namespace
 
 QString DecodeFileName(QByteArrayView bytes) {
@@ -65,7 +25,9 @@ QString DecodeFileName(QByteArrayView bytes) {
     name.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
         char32_t code = 0;
-        const int length = ValidSequence(bytes, at, code);
+        const std::size_t length =
+            DecodeUtf8(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+                       static_cast<std::size_t>(at), code);
         if (length == 0) {
             name.append(
                 QChar(static_cast<char16_t>(kEscapeBase + static_cast<std::uint8_t>(bytes[at]))));
@@ -78,7 +40,7 @@ QString DecodeFileName(QByteArrayView bytes) {
         } else {
             name.append(QChar(static_cast<char16_t>(code)));
         }
-        at += length;
+        at += static_cast<qsizetype>(length);
     }
     return name;
 }
@@ -86,22 +48,11 @@ QString DecodeFileName(QByteArrayView bytes) {
 QByteArray EncodeFileName(const QString& name) {
     QByteArray bytes;
     bytes.reserve(name.size());
-    const auto append = [&bytes](char32_t code) {
-        if (code < 0x80) {
-            bytes.append(static_cast<char>(code));
-        } else if (code < 0x800) {
-            bytes.append(static_cast<char>(0xC0 | (code >> 6)));
-            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            bytes.append(static_cast<char>(0xE0 | (code >> 12)));
-            bytes.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            bytes.append(static_cast<char>(0xF0 | (code >> 18)));
-            bytes.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            bytes.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            bytes.append(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+    std::string utf8;
+    const auto append = [&bytes, &utf8](char32_t code) {
+        utf8.clear();
+        AppendUtf8(utf8, code);
+        bytes.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
     };
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t unit = name[i].unicode();
