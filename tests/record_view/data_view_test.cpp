@@ -345,6 +345,34 @@ TEST_F(DataViewTest, ANewRecordingIsShownWhole) {
     EXPECT_EQ(QString::fromStdU16String(view->Model().FilterText()), "All");
 }
 
+TEST_F(DataViewTest, ANewRecordingKeepsTheUsersSettings) {
+    Load(TwentySoundSamples());
+    QRadioButton* other =
+        Form().horizontalRadio->isChecked() ? Form().verticalRadio : Form().horizontalRadio;
+    other->click();
+    Form().listCheck->click();
+    Form().nodeTagCheck->click();
+    // Last, since a browse that lets no row through disables Node Tag.
+    Form().daysRadio->click();
+    Form().daysEdit->setText("7");
+    Form().browseButton->click();
+    ASSERT_EQ(view->Model().RowsShown(), 0);
+    const QDate from = Form().fromDate->date();
+
+    Load(TwentySoundSamples());
+    EXPECT_TRUE(Form().allRadio->isChecked());
+    EXPECT_EQ(Form().daysEdit->text(), "7");
+    EXPECT_EQ(Form().fromDate->date(), from);
+    EXPECT_TRUE(other->isChecked());
+    EXPECT_FALSE(Form().listCheck->isChecked());
+    EXPECT_TRUE(Form().trendCheck->isChecked());
+    EXPECT_TRUE(Form().nodeTagCheck->isChecked());
+    // The trend alone still has a pane per curve and ten value divisions.
+    EXPECT_TRUE(ChartSeparatePanes());
+    EXPECT_FLOAT_EQ(ChartSharedTickStep(), view->Model().YMax() / 10);
+    EXPECT_FALSE(Form().recordList->isVisible());
+}
+
 TEST_F(DataViewTest, AnEmptyRecordingDisablesBrowsing) {
     Load(ExactRecording(kDeviceTypeSound, {}, Device(2015, 3, 1, 8, 0, 0)));
     EXPECT_EQ(Rows(), 0);
