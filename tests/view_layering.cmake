@@ -1,0 +1,18 @@
+# The windows below the main frame (views, dialogs, shared widgets, the chart and the pictures)
+# reach the meter only through the main frame: nothing there includes the link or the protocol.
+# Run as: cmake -DSOURCE_DIR=<src> -P view_layering.cmake
+set(folders meter_view record_view dialogs widgets chart render)
+set(offenders "")
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" hits REGEX "^[ \t]*#[ \t]*include[ \t]+\"(link|protocol)/")
+        if(hits)
+            list(APPEND offenders "${file}: ${hits}")
+        endif()
+    endforeach()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n" text)
+    message(FATAL_ERROR "includes from link/ or protocol/ below the main frame:\n${text}")
+endif()
