@@ -72,17 +72,7 @@ private:
 class DownloadTest : public ::testing::Test {
 protected:
     DownloadTest() {
-        auto tap = std::make_unique<PacketTap>(meters);
-        tap_ = tap.get();
-        controller = std::make_unique<InstrumentController>(
-            frame, std::make_unique<HidLibrary>(std::move(tap)), clock);
-        frame.controller = controller.get();
-        frame.CreateMeterView();
         frame.saveTo = std::filesystem::path(folder.path().toStdString()) / "download.TRec";
-    }
-    ~DownloadTest() override {
-        frame.DestroyViews();
-        controller.reset();
     }
 
     sim::SimMeter& Connect(std::int32_t type, std::uint16_t stored) {
@@ -120,9 +110,16 @@ protected:
     ManualClock clock;
     sim::SimHidLibrary meters{clock};
     QTemporaryDir folder;
-    FakeFrame frame;
-    std::unique_ptr<InstrumentController> controller;
     PacketTap* tap_ = nullptr;
+    FakeFrame frame{TappedMeters(), clock};
+    InstrumentController* const controller = frame.controller.get();
+
+private:
+    MeterSource TappedMeters() {
+        auto tap = std::make_unique<PacketTap>(meters);
+        tap_ = tap.get();
+        return MeterSource(std::make_unique<HidLibrary>(std::move(tap)));
+    }
 };
 
 struct LargestCase {

@@ -80,14 +80,10 @@ TEST(SilentMeter, TheWindowKeepsAnsweringAndOtherCommandsWait) {
     SilentMeter meter;
     ASSERT_TRUE(meter.Serving());
     EventLoopClock clock;
-    FakeFrame frame;
-    auto controller = std::make_unique<InstrumentController>(
-        frame,
-        InstrumentController::OnWorker(
-            std::make_unique<SocketHidTransport>(meter.Path(), kReplyTimeoutMs)),
-        clock);
-    frame.controller = controller.get();
-    frame.CreateMeterView();
+    FakeFrame frame(InstrumentController::OnWorker(
+                        std::make_unique<SocketHidTransport>(meter.Path(), kReplyTimeoutMs)),
+                    clock);
+    auto& controller = frame.controller;
     frame.app.EnAutoReadParam = 1;
     frame.app.ReadParamInterval = 1;
 

@@ -17,12 +17,9 @@ namespace {
 
 TEST(TrySimulatedMeters, NoMeterSaysWhyThenTheSimulatedMetersTakeOver) {
     ManualClock clock;
-    FakeFrame frame;
     const std::string socket = "/nonexistent-folder/meters.sock";
-    auto controller = std::make_unique<InstrumentController>(
-        frame, MeterSource::OverSocket(std::make_unique<SocketHidTransport>(socket)), clock);
-    frame.controller = controller.get();
-    frame.CreateMeterView();
+    FakeFrame frame(MeterSource::OverSocket(std::make_unique<SocketHidTransport>(socket)), clock);
+    auto& controller = frame.controller;
     controller->Start();
 
     ASSERT_TRUE(controller->Handle(CommandId::Connect));
