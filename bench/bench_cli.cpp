@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ fs::path LargestFile(std::int32_t deviceType) {
             StoreLE24(p, static_cast<std::uint32_t>((j * 97) % 50000));
         }
     }
-    WriteRecordFile(deviceType, buffer, path);
+    if (!WriteRecordFile(deviceType, buffer, path))
+        std::abort();
     return path;
 }
 

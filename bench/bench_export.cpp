@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ std::filesystem::path RecordFile(std::int32_t deviceType, std::uint8_t interval,
                     std::to_string(unit) + "-" + std::to_string(start) + ".TRec");
     if (!std::filesystem::exists(path)) {
         std::vector<std::uint8_t> buffer = LargestRecording(deviceType, interval, unit, start);
-        if (WriteRecordFile(deviceType, buffer, path) != 1)
+        if (!WriteRecordFile(deviceType, buffer, path))
             std::abort();
     }
     return path;
@@ -106,7 +107,10 @@ struct Loaded {
 Loaded Load(const std::filesystem::path& path) {
     Loaded loaded;
     std::vector<std::uint8_t> buffer;
-    const int deviceType = ReadRecordFile(buffer, path);
+    const std::optional<std::int32_t> type = ReadRecordFile(buffer, path);
+    if (!type)
+        std::abort();
+    const std::int32_t deviceType = *type;
     DecodeRecord(loaded.record, deviceType, buffer);
     const MeterParam param = loaded.record.header.Param();
     loaded.params = ParamTable(&param, deviceType, ParamListKind::Record);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,19 @@ void BM_ReadAndDecodeLargestFile(benchmark::State& state) {
     auto buffer = LargestBuffer(deviceType);
     const auto path = std::filesystem::temp_directory_path() /
                       ("tessaro-bench-" + std::to_string(::getpid()) + ".TRec");
-    if (WriteRecordFile(deviceType, buffer, path) != 1) {
+    if (!WriteRecordFile(deviceType, buffer, path)) {
         state.SkipWithError("cannot write the record file");
         return;
     }
     std::vector<std::uint8_t> fileBuffer;
     RecordData record;
     for (auto _ : state) {
-        const int type = ReadRecordFile(fileBuffer, path);
-        DecodeRecord(record, type, fileBuffer);
+        const std::optional<std::int32_t> type = ReadRecordFile(fileBuffer, path);
+        if (!type) {
+            state.SkipWithError("cannot read the record file");
+            break;
+        }
+        DecodeRecord(record, *type, fileBuffer);
         benchmark::DoNotOptimize(record.samples.data());
     }
     std::filesystem::remove(path);

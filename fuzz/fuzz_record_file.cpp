@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     std::vector<std::uint8_t> buffer;
-    const int type = ReadRecordFile(buffer, ScratchFile());
+    const std::optional<std::int32_t> type = ReadRecordFile(buffer, ScratchFile());
     RecordData record;
-    if (type != 0) {
-        DecodeRecord(record, type, buffer);
+    if (type) {
+        DecodeRecord(record, *type, buffer);
         MeterParam param = record.header.Param();
         MeterParamText text;
-        ParamToText(&param, &text, type);
+        ParamToText(&param, &text, *type);
     }
     // The decoder must also hold on raw buffers of any length, whatever type it is told.
     for (std::int32_t t : {6, 7, 0}) {

@@ -259,18 +259,18 @@ bool InstrumentController::CanRun(CommandId id) const {
 void InstrumentController::OnConnect() {
     Impl& d = *impl_;
     QWidget* owner = d.frame.MainWindow();
-    const int connected = d.link.ConnectDevice([owner](const std::vector<std::u16string>& names) {
+    const bool connected = d.link.ConnectDevice([owner](const std::vector<std::u16string>& names) {
         QStringList list;
         for (const std::u16string& name : names)
             list << QString::fromStdU16String(name);
         return CSelectDialog::Choose(list, owner);
     });
-    if (connected == 1)
+    if (connected)
         (void)d.workflows.OnReadParams();
     if (CVireoView* view = d.frame.MeterView())
         view->UpdataControl();
     UpdateLinkPane();
-    if (connected == 1) {
+    if (connected) {
         ShowMeterView();
         d.frame.GetPrompter().Information(kConnectedOk);
     } else {

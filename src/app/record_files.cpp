@@ -69,7 +69,7 @@ bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceT
         !prompter.Question(kAskReplace.arg(DisplayFileName(path)))) {
         return false;
     }
-    if (WriteRecordFile(deviceType, buffer, ToFsPath(path)) != 1) {
+    if (!WriteRecordFile(deviceType, buffer, ToFsPath(path))) {
         prompter.Warning(kCannotSave.arg(DisplayFileName(path)));
         return false;
     }

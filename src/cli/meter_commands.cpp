@@ -113,7 +113,7 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
 }
 
 void RequireStatus(MeterSession& session) {
-    if (session.Protocol().QueryStatus() != 1) {
+    if (!session.Protocol().QueryStatus()) {
         throw CommandFailed{CommandWorkflows::kStatusFailed};
     }
 }
@@ -272,7 +272,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     Download download = workflows.OnRecvTestData();
     if (!download.result.Done())
         Fail(download.result, CommandWorkflows::kDownloadError);
-    if (WriteRecordFile(download.deviceType, download.fileBytes, path) != 1)
+    if (!WriteRecordFile(download.deviceType, download.fileBytes, path))
         throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
     // The file holds what its header counts once written.
     const std::size_t saved =
@@ -314,7 +314,7 @@ int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args)
             if (interrupted())
                 break;
         }
-        if (session.Protocol().QueryStatus() != 1) {
+        if (!session.Protocol().QueryStatus()) {
             // The next poll opens the meter again, as the Auto Refresh poll does.
             *context.err << "Status query failed.\n";
             ++failures;

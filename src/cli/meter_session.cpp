@@ -53,8 +53,7 @@ MeterSession::~MeterSession() {
 }
 
 void MeterSession::Connect() {
-    session_->Link().DiscoverDevices();
-    const std::size_t count = session_->Link().DeviceNames.size();
+    const std::size_t count = session_->Link().DiscoverDevices();
     if (count == 0)
         throw CommandFailed{"Not found a valid device!"};
     if (options_.device && static_cast<std::size_t>(*options_.device) >= count) {
@@ -66,11 +65,11 @@ void MeterSession::Connect() {
                          ListOfMeters(session_->Link())};
     }
     const int wanted = options_.device.value_or(0);
-    const int ok =
+    const bool connected =
         session_->Link().ConnectDevice([wanted](const std::vector<std::u16string>& names) {
             return wanted < static_cast<int>(names.size()) ? wanted : -1;
         });
-    if (ok != 1)
+    if (!connected)
         throw CommandFailed{"Not found a valid device!"};
 }
 

@@ -13,11 +13,11 @@ namespace tessaro::cli {
 
 RecordData LoadRecordFile(const std::string& file) {
     std::vector<std::uint8_t> buffer;
-    const int type = ReadRecordFile(buffer, file);
-    if (type == 0)
+    const std::optional<std::int32_t> type = ReadRecordFile(buffer, file);
+    if (!type)
         throw CommandFailed{"File:" + file + "\nCan not be opened!"};
     RecordData record;
-    DecodeRecord(record, type, buffer);
+    DecodeRecord(record, *type, buffer);
     return record;
 }
 

@@ -40,7 +40,7 @@ std::string MeterLink::PathAt(std::uint32_t index) {
     return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-int MeterLink::DiscoverDevices() {
+std::size_t MeterLink::DiscoverDevices() {
     DeviceNames.clear();
     DeviceIndices.clear();
     DevicePaths.clear();
@@ -53,10 +53,10 @@ int MeterLink::DiscoverDevices() {
             DevicePaths.push_back(PathAt(i));
         }
     }
-    return 1;
+    return DeviceNames.size();
 }
 
-int MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
+bool MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
     CloseDevice();
     Connected = 0;
     DeviceIndex = -1;
@@ -64,23 +64,23 @@ int MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
     DeviceSerial.clear();
     DiscoverDevices();
     if (DeviceNames.empty())
-        return 0;
+        return false;
     std::size_t chosen = 0;
     if (DeviceNames.size() > 1) {
         const int choice = selectDevice ? selectDevice(DeviceNames) : -1;
         if (choice < 0 || static_cast<std::size_t>(choice) >= DeviceNames.size())
-            return 0;
+            return false;
         chosen = static_cast<std::size_t>(choice);
     }
     DeviceIndex = DeviceIndices[chosen];
     DeviceName = DeviceNames[chosen];
     DevicePath = DevicePaths[chosen];
     if (DeviceIndex == -1)
-        return 0;
+        return false;
     if (const auto type = DeviceTypeOfProduct(DeviceName))
         deviceType_ = *type;
     Connected = 1;
-    return 1;
+    return true;
 }
 
 std::int32_t MeterLink::FindChosenMeter() {
@@ -101,16 +101,16 @@ std::int32_t MeterLink::FindChosenMeter() {
     return -1;
 }
 
-int MeterLink::EnsureOpen() {
+bool MeterLink::EnsureOpen() {
     if (DeviceOpen == 1)
-        return 1;
+        return true;
     const std::int32_t index = FindChosenMeter();
     if (index < 0)
-        return 0;
+        return false;
     HidHandle handle = kNoHidHandle;
     if (library_.HidDevice_Open(&handle, static_cast<std::uint32_t>(index), kMeterVendorId,
                                 kMeterProductId) != kHidSuccess) {
-        return 0;
+        return false;
     }
     DeviceHandle = handle;
     DeviceOpen = 1;
@@ -121,14 +121,14 @@ int MeterLink::EnsureOpen() {
         const std::string opened(path.data(), strnlen(path.data(), path.size()));
         if (!DevicePath.empty() && !SameDevicePath(opened, DevicePath)) {
             CloseDevice();
-            return 0;
+            return false;
         }
         DevicePath = opened;
     }
     DeviceIndex = index;
     library_.HidDevice_SetTimeouts(DeviceHandle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kOpenSettleMs);
-    return 1;
+    return true;
 }
 
 void MeterLink::MoveTo(std::string path) {

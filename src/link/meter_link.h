@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,17 +44,18 @@ public:
     MeterLink(const MeterLink&) = delete;
     MeterLink& operator=(const MeterLink&) = delete;
 
-    // Rebuilds DeviceNames, DeviceIndices and DevicePaths from the attached meters. Returns 1.
-    int DiscoverDevices();
+    // Rebuilds DeviceNames, DeviceIndices and DevicePaths from the attached meters. Discovery
+    // itself cannot fail; it returns how many meters it admitted.
+    std::size_t DiscoverDevices();
     // Closes, forgets the selection, discovers and selects a meter (asking `selectDevice` when
     // there are several) and sets DeviceType from its product string. The chosen meter is
-    // known by its path from then on. Does not open it. Returns 1 when a meter was selected.
-    int ConnectDevice(const SelectDeviceFn& selectDevice);
-    // Opens the chosen meter unless it is open; waits 300 ms after opening. 1 when open; 0 when
-    // it cannot be opened or is no longer attached. Indices shift when devices come and go, so
-    // the meter is looked up by its path and product string each time: another meter that now
-    // sits at the old index is never opened.
-    int EnsureOpen();
+    // known by its path from then on. Does not open it. True when a meter was selected.
+    [[nodiscard]] bool ConnectDevice(const SelectDeviceFn& selectDevice);
+    // Opens the chosen meter unless it is open; waits 300 ms after opening. True when open;
+    // false when it cannot be opened or is no longer attached. Indices shift when devices come
+    // and go, so the meter is looked up by its path and product string each time: another meter
+    // that now sits at the old index is never opened.
+    [[nodiscard]] bool EnsureOpen();
     // The index at which the chosen meter is attached now, or -1 when it is not.
     [[nodiscard]] std::int32_t FindChosenMeter();
     // Follows the chosen meter to `path` (a re-plug under a new path), closing the handle.

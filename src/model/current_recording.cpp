@@ -1,5 +1,7 @@
 #include "model/current_recording.h"
 
+#include <optional>
+
 #include "model/record_file.h"
 
 namespace tessaro {
@@ -19,11 +21,11 @@ void CurrentRecording::Adopt(RecordData record, std::vector<std::uint8_t> fileBy
 bool CurrentRecording::Open(const std::filesystem::path& file) {
     // Read into a buffer of our own, so a refused file leaves the current recording alone.
     std::vector<std::uint8_t> bytes;
-    const std::int32_t deviceType = ReadRecordFile(bytes, file);
-    if (deviceType == 0)
+    const std::optional<std::int32_t> deviceType = ReadRecordFile(bytes, file);
+    if (!deviceType)
         return false;
     // The file's own meter type decides, whatever meter is connected.
-    Adopt(deviceType, std::move(bytes));
+    Adopt(*deviceType, std::move(bytes));
     return true;
 }
 

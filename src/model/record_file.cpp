@@ -61,11 +61,11 @@ std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t
     return buffer;
 }
 
-int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
-                    const std::filesystem::path& path) {
+bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+                     const std::filesystem::path& path) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     if (type == nullptr || buffer.size() < kRecordHeaderSize)
-        return 0;
+        return false;
 
     const auto magic = *RecordMagic(deviceType);
     std::copy(magic.begin(), magic.end(), buffer.begin());
@@ -78,23 +78,24 @@ int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
         StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
 
     const std::size_t length = kRecordHeaderSize + count * type->sampleBytes;
-    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length)) ? 1 : 0;
+    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length));
 }
 
-int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path) {
+std::optional<std::int32_t> ReadRecordFile(std::vector<std::uint8_t>& buffer,
+                                           const std::filesystem::path& path) {
     // Only a regular file can be a record file: a folder, a device or a FIFO is refused before
     // anything is read (a FIFO without a writer would otherwise wait for one for good).
     FilePtr in(OpenRegularFileForReading(path));
     if (!in)
-        return 0;
+        return std::nullopt;
 
     std::array<std::uint8_t, kRecordHeaderSize> head{};
     if (std::fread(head.data(), 1, 4, in.get()) != 4)
-        return 0;
+        return std::nullopt;
     const std::int32_t deviceType = DeviceTypeOfMagic(head.data());
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     if (type == nullptr)
-        return 0;
+        return std::nullopt;
 
     // Read at most the largest file of the type; whatever the file holds beyond that is ignored.
     std::vector<std::uint8_t> bytes(type->largestFile);
@@ -107,7 +108,7 @@ int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::pat
         length += n;
     }
     if (std::ferror(in.get()))
-        return 0;
+        return std::nullopt;
     bytes.resize(length);
     buffer = std::move(bytes);
     return deviceType;

@@ -28,14 +28,15 @@ class MeterParam;
 // Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: sets the
 // magic, lowers TestRecords to the type's most samples and to what the buffer holds, and writes
 // 96 + TestRecords * b bytes. The file is written to a temporary file beside the target and
-// renamed over it, so an existing file survives any failure. Returns 1 on success, 0 on failure.
-int WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
-                    const std::filesystem::path& path);
+// renamed over it, so an existing file survives any failure. False when nothing was written.
+[[nodiscard]] bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+                                   const std::filesystem::path& path);
 
 // Reads a record file into `buffer`, which afterwards holds exactly the bytes read (never more
-// than the largest file of the type). Returns the file's DeviceType (6 or 7), or 0 when the file
-// cannot be opened, is not a regular file (a folder, a device, a FIFO), is shorter than 4 bytes
-// or has another magic; then `buffer` is left as it was. Never waits for a writer.
-int ReadRecordFile(std::vector<std::uint8_t>& buffer, const std::filesystem::path& path);
+// than the largest file of the type). Returns the file's DeviceType (6 or 7), or nothing when the
+// file cannot be opened, is not a regular file (a folder, a device, a FIFO), is shorter than 4
+// bytes or has another magic; then `buffer` is left as it was. Never waits for a writer.
+[[nodiscard]] std::optional<std::int32_t> ReadRecordFile(std::vector<std::uint8_t>& buffer,
+                                                         const std::filesystem::path& path);
 
 }  // namespace tessaro

@@ -61,7 +61,7 @@ CommandWorkflows::CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTe
 bool CommandWorkflows::CanRun(InstrumentCommand command) const {
     if (link_.Connected == 0)
         return false;
-    return command != InstrumentCommand::SetParams || StatusOk_;
+    return command != InstrumentCommand::SetParams || statusOk_;
 }
 
 CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view message) {
@@ -77,8 +77,8 @@ CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view me
 CommandResult CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    StatusOk_ = protocol_.QueryStatus() == 1;
-    return StatusOk_ ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
+    statusOk_ = protocol_.QueryStatus();
+    return statusOk_ ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
 }
 
 CommandResult CommandWorkflows::OnRefreshQuery() {
@@ -97,14 +97,14 @@ CommandResult CommandWorkflows::OnReadParams() {
         return Warn(CommandOutcome::NoParameters, kNoParameters);
     }
     if ((flags & MeterStatus::kHoldsSetParam) != 0) {
-        if (protocol_.ReadParams(MeterProtocol::kReadSetParam, testCtrl_.SetParam) == 0)
+        if (!protocol_.ReadParams(MeterProtocol::kReadSetParam, testCtrl_.SetParam))
             return Warn(CommandOutcome::ReadFailed, kReadFailed);
         // Lets the link recognise this meter if it comes back under another path.
         link_.DeviceSerial = testCtrl_.SetParam.SerialNumber();
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     }
     if ((flags & MeterStatus::kHoldsRecordParam) != 0) {
-        if (protocol_.ReadParams(MeterProtocol::kReadRecordParam, testCtrl_.RecordParam) == 0)
+        if (!protocol_.ReadParams(MeterProtocol::kReadRecordParam, testCtrl_.RecordParam))
             return Warn(CommandOutcome::ReadFailed, kReadFailed);
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
     }
@@ -118,7 +118,7 @@ CommandResult CommandWorkflows::OnSetParams() {
     // answered, so with the status lost it is not opened for a write that cannot happen.
     if (!CanRun(InstrumentCommand::SetParams))
         return Warn(CommandOutcome::StatusFailed, kStatusFailed);
-    const AllowPollOnExit allowPoll(PollAllowed_);
+    const AllowPollOnExit allowPoll(pollAllowed_);
     MeterParam edited = testCtrl_.SetParam;
     if (!ui_.EditParams(edited))
         return Ended(CommandOutcome::Cancelled);
@@ -126,7 +126,7 @@ CommandResult CommandWorkflows::OnSetParams() {
         const ExclusiveTurn turn(link_);
         if (!turn)
             return Warn(CommandOutcome::MeterBusy, kMeterBusy);
-        if (protocol_.WriteParams(edited) == 0)
+        if (!protocol_.WriteParams(edited))
             return Warn(CommandOutcome::WriteFailed, kWriteFailed);
     }
     testCtrl_.SetParam = edited;
@@ -146,11 +146,11 @@ CommandResult CommandWorkflows::OnSetTime() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
     // This status query leaves StatusOk as it was; the clock could not be set either way.
-    if (protocol_.QueryStatus() == 0)
+    if (!protocol_.QueryStatus())
         return Warn(CommandOutcome::StatusFailed, kTimeFailed);
     if (testCtrl_.Status.Recording() != 0)
         return Warn(CommandOutcome::Recording, kSamplingNoTime);
-    if (protocol_.SetClock(ClockAux_) != 0) {
+    if (protocol_.SetClock(clockAux_)) {
         ui_.Information(kTimeSet);
         return Ended(CommandOutcome::Done, kTimeSet);
     }
@@ -160,7 +160,7 @@ CommandResult CommandWorkflows::OnSetTime() {
 CommandResult CommandWorkflows::OnStopRecording() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    const AllowPollOnExit allowPoll(PollAllowed_);
+    const AllowPollOnExit allowPoll(pollAllowed_);
     if (const CommandResult status = QueryStatusForCommand(); !status.Done())
         return status;
     const MeterStatus& status = testCtrl_.Status;
@@ -173,7 +173,7 @@ CommandResult CommandWorkflows::OnStopRecording() {
     const ExclusiveTurn turn(link_);
     if (!turn)
         return Warn(CommandOutcome::MeterBusy, kMeterBusy);
-    if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch) == 0)
+    if (!protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch))
         return Warn(CommandOutcome::StopFailed, kStopFailed);
     return kDone;
 }
@@ -186,13 +186,13 @@ CommandResult CommandWorkflows::OnDownload() {
         return Warn(CommandOutcome::NoRecord, kNoRecord);
     if (!ui_.Question(kAskDownload))
         return Ended(CommandOutcome::Cancelled);
-    DownloadPending_ = true;
+    downloadPending_ = true;
     return kDone;
 }
 
 CommandResult CommandWorkflows::Transfer(Download& download) {
     MeterParam& recordParam = download.recordParam;
-    const AllowPollOnExit allowPoll(PollAllowed_);
+    const AllowPollOnExit allowPoll(pollAllowed_);
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
     // The whole transfer is ours alone: the data packets carry no packet number, so another
@@ -200,9 +200,9 @@ CommandResult CommandWorkflows::Transfer(Download& download) {
     const ExclusiveTurn turn(link_);
     if (!turn)
         return Warn(CommandOutcome::MeterBusy, kMeterBusy);
-    if (protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam) == 0)
+    if (!protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam))
         return Warn(CommandOutcome::ReadFailed, kDownloadFailed);
-    PollAllowed_ = false;
+    pollAllowed_ = false;
 
     const std::int32_t deviceType = link_.DeviceType();
     const auto downloadTime = static_cast<std::uint32_t>(link_.GetClock().Now());
@@ -227,12 +227,12 @@ CommandResult CommandWorkflows::Transfer(Download& download) {
             ui_.Wait(PacingWaitMs(plan, last));
         }
         packet.fill(0);
-        if (protocol_.ReadDataPacket(static_cast<std::uint16_t>(i),
-                                     std::span<std::uint8_t>(packet.data(), packetBytes)) == 0) {
+        if (!protocol_.ReadDataPacket(static_cast<std::uint16_t>(i),
+                                      std::span<std::uint8_t>(packet.data(), packetBytes))) {
             ui_.ProgressEnd();
             link_.CloseDevice();
             // Polling is allowed again before the warning, as the window closes.
-            PollAllowed_ = true;
+            pollAllowed_ = true;
             ui_.Warning(kDownloadError);
             return Ended(CommandOutcome::PacketFailed, kDownloadError);
         }
@@ -245,7 +245,7 @@ CommandResult CommandWorkflows::Transfer(Download& download) {
 }
 
 Download CommandWorkflows::OnRecvTestData() {
-    DownloadPending_ = false;
+    downloadPending_ = false;
     Download download;
     download.result = Transfer(download);
     if (!download.result.Done())
@@ -256,19 +256,19 @@ Download CommandWorkflows::OnRecvTestData() {
 CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    if (!autoRefresh || !PollAllowed_)
+    if (!autoRefresh || !pollAllowed_)
         return Ended(CommandOutcome::NotDue);
     const std::uint32_t now = link_.GetClock().TickMs();
-    if (LastPollTick_ != -1) {
+    if (lastPollTick_ != -1) {
         // Unsigned difference survives the tick wrapping after 49 days.
-        const std::uint32_t elapsed = now - static_cast<std::uint32_t>(LastPollTick_);
+        const std::uint32_t elapsed = now - static_cast<std::uint32_t>(lastPollTick_);
         if (static_cast<std::int64_t>(elapsed / 1000) < intervalSeconds)
             return Ended(CommandOutcome::NotDue);
     }
-    LastPollTick_ = now;
-    StatusOk_ = protocol_.QueryStatus() == 1;
+    lastPollTick_ = now;
+    statusOk_ = protocol_.QueryStatus();
     ui_.UpdateControls();
-    return StatusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
+    return statusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
 }
 
 }  // namespace tessaro

@@ -130,23 +130,23 @@ public:
 
     // The shared workflow state.
     // The last status query of a command or of the poll succeeded.
-    [[nodiscard]] bool StatusOk() const { return StatusOk_; }
+    [[nodiscard]] bool StatusOk() const { return statusOk_; }
     // The poll may run: false only while a transfer runs.
-    [[nodiscard]] bool PollAllowed() const { return PollAllowed_; }
+    [[nodiscard]] bool PollAllowed() const { return pollAllowed_; }
     // Clock tick of the last poll; -1 makes the next tick poll at once.
-    [[nodiscard]] std::int64_t LastPollTick() const { return LastPollTick_; }
+    [[nodiscard]] std::int64_t LastPollTick() const { return lastPollTick_; }
     // Between a confirmed Data Download and the start of its transfer.
-    [[nodiscard]] bool DownloadPending() const { return DownloadPending_; }
+    [[nodiscard]] bool DownloadPending() const { return downloadPending_; }
     // The word sent with the clock and stored in the parameters; nothing changes it.
-    [[nodiscard]] std::uint16_t ClockAux() const { return ClockAux_; }
+    [[nodiscard]] std::uint16_t ClockAux() const { return clockAux_; }
 
     // What the main frame changes itself.
     // Auto Refresh was switched or its interval changed: the next tick polls at once.
-    void ForceNextPoll() { LastPollTick_ = -1; }
+    void ForceNextPoll() { lastPollTick_ = -1; }
     // The application's clock word, sent with the clock by the next commands.
-    void SetClockAux(std::uint16_t word) { ClockAux_ = word; }
+    void SetClockAux(std::uint16_t word) { clockAux_ = word; }
     // Disconnect: the status is no longer known.
-    void ClearStatusOk() { StatusOk_ = false; }
+    void ClearStatusOk() { statusOk_ = false; }
 
 private:
     // The status query that opens most commands: when connected, queries and records the
@@ -163,11 +163,11 @@ private:
     CTestCtrl& testCtrl_;
     WorkflowUi& ui_;
 
-    bool StatusOk_ = false;
-    bool PollAllowed_ = true;
-    std::int64_t LastPollTick_ = -1;
-    bool DownloadPending_ = false;
-    std::uint16_t ClockAux_ = 0;
+    bool statusOk_ = false;
+    bool pollAllowed_ = true;
+    std::int64_t lastPollTick_ = -1;
+    bool downloadPending_ = false;
+    std::uint16_t clockAux_ = 0;
 };
 
 }  // namespace tessaro

@@ -60,15 +60,15 @@ bool MeterProtocol::SendReport(std::size_t length) {
                link_.DeviceHandle, std::span(buffer_).first(length)) == kHidSuccess;
 }
 
-int MeterProtocol::Fail() {
+bool MeterProtocol::Fail() {
     link_.CloseDevice();
-    return 0;
+    return false;
 }
 
-int MeterProtocol::QueryStatus() {
+bool MeterProtocol::QueryStatus() {
     const Turn turn(*this);
     if (!turn)
-        return 0;
+        return false;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -82,13 +82,13 @@ int MeterProtocol::QueryStatus() {
     testCtrl_.StatusValid = 1;
     if (RefreshDisp)
         RefreshDisp();
-    return 1;
+    return true;
 }
 
-int MeterProtocol::ReadParams(int mode, MeterParam& block) {
+bool MeterProtocol::ReadParams(int mode, MeterParam& block) {
     const Turn turn(*this);
     if (!turn)
-        return 0;
+        return false;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -120,7 +120,7 @@ int MeterProtocol::ReadParams(int mode, MeterParam& block) {
             return Fail();
     }
     block = report::ParamFromImage(image, link_.DeviceType());
-    return 1;
+    return true;
 }
 
 bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
@@ -129,16 +129,16 @@ bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
     const std::string chosenPath = link_.DevicePath;
     link_.MoveTo(path);
     MeterParam block;
-    if (ReadParams(kReadSetParam, block) == 1 && block.SerialNumber() == link_.DeviceSerial)
+    if (ReadParams(kReadSetParam, block) && block.SerialNumber() == link_.DeviceSerial)
         return true;
     link_.MoveTo(chosenPath);
     return false;
 }
 
-int MeterProtocol::WriteParams(MeterParam& block) {
+bool MeterProtocol::WriteParams(MeterParam& block) {
     const Turn turn(*this);
     if (!turn)
-        return 0;
+        return false;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t length = InputLength();
@@ -155,17 +155,17 @@ int MeterProtocol::WriteParams(MeterParam& block) {
         if (!SendReport(length))
             return Fail();
     }
-    return 1;
+    return true;
 }
 
-int MeterProtocol::SetClock(std::uint16_t clockAux) {
+bool MeterProtocol::SetClock(std::uint16_t clockAux) {
     const Turn turn(*this);
     if (!turn)
-        return 0;
+        return false;
     if (!link_.EnsureOpen())
         return Fail();
     if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle))
-        return 0;
+        return false;
     const std::size_t length = InputLength();
     if (length < report::kSetClockBytes)
         return Fail();
@@ -174,13 +174,13 @@ int MeterProtocol::SetClock(std::uint16_t clockAux) {
     StoreBE16(&buffer_[report::kClockAuxOffset], clockAux);
     if (!SendReport(length))
         return Fail();
-    return 1;
+    return true;
 }
 
-int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples) {
+bool MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples) {
     const Turn turn(*this);
     if (!turn)
-        return 0;
+        return false;
     if (!link_.EnsureOpen())
         return Fail();
     const std::size_t bytes =
@@ -200,7 +200,7 @@ int MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uin
             return Fail();
         if (!report::IsNotReadyReply(Reply(length))) {
             std::memcpy(samples.data(), &buffer_[report::kPacketDataOffset], bytes);
-            return 1;
+            return true;
         }
     }
     return Fail();

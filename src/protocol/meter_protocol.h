@@ -14,9 +14,9 @@ namespace tessaro {
 class CTestCtrl;
 class MeterLink;
 
-// The report exchanges with the meter. Each opens the device when needed, returns 1 on success
-// and 0 on failure, and closes the device on every failure so that the next exchange opens it
-// again; the link stays Connected. None of them shows anything.
+// The report exchanges with the meter. Each opens the device when needed, returns whether it
+// succeeded, and closes the device on every failure so that the next exchange opens it again; the
+// link stays Connected. None of them shows anything.
 class MeterProtocol {
 public:
     // ReadParams modes.
@@ -29,17 +29,17 @@ public:
     MeterProtocol(MeterLink& link, CTestCtrl& testCtrl);
 
     // Report 5 into testCtrl.Status; sets StatusValid and calls RefreshDisp.
-    int QueryStatus();
+    [[nodiscard]] bool QueryStatus();
     // Reads parameter set 1 (mode 1) or 2 (mode 0, or mode 128 after stopping the recording)
     // into `block`, in host order. `block` is left alone on failure.
-    int ReadParams(int mode, MeterParam& block);
+    [[nodiscard]] bool ReadParams(int mode, MeterParam& block);
     // Report 2; sets `block`'s SettingTime to now (device time) before sending.
-    int WriteParams(MeterParam& block);
+    [[nodiscard]] bool WriteParams(MeterParam& block);
     // Report 1: the PC's time as device time, and `clockAux`.
-    int SetClock(std::uint16_t clockAux = 0);
+    [[nodiscard]] bool SetClock(std::uint16_t clockAux = 0);
     // Reports 4 and 8: packet `packetNumber` of the stored samples into `samples`, which must
     // hold SamplesPerPacket x BytesPerSample bytes of the DeviceType (60 at most).
-    int ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples);
+    [[nodiscard]] bool ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples);
 
     // Whether the meter now at `path` is the chosen one come back under another path: its
     // parameter set 1 holds the serial number the chosen meter's did. The link then follows it
@@ -66,7 +66,8 @@ private:
     [[nodiscard]] std::span<const std::uint8_t> Reply(std::size_t length) const {
         return std::span(buffer_).first(length);
     }
-    int Fail();
+    // Closes the device after a failed exchange; false, for the exchange to return.
+    bool Fail();
 
     // One exchange's turn at the meter (its lock held shared); false when refused.
     class Turn;

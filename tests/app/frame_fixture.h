@@ -47,7 +47,7 @@ inline bool WriteRecord(const QString& path, std::int32_t deviceType, std::uint1
     std::vector<std::uint8_t> buffer = RecordBuffer(deviceType, samples);
     for (std::size_t i = kRecordHeaderSize; i < buffer.size(); ++i)
         buffer[i] = static_cast<std::uint8_t>(i * 7);
-    return WriteRecordFile(deviceType, buffer, ToFsPath(path)) == 1;
+    return WriteRecordFile(deviceType, buffer, ToFsPath(path));
 }
 
 inline QByteArray ReadAll(const QString& path) {

@@ -308,8 +308,8 @@ TEST_F(FrameTest, EachViewIsCreatedOnce) {
 TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTheSize) {
     MakeFrameWithMeterView();
     MeterLink& link = frame->Controller().Link();
-    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 0; }), 1);
-    ASSERT_EQ(link.EnsureOpen(), 1);
+    ASSERT_TRUE(link.ConnectDevice([](const auto&) { return 0; }));
+    ASSERT_TRUE(link.EnsureOpen());
     frame->resize(1234, 567);
 
     prompter.answers = {false};

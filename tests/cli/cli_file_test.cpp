@@ -31,7 +31,7 @@ protected:
             StoreLE16(&buffer[96 + 2 * j], static_cast<std::uint16_t>(400 + 100 * (j % 3)));
         }
         const auto path = Path("sound.TRec");
-        EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);
+        EXPECT_TRUE(WriteRecordFile(kDeviceTypeSound, buffer, path));
         return path;
     }
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(RecordFileTest, WriteThenReadEachType) {
     for (std::int32_t type : {kDeviceTypeSound, kDeviceTypeLight}) {
         auto buffer = MakeBuffer(type, 25, 25);
         const fs::path path = dir_ / ("rec" + std::to_string(type) + ".TRec");
-        ASSERT_EQ(WriteRecordFile(type, buffer, path), 1);
+        ASSERT_TRUE(WriteRecordFile(type, buffer, path));
         const auto bytes = Slurp(path);
         const RecordTypeInfo* info = RecordTypeOf(type);
         EXPECT_EQ(bytes.size(), 96 + 25 * info->sampleBytes);
@@ -90,7 +91,7 @@ TEST_F(RecordFileTest, WriteLowersTheCountToTheTypesMost) {
     // 25000 light samples do not fit: the file keeps 21336 and says so in its header.
     auto buffer = MakeBuffer(kDeviceTypeLight, 25000, 25000);
     const fs::path path = dir_ / "big.TRec";
-    ASSERT_EQ(WriteRecordFile(kDeviceTypeLight, buffer, path), 1);
+    ASSERT_TRUE(WriteRecordFile(kDeviceTypeLight, buffer, path));
     EXPECT_EQ(fs::file_size(path), 64104u);
     EXPECT_EQ(LoadLE16(&buffer[83]), 21336);
     std::vector<std::uint8_t> read;
@@ -104,7 +105,7 @@ TEST_F(RecordFileTest, WriteLowersTheCountToTheTypesMost) {
 TEST_F(RecordFileTest, WriteNeverClaimsMoreThanTheBufferHolds) {
     auto buffer = MakeBuffer(kDeviceTypeSound, 10, 500);
     const fs::path path = dir_ / "short.TRec";
-    ASSERT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);
+    ASSERT_TRUE(WriteRecordFile(kDeviceTypeSound, buffer, path));
     EXPECT_EQ(fs::file_size(path), 96u + 20u);
     EXPECT_EQ(LoadLE16(&buffer[83]), 10);
 }
@@ -114,8 +115,8 @@ TEST_F(RecordFileTest, WriteNeverClaimsMoreThanTheBufferHolds) {
 TEST_F(RecordFileTest, FailedWriteKeepsTheExistingFile) {
     const fs::path path = Write("keep.TRec", {1, 2, 3});
     auto buffer = MakeBuffer(kDeviceTypeSound, 5, 5);
-    EXPECT_EQ(WriteRecordFile(99, buffer, path), 0);  // no such record type
-    EXPECT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, dir_ / "missing" / "x.TRec"), 0);
+    EXPECT_FALSE(WriteRecordFile(99, buffer, path));  // no such record type
+    EXPECT_FALSE(WriteRecordFile(kDeviceTypeSound, buffer, dir_ / "missing" / "x.TRec"));
     EXPECT_EQ(Slurp(path), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
@@ -140,12 +141,12 @@ TEST_F(RecordFileTest, BadFilesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> buffer{9, 9};
-        EXPECT_EQ(ReadRecordFile(buffer, Write("bad.TRec", c.bytes)), 0);
+        EXPECT_FALSE(ReadRecordFile(buffer, Write("bad.TRec", c.bytes)));
         EXPECT_EQ(buffer, (std::vector<std::uint8_t>{9, 9}));  // left as it was
     }
     std::vector<std::uint8_t> buffer;
-    EXPECT_EQ(ReadRecordFile(buffer, dir_), 0);                   // a folder
-    EXPECT_EQ(ReadRecordFile(buffer, dir_ / "missing.TRec"), 0);  // absent
+    EXPECT_FALSE(ReadRecordFile(buffer, dir_));                   // a folder
+    EXPECT_FALSE(ReadRecordFile(buffer, dir_ / "missing.TRec"));  // absent
 }
 
 // A FIFO would hold the reader in open() until someone writes to it, which may be never; only a
@@ -154,27 +155,27 @@ TEST_F(RecordFileTest, OnlyRegularFilesAreReadAndAFifoNeverWaits) {
     const test::FifoWatchdog fifo(dir_ / "fifo.TRec");
     ASSERT_TRUE(fifo.Made());
     auto good = MakeBuffer(kDeviceTypeLight, 4, 4);
-    ASSERT_EQ(WriteRecordFile(kDeviceTypeLight, good, dir_ / "good.TRec"), 1);
+    ASSERT_TRUE(WriteRecordFile(kDeviceTypeLight, good, dir_ / "good.TRec"));
     fs::create_symlink(dir_ / "fifo.TRec", dir_ / "to-fifo.TRec");
     fs::create_symlink(dir_ / "good.TRec", dir_ / "to-good.TRec");
     fs::create_directory(dir_ / "folder.TRec");
     struct {
         const char* name;
-        int expected;
+        std::optional<std::int32_t> expected;
     } const cases[] = {
-        {"fifo.TRec", 0},
-        {"to-fifo.TRec", 0},
-        {"folder.TRec", 0},
+        {"fifo.TRec", std::nullopt},
+        {"to-fifo.TRec", std::nullopt},
+        {"folder.TRec", std::nullopt},
         {"to-good.TRec", kDeviceTypeLight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> buffer{9};
         EXPECT_EQ(ReadRecordFile(buffer, dir_ / c.name), c.expected);
-        EXPECT_EQ(buffer.size(), c.expected == 0 ? 1u : fs::file_size(dir_ / "good.TRec"));
+        EXPECT_EQ(buffer.size(), !c.expected ? 1u : fs::file_size(dir_ / "good.TRec"));
     }
     std::vector<std::uint8_t> buffer;
-    EXPECT_EQ(ReadRecordFile(buffer, "/dev/zero"), 0);
+    EXPECT_FALSE(ReadRecordFile(buffer, "/dev/zero"));
     EXPECT_FALSE(fifo.Fired()) << "the reader waited on the FIFO";
 }
 
@@ -185,11 +186,11 @@ TEST_F(RecordFileTest, SavesUnderTheLongestNamesTheFolderTakes) {
         SCOPED_TRACE(length);
         const fs::path path = dir_ / (std::string(length - 5, 'r') + ".TRec");
         auto buffer = MakeBuffer(kDeviceTypeSound, 7, 7);
-        ASSERT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);
+        ASSERT_TRUE(WriteRecordFile(kDeviceTypeSound, buffer, path));
         std::vector<std::uint8_t> read;
         EXPECT_EQ(ReadRecordFile(read, path), kDeviceTypeSound);
         EXPECT_EQ(read.size(), 96u + 14u);
-        ASSERT_EQ(WriteRecordFile(kDeviceTypeSound, buffer, path), 1);  // replaced as well
+        ASSERT_TRUE(WriteRecordFile(kDeviceTypeSound, buffer, path));  // replaced as well
         fs::remove(path);
         EXPECT_TRUE(fs::is_empty(dir_));  // nothing left beside it
     }

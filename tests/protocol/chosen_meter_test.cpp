@@ -55,7 +55,7 @@ class ChosenMeterTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bench.Ready());
-        ASSERT_EQ(link.ConnectDevice([](const auto&) { return static_cast<int>(kSound); }), 1);
+        ASSERT_TRUE(link.ConnectDevice([](const auto&) { return static_cast<int>(kSound); }));
         ASSERT_EQ(deviceType, kDeviceTypeSound);
         ASSERT_TRUE(workflows.OnReadParams().Done());
     }
@@ -119,8 +119,8 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
     }
     // Below the commands too: a write that would start a recording never goes out.
     MeterParam block = testCtrl.SetParam;
-    EXPECT_EQ(protocol.WriteParams(block), 0);
-    EXPECT_EQ(protocol.SetClock(), 0);
+    EXPECT_FALSE(protocol.WriteParams(block));
+    EXPECT_FALSE(protocol.SetClock());
     EXPECT_FALSE(transferred);
     EXPECT_EQ(deviceType, kDeviceTypeSound);
 

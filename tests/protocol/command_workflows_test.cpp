@@ -31,7 +31,7 @@ protected:
         config.storedSamples = stored;
         config.hasParameters = hasParameters;
         meter = &library.AddMeter(config);
-        ASSERT_EQ(link.ConnectDevice([](const auto&) { return -1; }), 1);
+        ASSERT_TRUE(link.ConnectDevice([](const auto&) { return -1; }));
         ASSERT_EQ(deviceType, type);
     }
 

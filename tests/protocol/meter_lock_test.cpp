@@ -78,7 +78,7 @@ TEST(TwoPrograms, ADownloadKeepsTheOtherProgramOffTheMeterUntilItEnds) {
     Program one(bench.Library(), bench.GetClock());
     Program two(*otherLibrary, bench.GetClock());
     for (Program* p : {&one, &two})
-        ASSERT_EQ(p->link.ConnectDevice([](const auto&) { return 0; }), 1);
+        ASSERT_TRUE(p->link.ConnectDevice([](const auto&) { return 0; }));
     ASSERT_TRUE(two.workflows.OnReadParams().Done());
 
     // While the first downloads, the second asks for everything it can.

@@ -36,7 +36,7 @@ class ProtocolTest : public testing::Test {
 protected:
     void Connect(const char* product) {
         hid.devices = {{product, "/dev/hidraw1"}};
-        ASSERT_EQ(link.ConnectDevice(nullptr), 1);
+        ASSERT_TRUE(link.ConnectDevice(nullptr));
     }
     // The exchange failed the way every failure must: closed, still connected.
     void ExpectClosedButConnected() {
@@ -69,7 +69,7 @@ TEST_F(ProtocolTest, QueryStatusConvertsAndRefreshesTheDisplay) {
     int refreshed = 0;
     protocol.RefreshDisp = [&] { ++refreshed; };
 
-    EXPECT_EQ(protocol.QueryStatus(), 1);
+    EXPECT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(hid.asked.at(0).size(), 256u);
     EXPECT_EQ(hid.asked.at(0)[0], report::kStatus);
     EXPECT_EQ(testCtrl.Status.RecordCount(), 42);
@@ -100,14 +100,13 @@ TEST_F(ProtocolTest, ParameterPacketsAreAskedAgainUpToFourTimes) {
         fresh.devices = {{"RXB", "/p"}};
         MeterLink freshLink(fresh, clock, deviceType);
         MeterProtocol freshProtocol(freshLink, testCtrl);
-        freshLink.ConnectDevice(nullptr);
+        ASSERT_TRUE(freshLink.ConnectDevice(nullptr));
         for (std::uint8_t packet : c.packets)
             fresh.Reply(
                 ParamReply(report::kParamSet1, packet, static_cast<std::uint8_t>(0x10 + packet)));
         MeterParam block;
         block.SetAddress(99);
-        EXPECT_EQ(freshProtocol.ReadParams(MeterProtocol::kReadSetParam, block), c.ok ? 1 : 0)
-            << c.what;
+        EXPECT_EQ(freshProtocol.ReadParams(MeterProtocol::kReadSetParam, block), c.ok) << c.what;
         EXPECT_EQ(fresh.asked.size(), c.packets.size()) << c.what;
         EXPECT_EQ(freshLink.DeviceOpen, c.ok ? 1 : 0) << c.what;
         EXPECT_EQ(freshLink.Connected, 1) << c.what;
@@ -128,7 +127,7 @@ TEST_F(ProtocolTest, ReadParamsModesPickTheReportAndStopFirstFor128) {
         hid.Reply(ParamReply(report::kParamSet2, 0));
         hid.Reply(ParamReply(report::kParamSet2, 1));
         MeterParam block;
-        EXPECT_EQ(protocol.ReadParams(mode, block), 1);
+        EXPECT_TRUE(protocol.ReadParams(mode, block));
     }
     for (const Bytes& asked : hid.asked)
         EXPECT_EQ(asked[0], report::kParamSet2);
@@ -149,7 +148,7 @@ TEST_F(ProtocolTest, DataPacketNotReadyThreeTimesThenDataSucceeds) {
     data[61] = 0xEE;  // past the samples
     hid.Reply(data);
     std::array<std::uint8_t, 61> samples{};
-    EXPECT_EQ(protocol.ReadDataPacket(0x0102, std::span(samples).first(60)), 1);
+    EXPECT_TRUE(protocol.ReadDataPacket(0x0102, std::span(samples).first(60)));
     EXPECT_EQ(hid.sent.at(0), (Bytes{report::kRequestData, 0x01, 0x02, 0, 0, 0, 0, 0}));
     EXPECT_EQ(hid.asked.size(), 4u);
     EXPECT_EQ(samples[0], 1);
@@ -162,7 +161,7 @@ TEST_F(ProtocolTest, DataPacketNotReadyFourTimesFailsAndCloses) {
     for (int i = 0; i < 5; ++i)
         hid.Reply(DataReply(0xFF));
     std::array<std::uint8_t, 60> samples{};
-    EXPECT_EQ(protocol.ReadDataPacket(0, samples), 0);
+    EXPECT_FALSE(protocol.ReadDataPacket(0, samples));
     EXPECT_EQ(hid.asked.size(), 4u);
     ExpectClosedButConnected();
 }
@@ -174,19 +173,19 @@ TEST_F(ProtocolTest, SoundPacketCopiesThirtyTwoByteSamples) {
     data[2] = 0x02;
     hid.Reply(data);
     std::array<std::uint8_t, 60> samples{};
-    EXPECT_EQ(protocol.ReadDataPacket(7, samples), 1);
+    EXPECT_TRUE(protocol.ReadDataPacket(7, samples));
     EXPECT_EQ(samples[0], 0x26);
     EXPECT_EQ(samples[1], 0x02);
     // A buffer that cannot take a whole packet is refused before anything is read.
     std::array<std::uint8_t, 59> small{};
-    EXPECT_EQ(protocol.ReadDataPacket(7, small), 0);
+    EXPECT_FALSE(protocol.ReadDataPacket(7, small));
 }
 
 struct FailureCase {
     const char* what;
     int failGetAt;
     int failSetAt;
-    std::function<int(MeterProtocol&)> exchange;
+    std::function<bool(MeterProtocol&)> exchange;
 };
 
 TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
@@ -211,14 +210,14 @@ TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
         fresh.Reply(ParamReply(report::kParamSet1, 0));
         MeterLink freshLink(fresh, clock, deviceType);
         MeterProtocol freshProtocol(freshLink, testCtrl);
-        freshLink.ConnectDevice(nullptr);
-        EXPECT_EQ(c.exchange(freshProtocol), 0) << c.what;
+        ASSERT_TRUE(freshLink.ConnectDevice(nullptr));
+        EXPECT_FALSE(c.exchange(freshProtocol)) << c.what;
         EXPECT_EQ(freshLink.DeviceOpen, 0) << c.what;
         EXPECT_EQ(fresh.closes, 1) << c.what;
         EXPECT_EQ(freshLink.Connected, 1) << c.what;
         // The next exchange opens the same meter again.
         fresh.failGetAt = fresh.failSetAt = -1;
-        EXPECT_EQ(freshProtocol.SetClock(), 1) << c.what;
+        EXPECT_TRUE(freshProtocol.SetClock()) << c.what;
         EXPECT_EQ(fresh.openedIndices, (std::vector<std::uint32_t>{0, 0})) << c.what;
     }
 }
@@ -227,11 +226,11 @@ TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
 // exchange failure, so the link is left as it is.
 TEST_F(ProtocolTest, SetClockOnAHandleTheLibraryCallsClosedSendsNothingAndKeepsItOpen) {
     Connect("RXB");
-    ASSERT_EQ(link.EnsureOpen(), 1);
+    ASSERT_TRUE(link.EnsureOpen());
     // The library closes the handle behind the link's back.
     ASSERT_EQ(hid.HidDevice_Close(link.DeviceHandle), kHidSuccess);
     ASSERT_EQ(hid.closes, 1);
-    EXPECT_EQ(protocol.SetClock(), 0);
+    EXPECT_FALSE(protocol.SetClock());
     EXPECT_TRUE(hid.sent.empty());
     EXPECT_EQ(hid.closes, 1);  // the exchange closed nothing itself
     EXPECT_EQ(link.DeviceOpen, 1);
@@ -241,7 +240,7 @@ TEST_F(ProtocolTest, SetClockOnAHandleTheLibraryCallsClosedSendsNothingAndKeepsI
 TEST_F(ProtocolTest, OpenFailureFailsTheExchange) {
     Connect("RXB");
     hid.openFails = true;
-    EXPECT_EQ(protocol.QueryStatus(), 0);
+    EXPECT_FALSE(protocol.QueryStatus());
     EXPECT_EQ(link.DeviceOpen, 0);
     EXPECT_TRUE(hid.asked.empty());
 }
@@ -250,7 +249,7 @@ struct ShortReportCase {
     const char* what;
     std::uint16_t inputLength;
     std::uint16_t outputLength;
-    std::function<int(MeterProtocol&)> exchange;
+    std::function<bool(MeterProtocol&)> exchange;
 };
 
 TEST_F(ProtocolTest, ReportsTooShortForTheExchangeFailCleanly) {
@@ -276,9 +275,9 @@ TEST_F(ProtocolTest, ReportsTooShortForTheExchangeFailCleanly) {
             fresh.Reply(Bytes(64, 0x33));
         MeterLink freshLink(fresh, clock, deviceType);
         MeterProtocol freshProtocol(freshLink, testCtrl);
-        freshLink.ConnectDevice(nullptr);
+        ASSERT_TRUE(freshLink.ConnectDevice(nullptr));
         testCtrl.StatusValid = 0;
-        EXPECT_EQ(c.exchange(freshProtocol), 0) << c.what;
+        EXPECT_FALSE(c.exchange(freshProtocol)) << c.what;
         EXPECT_EQ(fresh.closes, 1) << c.what;
         EXPECT_TRUE(fresh.sent.empty()) << c.what;
         EXPECT_EQ(testCtrl.StatusValid, 0) << c.what;
@@ -296,9 +295,9 @@ TEST(SetClock, SendsLocalWallClockSecondsBigEndianWithClockAux) {
     MeterLink link(hid, clock, deviceType);
     CTestCtrl testCtrl;
     MeterProtocol protocol(link, testCtrl);
-    link.ConnectDevice(nullptr);
+    ASSERT_TRUE(link.ConnectDevice(nullptr));
     // Opening waits 300 ms, less than the second that would move the clock on.
-    EXPECT_EQ(protocol.SetClock(0x0102), 1);
+    EXPECT_TRUE(protocol.SetClock(0x0102));
     const std::uint32_t expected = 86400 + 12 * 3600;  // 1 day 12 hours
     ASSERT_EQ(hid.sent.size(), 1u);
     const Bytes& sent = hid.sent[0];
@@ -321,14 +320,14 @@ TEST(WriteParams, SendsTwoPacketsWithTheInputLengthAndStampsSettingTime) {
     MeterLink link(hid, clock, deviceType);
     CTestCtrl testCtrl;
     MeterProtocol protocol(link, testCtrl);
-    link.ConnectDevice(nullptr);  // sound meter
+    ASSERT_TRUE(link.ConnectDevice(nullptr));  // sound meter
 
     MeterParam block;
     block.SetTestName(u"AB");
     block.SetNoiseAlarmHigh(0x0352);
     block.SetStartTime(0x0A0B0C0D);
     block.SetTestRecords(0x0102);
-    EXPECT_EQ(protocol.WriteParams(block), 1);
+    EXPECT_TRUE(protocol.WriteParams(block));
     EXPECT_EQ(block.SettingTime(), 1000000u);
 
     ASSERT_EQ(hid.sent.size(), 2u);

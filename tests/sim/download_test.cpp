@@ -39,7 +39,7 @@ TEST(Download, WholeRecordingOfEachTypeInProcess) {
     for (auto [which, type] :
          {std::pair{sim::SimMeterSet::Sound, 6}, {sim::SimMeterSet::Light, 7}}) {
         Rig rig(which, 1001);  // not a whole number of packets for either type
-        ASSERT_EQ(rig.link.ConnectDevice(nullptr), 1);
+        ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
         EXPECT_EQ(rig.deviceType, type);
         MeterParam header;
         std::vector<std::uint8_t> samples;
@@ -70,7 +70,7 @@ TEST(Download, WholeRecordingOfEachTypeInProcess) {
 
 TEST(Download, RetriesAbsorbNotReadyAndWrongPacketReplies) {
     Rig rig(sim::SimMeterSet::Light, 100);
-    rig.link.ConnectDevice(nullptr);
+    ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
     sim::SimMeter& meter = rig.hid->Meter(0);
     meter.Faults.notReadyReplies = 3;
     meter.Faults.wrongPacketReplies = 3;
@@ -81,29 +81,29 @@ TEST(Download, RetriesAbsorbNotReadyAndWrongPacketReplies) {
 
     meter.Faults.notReadyReplies = 4;
     std::uint8_t packet[60];
-    EXPECT_EQ(rig.protocol.ReadDataPacket(0, packet), 0);
+    EXPECT_FALSE(rig.protocol.ReadDataPacket(0, packet));
     EXPECT_EQ(rig.link.DeviceOpen, 0);
     EXPECT_EQ(rig.link.Connected, 1);
 
     meter.Faults.notReadyReplies = 0;
     meter.Faults.wrongPacketReplies = 4;
-    EXPECT_EQ(rig.protocol.ReadParams(MeterProtocol::kReadSetParam, header), 0);
+    EXPECT_FALSE(rig.protocol.ReadParams(MeterProtocol::kReadSetParam, header));
     EXPECT_EQ(rig.link.DeviceOpen, 0);
     EXPECT_EQ(rig.hid->OpenHandles(), 0u);
 }
 
 TEST(Download, FailingCallsCloseAndTheNextExchangeReopens) {
     Rig rig(sim::SimMeterSet::Sound);
-    rig.link.ConnectDevice(nullptr);
+    ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
     rig.hid->Meter(0).Faults.failNextCalls = 1;
-    EXPECT_EQ(rig.protocol.QueryStatus(), 0);  // the open fails
+    EXPECT_FALSE(rig.protocol.QueryStatus());  // the open fails
     EXPECT_EQ(rig.link.DeviceOpen, 0);
-    EXPECT_EQ(rig.protocol.QueryStatus(), 1);
+    EXPECT_TRUE(rig.protocol.QueryStatus());
     rig.hid->Meter(0).Faults.failNextCalls = 1;
-    EXPECT_EQ(rig.protocol.QueryStatus(), 0);  // the report fails
+    EXPECT_FALSE(rig.protocol.QueryStatus());  // the report fails
     EXPECT_EQ(rig.link.DeviceOpen, 0);
     EXPECT_EQ(rig.hid->OpenHandles(), 0u);
-    EXPECT_EQ(rig.protocol.QueryStatus(), 1);
+    EXPECT_TRUE(rig.protocol.QueryStatus());
     EXPECT_EQ(rig.hid->OpenHandles(), 1u);
     EXPECT_EQ(rig.clock.SleptMs(), 600u);  // two opens, 300 ms each, none for the failed one
 }
@@ -112,7 +112,7 @@ TEST(Download, FailingCallsCloseAndTheNextExchangeReopens) {
 // the link ends up closed but connected, no handle is left open, and the meter works again once
 // it is back and the owner has reconnected.
 TEST(Download, UnplugInTheMiddleOfAnyExchange) {
-    using Exchange = std::function<int(MeterProtocol&)>;
+    using Exchange = std::function<bool(MeterProtocol&)>;
     MeterParam block;
     std::uint8_t packet[60];
     const std::pair<const char*, Exchange> exchanges[] = {
@@ -127,18 +127,18 @@ TEST(Download, UnplugInTheMiddleOfAnyExchange) {
         for (std::uint32_t call = 1; call <= 5; ++call) {
             Rig rig(sim::SimMeterSet::Light, 200);
             auto watcher = rig.hid->MakeWatcher();
-            ASSERT_EQ(rig.link.ConnectDevice(nullptr), 1);
+            ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
             rig.hid->Meter(0).Faults.unplugAfterCalls = call;
-            const int result = exchange(rig.protocol);
+            const bool result = exchange(rig.protocol);
             if (rig.hid->IsPlugged(0)) {
-                EXPECT_EQ(result, 1) << what << " call " << call;
+                EXPECT_TRUE(result) << what << " call " << call;
                 continue;  // the exchange needed fewer calls
             }
-            EXPECT_EQ(result, 0) << what << " call " << call;
+            EXPECT_FALSE(result) << what << " call " << call;
             EXPECT_EQ(rig.link.DeviceOpen, 0) << what;
             EXPECT_EQ(rig.link.Connected, 1) << what;
             EXPECT_EQ(rig.hid->OpenHandles(), 0u) << what;
-            EXPECT_EQ(rig.protocol.QueryStatus(), 0) << what;  // nothing to open now
+            EXPECT_FALSE(rig.protocol.QueryStatus()) << what;  // nothing to open now
 
             // The path is learnt when the device opens; a meter pulled out during the very
             // first open is not recognised when it returns.
@@ -152,8 +152,8 @@ TEST(Download, UnplugInTheMiddleOfAnyExchange) {
             ASSERT_EQ(events.size(), 1u);
             EXPECT_EQ(rig.link.OnDeviceChange(events[0]),
                       known ? DeviceChangeAction::Reconnect : DeviceChangeAction::None);
-            ASSERT_EQ(rig.link.ConnectDevice(nullptr), 1);
-            EXPECT_EQ(rig.protocol.QueryStatus(), 1) << what;
+            ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
+            EXPECT_TRUE(rig.protocol.QueryStatus()) << what;
         }
     }
 }
@@ -221,11 +221,10 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
 
     // Sound first: its readings depend only on the seed, so an in-process twin must match.
     std::vector<std::u16string> offered;
-    ASSERT_EQ(link.ConnectDevice([&](const auto& names) {
+    ASSERT_TRUE(link.ConnectDevice([&](const auto& names) {
         offered = names;
         return 0;
-    }),
-              1);
+    }));
     EXPECT_EQ(offered, (std::vector<std::u16string>{u"RXA Sound Level Logger", u"RXB-200 Lux"}));
     EXPECT_EQ(deviceType, 6);
     MeterParam header;
@@ -241,19 +240,19 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
     config.seed = 11;
     EXPECT_EQ(samples, twin.AddMeter(config).SampleBytes());
 
-    ASSERT_EQ(link.ConnectDevice([](const auto&) { return 1; }), 1);
+    ASSERT_TRUE(link.ConnectDevice([](const auto&) { return 1; }));
     EXPECT_EQ(deviceType, 7);
     ASSERT_TRUE(test::DownloadAll(link, protocol, header, samples));
     EXPECT_EQ(samples.size(), 777u * 3);
-    EXPECT_EQ(protocol.QueryStatus(), 1);
+    EXPECT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(testCtrl.Status.RecordCount(), 777);
 
     EXPECT_EQ(simulator.Stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(simulator.Socket()));
     // The peer is gone: the next exchange fails cleanly and the link stays connected.
-    EXPECT_EQ(protocol.QueryStatus(), 0);
+    EXPECT_FALSE(protocol.QueryStatus());
     EXPECT_EQ(link.Connected, 1);
-    EXPECT_EQ(link.ConnectDevice(nullptr), 0);
+    EXPECT_FALSE(link.ConnectDevice(nullptr));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         tz.emplace("UTC0");
         SimMeterConfig config = DefaultMeterConfig(GetParam(), 0);
         meter = &hid.AddMeter(config);
-        ASSERT_EQ(link.ConnectDevice(nullptr), 1);
+        ASSERT_TRUE(link.ConnectDevice(nullptr));
     }
     MeterParam NewParams(std::uint8_t startMode) {
         MeterParam p;
@@ -63,49 +63,49 @@ protected:
 
 TEST_P(MeterRig, WrittenParametersReadBackAndStartTheRecording) {
     MeterParam written = NewParams(1);
-    ASSERT_EQ(protocol.WriteParams(written), 1);
+    ASSERT_TRUE(protocol.WriteParams(written));
     // Both the host's conversion tables and the meter's own field layout agree on every field.
     EXPECT_EQ(meter->SetParam(), written);
     MeterParam set1;
-    ASSERT_EQ(protocol.ReadParams(MeterProtocol::kReadSetParam, set1), 1);
+    ASSERT_TRUE(protocol.ReadParams(MeterProtocol::kReadSetParam, set1));
     EXPECT_EQ(set1, written);
 
     clock.Advance(21000);  // ten samples at 2 s
-    ASSERT_EQ(protocol.QueryStatus(), 1);
+    ASSERT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(testCtrl.Status.ParamFlags(), 3);
     EXPECT_EQ(testCtrl.Status.Recording(), 1);
     EXPECT_EQ(testCtrl.Status.RecordCount(), 10);
     EXPECT_EQ(testCtrl.Status.DeviceTime(), ToDeviceTime(clock.Now()));
 
     MeterParam set2;
-    ASSERT_EQ(protocol.ReadParams(MeterProtocol::kStopAndReadRecordParam, set2), 1);
+    ASSERT_TRUE(protocol.ReadParams(MeterProtocol::kStopAndReadRecordParam, set2));
     EXPECT_EQ(set2.TestRecords(), 10);
     EXPECT_EQ(set2.TestName(), written.TestName());
     EXPECT_EQ(set2.StartTime(), written.SettingTime());
     clock.Advance(10000);
-    ASSERT_EQ(protocol.QueryStatus(), 1);
+    ASSERT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(testCtrl.Status.Recording(), 0);
     EXPECT_EQ(testCtrl.Status.RecordCount(), 10);
 }
 
 TEST_P(MeterRig, ManualStartWaitsForTheButtonAndStopsAtTotalRecords) {
     MeterParam written = NewParams(0);
-    ASSERT_EQ(protocol.WriteParams(written), 1);
+    ASSERT_TRUE(protocol.WriteParams(written));
     clock.Advance(10000);
-    ASSERT_EQ(protocol.QueryStatus(), 1);
+    ASSERT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(testCtrl.Status.ParamFlags(), 1);
     EXPECT_EQ(testCtrl.Status.Recording(), 0);
 
     meter->PressButton();
     clock.Advance(1000000);
-    ASSERT_EQ(protocol.QueryStatus(), 1);
+    ASSERT_TRUE(protocol.QueryStatus());
     EXPECT_EQ(testCtrl.Status.Recording(), 0);
     EXPECT_EQ(testCtrl.Status.RecordCount(), 50);
 }
 
 TEST_P(MeterRig, SetClockMovesTheMetersTime) {
     clock.Advance(5000);
-    ASSERT_EQ(protocol.SetClock(0), 1);
+    ASSERT_TRUE(protocol.SetClock(0));
     EXPECT_EQ(meter->DeviceTime(), ToDeviceTime(clock.Now()));
     clock.Advance(60000);
     EXPECT_EQ(meter->DeviceTime(), ToDeviceTime(clock.Now()));

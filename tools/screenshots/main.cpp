@@ -71,7 +71,7 @@ bool WriteSampleRecord(const QString& path) {
     header.SetParam(meter.RecordParam());
     std::copy(header.bytes.begin(), header.bytes.end(), buffer.begin());
     std::copy(samples.begin(), samples.end(), buffer.begin() + kRecordHeaderSize);
-    return WriteRecordFile(kDeviceTypeLight, buffer, QFile::encodeName(path).toStdString()) == 1;
+    return WriteRecordFile(kDeviceTypeLight, buffer, QFile::encodeName(path).toStdString());
 }
 
 }  // namespace
