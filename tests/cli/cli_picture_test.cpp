@@ -2,18 +2,13 @@
 // headless PC runs. Every other command must keep working without Qt ever being started.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "../support/child_process.h"
 
 namespace tessaro {
 namespace {
@@ -21,65 +16,23 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using CliRun = test::ChildRun;
 
 std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test::ChildProcess::Slurp(path);
 }
-
-struct CliRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
 
 // Runs tessaro-cli in `folder` with the environment less any display, Qt platform or HID
 // socket, plus `extraEnv`.
 CliRun RunCli(const fs::path& folder, std::vector<std::string> args,
               const std::vector<std::string>& extraEnv = {}) {
-    static int counter = 0;
-    const fs::path out = folder / ("out-" + std::to_string(counter));
-    const fs::path err = folder / ("err-" + std::to_string(counter++));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     args.insert(args.begin(), TESSARO_CLI);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        bool keep = true;
-        for (const char* drop : {"TESSARO_HID=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
-                                 "XDG_RUNTIME_DIR="}) {
-            keep = keep && entry.rfind(drop, 0) != 0;
-        }
-        if (keep)
-            env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    CliRun run;
-    pid_t pid = -1;
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    return run;
+    test::ChildSetup setup;
+    setup.extraEnv = extraEnv;
+    setup.dropEnv = {
+        "TESSARO_HID=", "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="};
+    setup.inFolder = true;
+    return test::RunChild(folder, std::move(args), setup);
 }
 
 bool HavePoppler() {

@@ -2,23 +2,20 @@
 // script on a headless PC does.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/child_process.h"
 #include "link/unix_socket.h"
-
-extern char** environ;
 
 namespace tessaro {
 namespace {
@@ -26,73 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using Child = test::ChildProcess;
 
 std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return Child::Slurp(path);
 }
-
-// A child process with its output in files of a private folder.
-class Child {
-public:
-    Child(const fs::path& folder, std::vector<std::string> args,
-          const std::vector<std::string>& extraEnv = {}, const fs::path& stdoutPath = {})
-        : out_(stdoutPath.empty() ? folder / ("out-" + std::to_string(counter_)) : stdoutPath),
-          err_(folder / ("err-" + std::to_string(counter_))) {
-        ++counter_;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::string(*e).rfind("TESSARO_HID=", 0) != 0)
-                env.emplace_back(*e);
-        }
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits for the exit code (128 + signal for a signal).
-    int Wait() {
-        if (pid_ <= 0)
-            return -1;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    void Signal(int sig) {
-        if (pid_ > 0)
-            ::kill(pid_, sig);
-    }
-    [[nodiscard]] std::string Out() const { return Slurp(out_); }
-    [[nodiscard]] std::string Err() const { return Slurp(err_); }
-
-private:
-    static inline int counter_ = 0;
-    fs::path out_;
-    fs::path err_;
-    pid_t pid_ = -1;
-};
 
 class CliProcessTest : public ::testing::Test {
 protected:
@@ -115,15 +50,11 @@ protected:
         }
         ASSERT_TRUE(fs::exists(socket_));
     }
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    test::ChildRun Cli(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
         args.insert(args.begin(), TESSARO_CLI);
-        Child child(folder_, args, env);
-        const int code = child.Wait();
-        return {code, child.Out(), child.Err()};
+        test::ChildSetup setup;
+        setup.extraEnv = env;
+        return test::RunChild(folder_, std::move(args), setup);
     }
     std::string Hid() const { return "unix:" + socket_.string(); }
     // Waits (at most 20 s, for slow sanitizer builds) until `child` has printed `lines` lines.
@@ -287,7 +218,9 @@ TEST_F(CliProcessTest, UnwritableOutputAndEnvironment) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     // The printed rows are the product of these commands: losing them is a failure.
-    Child list(folder_, {TESSARO_CLI, "--simulate", "list"}, {}, "/dev/full");
+    test::ChildSetup toFull;
+    toFull.stdoutPath = "/dev/full";
+    Child list(folder_, {TESSARO_CLI, "--simulate", "list"}, toFull);
     EXPECT_EQ(list.Wait(), 1);
     EXPECT_THAT(list.Err(), HasSubstr("cannot write"));
     // A TESSARO_HID that cannot be read only matters to commands that talk to a meter.

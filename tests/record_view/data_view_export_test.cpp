@@ -38,26 +38,14 @@ QStringList TextExportLines(const QString& path) {
     return lines;
 }
 
-class DataViewExportTest : public DataViewTest {
+class DataViewExportTest : public DataViewFilesTest {
 protected:
-    void SetUp() override {
-        DataViewTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        host.app.RecFolder = folder.path().toStdString();
-        host.SetRecordFilePath("/somewhere/site.north.TRec");
-        Load(TwentySoundSamples());
-    }
-
     void BrowseNothing() {
         Form().daysRadio->click();
         Form().daysEdit->setText("1");
         Form().browseButton->click();
         ASSERT_EQ(view->Model().RowsShown(), 0);
     }
-
-    QString Path(const QString& name) const { return folder.filePath(name); }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(DataViewExportTest, ProposesTheRecordsNameInTheRecordFolder) {

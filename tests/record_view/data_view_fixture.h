@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,23 @@ protected:
     TzGuard tz{"UTC"};
     FakeViewHost host{kNow};
     std::unique_ptr<CDataView> view;
+};
+
+// The twenty sound samples as if opened from site.north.TRec, with a fresh temporary folder as
+// the record folder, for the commands that write files.
+class DataViewFilesTest : public DataViewTest {
+protected:
+    void SetUp() override {
+        DataViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        host.app.RecFolder = folder.path().toStdString();
+        host.SetRecordFilePath("/somewhere/site.north.TRec");
+        Load(TwentySoundSamples());
+    }
+
+    [[nodiscard]] QString Path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
 };
 
 }  // namespace tessaro::test

@@ -16,19 +16,7 @@ QByteArray Head(const QString& path, int n) {
     return file.open(QIODevice::ReadOnly) ? file.read(n) : QByteArray();
 }
 
-class DataViewPicturesTest : public DataViewTest {
-protected:
-    void SetUp() override {
-        DataViewTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        host.app.RecFolder = folder.path().toStdString();
-        host.SetRecordFilePath("/somewhere/site.north.TRec");
-        Load(TwentySoundSamples());
-    }
-    QString Path(const QString& name) const { return folder.filePath(name); }
-
-    QTemporaryDir folder;
-};
+using DataViewPicturesTest = DataViewFilesTest;
 
 TEST_F(DataViewPicturesTest, SaveTrendAsProposesAPictureOfTheRecordsName) {
     host.prompter.CancelSave();
