@@ -12,6 +12,7 @@
 #include "model/device_type.h"
 #include "sim/hid_socket_server.h"
 #include "sim/sim_hid_library.h"
+#include "sim/sim_program_options.h"
 
 namespace {
 
@@ -41,23 +42,6 @@ constexpr const char* kUsage =
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
-struct UsageError {
-    std::string message;
-};
-
-unsigned long ParseNumber(const std::string& text, const std::string& what, unsigned long max) {
-    std::size_t used = 0;
-    unsigned long value = 0;
-    try {
-        value = std::stoul(text, &used, 10);
-    } catch (...) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value > max || text.front() == '-')
-        throw UsageError{"invalid " + what + ": " + text};
-    return value;
-}
-
 // "30s", "1min", "2h" or plain seconds.
 std::uint32_t ParseInterval(const std::string& text) {
     struct Unit {
@@ -68,17 +52,17 @@ std::uint32_t ParseInterval(const std::string& text) {
     for (const Unit& unit : kUnits) {
         const std::string suffix = unit.suffix;
         if (text.size() > suffix.size() && text.ends_with(suffix)) {
-            const auto count =
-                ParseNumber(text.substr(0, text.size() - suffix.size()), "interval", 255);
+            const auto count = tessaro::sim::ParseOptionNumber(
+                text.substr(0, text.size() - suffix.size()), "interval", 255);
             if (count == 0)
                 break;
-            return static_cast<std::uint32_t>(count) * unit.seconds;
+            return count * unit.seconds;
         }
     }
-    const auto seconds = ParseNumber(text, "interval", 255);
+    const auto seconds = tessaro::sim::ParseOptionNumber(text, "interval", 255);
     if (seconds == 0)
-        throw UsageError{"invalid interval: " + text};
-    return static_cast<std::uint32_t>(seconds);
+        throw tessaro::sim::OptionError{"invalid interval: " + text};
+    return seconds;
 }
 
 struct MeterChoice {
@@ -101,7 +85,7 @@ int main(int argc, char** argv) {
             const std::string arg = argv[i];
             auto value = [&]() -> std::string {
                 if (i + 1 >= argc)
-                    throw UsageError{arg + " needs a value"};
+                    throw sim::OptionError{arg + " needs a value"};
                 return argv[++i];
             };
             if (arg == "--help" || arg == "-h") {
@@ -113,34 +97,27 @@ int main(int argc, char** argv) {
             } else if (arg == "--socket") {
                 socketPath = value();
             } else if (arg == "--meter") {
-                const std::string kind = value();
-                if (kind == "sound")
-                    meters.push_back({kDeviceTypeSound, std::nullopt});
-                else if (kind == "light")
-                    meters.push_back({kDeviceTypeLight, std::nullopt});
-                else
-                    throw UsageError{"unknown meter: " + kind + " (sound or light)"};
+                meters.push_back({sim::ParseMeterKind(value()), std::nullopt});
             } else if (arg == "--product") {
                 (meters.empty() ? defaultProduct : meters.back().product) = value();
             } else if (arg == "--samples") {
-                options.storedSamples =
-                    static_cast<std::uint16_t>(ParseNumber(value(), "sample count", 65535));
+                options.storedSamples = static_cast<std::uint16_t>(
+                    sim::ParseOptionNumber(value(), "sample count", 65535));
             } else if (arg == "--interval") {
                 options.intervalSeconds = ParseInterval(value());
             } else if (arg == "--latency-ms") {
-                latencyMs = static_cast<std::uint32_t>(ParseNumber(value(), "latency", 60000));
+                latencyMs = sim::ParseOptionNumber(value(), "latency", 60000);
             } else if (arg == "--not-ready") {
-                notReady =
-                    static_cast<std::uint32_t>(ParseNumber(value(), "not-ready count", 1000));
+                notReady = sim::ParseOptionNumber(value(), "not-ready count", 1000);
             } else if (arg == "--seed") {
-                options.seed = static_cast<std::uint32_t>(ParseNumber(value(), "seed", 0xFFFFFFFF));
+                options.seed = sim::ParseOptionNumber(value(), "seed");
             } else {
-                throw UsageError{"unknown option: " + arg};
+                throw sim::OptionError{"unknown option: " + arg};
             }
         }
         if (socketPath.empty())
-            throw UsageError{"--socket PATH is required"};
-    } catch (const UsageError& error) {
+            throw sim::OptionError{"--socket PATH is required"};
+    } catch (const sim::OptionError& error) {
         std::cerr << "tessaro-meter-sim: " << error.message << "\n\n" << kUsage;
         return 2;
     }
@@ -149,15 +126,9 @@ int main(int argc, char** argv) {
 
     sim::SimHidLibrary library(std::make_unique<SystemClock>());
     for (std::size_t i = 0; i < meters.size(); ++i) {
-        sim::SimMeterConfig config = sim::DefaultMeterConfig(meters[i].deviceType, i);
-        if (meters[i].product)
-            config.product = *meters[i].product;
-        else if (defaultProduct)
-            config.product = *defaultProduct;
-        config.storedSamples = options.storedSamples;
-        config.intervalSeconds = options.intervalSeconds;
-        config.seed = options.seed + static_cast<std::uint32_t>(i);
-        sim::SimMeter& meter = library.AddMeter(std::move(config));
+        sim::SimMeter& meter = library.AddMeter(
+            sim::ProgramMeterConfig(meters[i].deviceType, i, options,
+                                    meters[i].product ? meters[i].product : defaultProduct));
         meter.Faults.latencyMs = latencyMs;
         meter.Faults.notReadyReplies = notReady;
     }

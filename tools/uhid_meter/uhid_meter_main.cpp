@@ -9,12 +9,14 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/clock.h"
 #include "model/device_type.h"
 #include "sim/sim_hid_library.h"
+#include "sim/sim_program_options.h"
 #include "uhid_meter.h"
 
 namespace {
@@ -39,23 +41,6 @@ constexpr const char* kUsage =
     "  --replug-after-ms N         plug it in again N ms after it was pulled out\n"
     "  --mute-after N              leave every request after the Nth unanswered\n";
 
-struct UsageError {
-    std::string message;
-};
-
-std::uint32_t Number(const std::string& text, const std::string& what) {
-    std::size_t used = 0;
-    unsigned long value = 0;
-    try {
-        value = std::stoul(text, &used, 10);
-    } catch (...) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || text.front() == '-' || value > 0xFFFFFFFFul)
-        throw UsageError{"invalid " + what + ": " + text};
-    return static_cast<std::uint32_t>(value);
-}
-
 struct MeterChoice {
     std::int32_t deviceType = tessaro::kDeviceTypeSound;
     std::string product;
@@ -74,50 +59,47 @@ int main(int argc, char** argv) {
             const std::string arg = argv[i];
             auto value = [&]() -> std::string {
                 if (i + 1 >= argc)
-                    throw UsageError{arg + " needs a value"};
+                    throw sim::OptionError{arg + " needs a value"};
                 return argv[++i];
             };
             auto meter = [&]() -> MeterChoice& {
                 if (choices.empty())
-                    throw UsageError{arg + " belongs after a --meter"};
+                    throw sim::OptionError{arg + " belongs after a --meter"};
                 return choices.back();
             };
             if (arg == "--help" || arg == "-h") {
                 std::cout << kUsage;
                 return 0;
             } else if (arg == "--meter") {
-                const std::string kind = value();
-                if (kind != "sound" && kind != "light")
-                    throw UsageError{"unknown meter: " + kind + " (sound or light)"};
-                choices.push_back({kind == "sound" ? kDeviceTypeSound : kDeviceTypeLight, {}, {}});
+                choices.push_back({sim::ParseMeterKind(value()), {}, {}});
             } else if (arg == "--samples") {
-                const std::uint32_t n = Number(value(), "sample count");
+                const std::uint32_t n = sim::ParseOptionNumber(value(), "sample count");
                 if (n > 0xFFFF)
-                    throw UsageError{"invalid sample count: " + std::to_string(n)};
+                    throw sim::OptionError{"invalid sample count: " + std::to_string(n)};
                 options.storedSamples = static_cast<std::uint16_t>(n);
             } else if (arg == "--interval") {
-                options.intervalSeconds = Number(value(), "interval");
+                options.intervalSeconds = sim::ParseOptionNumber(value(), "interval");
             } else if (arg == "--seed") {
-                options.seed = Number(value(), "seed");
+                options.seed = sim::ParseOptionNumber(value(), "seed");
             } else if (arg == "--start-time") {
-                startTime = Number(value(), "start time");
+                startTime = sim::ParseOptionNumber(value(), "start time");
             } else if (arg == "--product") {
                 meter().product = value();
             } else if (arg == "--unplug-after-packets") {
-                meter().faults.unplugAfterPackets = Number(value(), "packet count");
+                meter().faults.unplugAfterPackets = sim::ParseOptionNumber(value(), "packet count");
             } else if (arg == "--unplug-after-reports") {
-                meter().faults.unplugAfterReports = Number(value(), "report count");
+                meter().faults.unplugAfterReports = sim::ParseOptionNumber(value(), "report count");
             } else if (arg == "--replug-after-ms") {
-                meter().faults.replugAfterMs = Number(value(), "time");
+                meter().faults.replugAfterMs = sim::ParseOptionNumber(value(), "time");
             } else if (arg == "--mute-after") {
-                meter().faults.muteAfterReports = Number(value(), "report count");
+                meter().faults.muteAfterReports = sim::ParseOptionNumber(value(), "report count");
             } else {
-                throw UsageError{"unknown option: " + arg};
+                throw sim::OptionError{"unknown option: " + arg};
             }
         }
         if (choices.empty())
-            throw UsageError{"give at least one --meter"};
-    } catch (const UsageError& error) {
+            throw sim::OptionError{"give at least one --meter"};
+    } catch (const sim::OptionError& error) {
         std::cerr << "tessaro-uhid-meter: " << error.message << "\n\n" << kUsage;
         return 2;
     }
@@ -126,15 +108,13 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<uhid::UhidMeter>> meters;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         // Built as tessaro-meter-sim builds its meters, so the same options give the same meters.
-        sim::SimMeterConfig config = sim::DefaultMeterConfig(choices[i].deviceType, i);
-        if (!choices[i].product.empty())
-            config.product = choices[i].product;
-        config.storedSamples = options.storedSamples;
-        config.intervalSeconds = options.intervalSeconds;
-        config.seed = options.seed + static_cast<std::uint32_t>(i);
+        const MeterChoice& choice = choices[i];
+        sim::SimMeterConfig config = sim::ProgramMeterConfig(
+            choice.deviceType, i, options,
+            choice.product.empty() ? std::nullopt : std::optional<std::string>(choice.product));
         config.startDeviceTime = startTime;
         meters.push_back(
-            std::make_unique<uhid::UhidMeter>(std::move(config), clock, choices[i].faults));
+            std::make_unique<uhid::UhidMeter>(std::move(config), clock, choice.faults));
         std::string error;
         if (!meters.back()->Plug(error)) {
             std::cerr << "tessaro-uhid-meter: " << error << "\n";
