@@ -3,8 +3,6 @@
 #include <filesystem>
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSettings>
@@ -100,12 +98,7 @@ TEST_F(OddNameTest, OpenAndDropOpenIt) {
     data.setData(QStringLiteral("text/uri-list"),
                  "file://" + EncodeFileName(dropped).toPercentEncoding("/") + "\r\n");
     ASSERT_EQ(data.urls().size(), 1);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &drop);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(DropOnFrame(data));
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(frame->Recording().Path(), BytesOf(dropped));
     EXPECT_EQ(frame->Recording().Record().deviceType, kDeviceTypeSound);

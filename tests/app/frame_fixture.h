@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
@@ -78,6 +83,34 @@ protected:
     void MakeFrameWithMeterView() {
         MakeFrame();
         frame->SendCommand(CommandId::MeterView);
+    }
+
+    // Shows the Record tab, closes it and shows it again: `shown` is called with the tab each
+    // step leaves in front, `whileClosed` once the Record tab is closed.
+    void ReopenRecordTab(const std::function<void(CChildFrame*)>& shown,
+                         const std::function<void()>& whileClosed = {}) {
+        frame->SendCommand(CommandId::RecordView);
+        shown(frame->RecordChild());
+        frame->RecordChild()->close();
+        shown(frame->MeterChild());
+        if (whileClosed)
+            whileClosed();
+        frame->SendCommand(CommandId::RecordView);
+        shown(frame->RecordChild());
+    }
+
+    // Drags `data` onto the main frame and drops it there, as a file manager does; false when
+    // the frame refuses the drag, and nothing is dropped then.
+    [[nodiscard]] bool DropOnFrame(const QMimeData& data) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.get(), &drop);
+        QCoreApplication::processEvents();
+        return true;
     }
 
     [[nodiscard]] QString File(const QString& name) const { return files.filePath(name); }

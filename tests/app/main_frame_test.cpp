@@ -280,12 +280,7 @@ TEST_F(FrameTest, ClosingAndReopeningTheRecordTabKeepsEveryTabFillingTheArea) {
     fills(frame->MeterChild());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        frame->SendCommand(CommandId::RecordView);
-        fills(frame->RecordChild());
-        frame->RecordChild()->close();
-        fills(frame->MeterChild());
-        frame->SendCommand(CommandId::RecordView);
-        fills(frame->RecordChild());
+        ReopenRecordTab(fills);
         frame->SendCommand(CommandId::MeterView);
         fills(frame->MeterChild());
     }

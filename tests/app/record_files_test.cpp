@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
@@ -132,12 +131,7 @@ TEST_F(FrameTest, DropOpensOnlyTheFirstFileWhateverTheCaseOfItsExtension) {
     // Real drag and drop events, as a file manager sends them.
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(lower), QUrl::fromLocalFile(other)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame.get(), &drop);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(DropOnFrame(data));
 
     EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), lower);
     EXPECT_EQ(frame->Recording().Record().deviceType, kDeviceTypeSound);

@@ -102,13 +102,7 @@ TEST_F(WindowManagerTest, ClosingTheRecordTabLeavesTheMeterTabFillingTheArea) {
     fills(frame->MeterChild());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        frame->SendCommand(CommandId::RecordView);
-        fills(frame->RecordChild());
-        frame->RecordChild()->close();
-        fills(frame->MeterChild());
-        EXPECT_FALSE(frame->RecordChild()->isVisible());
-        frame->SendCommand(CommandId::RecordView);
-        fills(frame->RecordChild());
+        ReopenRecordTab(fills, [this] { EXPECT_FALSE(frame->RecordChild()->isVisible()); });
         // The trend with its time axis ends inside the area.
         const CTrendWave& chart = frame->RecordView()->Chart();
         const QPoint bottom = chart.mapTo(area.viewport(), QPoint(0, chart.height() - 1));
