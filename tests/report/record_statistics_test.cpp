@@ -84,13 +84,9 @@ TEST(ComputeStatistics, SoundAgainstIndependentCalculations) {
     };
     for (const SoundCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MeterParam param;
-        param.SetNoiseLevel(c.weighting);
-        param.SetNoiseAlarmLow(c.lowTenths);
-        param.SetNoiseAlarmHigh(c.highTenths);
-        const RecordData record =
-            test::MakeRecord(kDeviceTypeSound, Floats(c.levels), Device(2015, 3, 5, 10, 0, 0),
-                             c.interval, c.unit, param);
+        const RecordData record = test::MakeRecord(
+            kDeviceTypeSound, Floats(c.levels), Device(2015, 3, 5, 10, 0, 0), c.interval, c.unit,
+            test::SoundAlarms(c.lowTenths, c.highTenths, c.weighting));
         const RecordStatistics s = ComputeStatistics(FillRecords(record, std::nullopt));
 
         const auto n = static_cast<std::int64_t>(c.levels.size());
@@ -160,13 +156,9 @@ TEST(ComputeStatistics, LightAgainstIndependentCalculations) {
     };
     for (const LightCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MeterParam param;
-        param.SetLuxUnit(c.footCandles ? 1 : 0);
-        param.SetLuxAlarmLow(c.lowLux);
-        param.SetLuxAlarmHigh(c.highLux);
-        const RecordData record =
-            test::MakeRecord(kDeviceTypeLight, Floats(c.lux), Device(2015, 3, 5, 0, 0, 0),
-                             c.interval, c.unit, param);
+        const RecordData record = test::MakeRecord(
+            kDeviceTypeLight, Floats(c.lux), Device(2015, 3, 5, 0, 0, 0), c.interval, c.unit,
+            test::LightAlarms(c.lowLux, c.highLux, c.footCandles));
         const RecordStatistics s = ComputeStatistics(FillRecords(record, std::nullopt));
 
         const double scale = c.footCandles ? 1 / kLuxPerFc : 1.0;
@@ -261,11 +253,9 @@ TEST(ComputeStatistics, DarkRecordingHasNoUniformityAndNoIntervalNoTimes) {
 TEST(ComputeStatistics, LevelAtAnAlarmLimitIsNeitherAboveNorBelow) {
     // 85.1 dB is kept as the float 85.09999847; the limit 851 tenths is 85.1 exactly.
     TzGuard tz("UTC0");
-    MeterParam param;
-    param.SetNoiseAlarmLow(851);
-    param.SetNoiseAlarmHigh(851);
-    const RecordData record = test::MakeRecord(kDeviceTypeSound, {85.1f, 85.2f, 85.0f, 85.1f},
-                                               Device(2015, 3, 5, 10, 0, 0), 1, 0, param);
+    const RecordData record =
+        test::MakeRecord(kDeviceTypeSound, {85.1f, 85.2f, 85.0f, 85.1f},
+                         Device(2015, 3, 5, 10, 0, 0), 1, 0, test::SoundAlarms(851, 851));
     const RecordStatistics s = ComputeStatistics(FillRecords(record, std::nullopt));
     EXPECT_EQ(s.secondsAboveHigh, 1);
     EXPECT_EQ(s.secondsBelowLow, 1);

@@ -31,11 +31,9 @@ std::vector<SummaryRow> RowsOf(const RecordData& record,
 
 TEST(SummaryRows, SoundAsPrinted) {
     TzGuard tz("UTC0");
-    MeterParam param;
-    param.SetNoiseAlarmLow(450);
-    param.SetNoiseAlarmHigh(550);
-    const RecordData record = test::MakeRecord(kDeviceTypeSound, {40.0f, 50.0f, 60.0f, 50.0f},
-                                               Device(2015, 3, 5, 23, 59, 0), 30, 0, param);
+    const RecordData record =
+        test::MakeRecord(kDeviceTypeSound, {40.0f, 50.0f, 60.0f, 50.0f},
+                         Device(2015, 3, 5, 23, 59, 0), 30, 0, test::SoundAlarms(450, 550));
     const Rows expected = {
         {"Samples", "4"},
         {"First Time", "05/03/2015 23:59:00"},
@@ -55,13 +53,10 @@ TEST(SummaryRows, SoundAsPrinted) {
 
 TEST(SummaryRows, LightInFootCandlesAsPrinted) {
     TzGuard tz("UTC0");
-    MeterParam param;
-    param.SetLuxUnit(1);
-    param.SetLuxAlarmLow(1200);
-    param.SetLuxAlarmHigh(5000);
     // 100 and 200 fc for an hour each.
-    const RecordData record = test::MakeRecord(kDeviceTypeLight, {1076.391f, 2152.782f},
-                                               Device(2015, 3, 5, 10, 0, 0), 1, 2, param);
+    const RecordData record =
+        test::MakeRecord(kDeviceTypeLight, {1076.391f, 2152.782f}, Device(2015, 3, 5, 10, 0, 0), 1,
+                         2, test::LightAlarms(1200, 5000, true));
     const Rows expected = {
         {"Samples", "2"},
         {"First Time", "05/03/2015 10:00:00"},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "model/device_type.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
+#include "report/list_table.h"
 
 namespace tessaro::test {
 
@@ -54,6 +56,38 @@ inline std::vector<std::uint8_t> Utf16LeBytes(std::u16string_view text, bool wit
         bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
     return bytes;
+}
+
+// A sound meter's recording parameters with the alarm limits in tenths of a dB, A (0) or C (1)
+// weighted.
+inline MeterParam SoundAlarms(std::uint16_t lowTenths, std::uint16_t highTenths,
+                              std::uint8_t weighting = 0) {
+    MeterParam param;
+    param.SetNoiseLevel(weighting);
+    param.SetNoiseAlarmLow(lowTenths);
+    param.SetNoiseAlarmHigh(highTenths);
+    return param;
+}
+
+// A light meter's recording parameters with the alarm limits in lux, shown in lux or
+// foot-candles.
+inline MeterParam LightAlarms(std::uint32_t lowLux, std::uint32_t highLux,
+                              bool footCandles = false) {
+    MeterParam param;
+    param.SetLuxUnit(footCandles ? 1 : 0);
+    param.SetLuxAlarmLow(lowLux);
+    param.SetLuxAlarmHigh(highLux);
+    return param;
+}
+
+// A list table of `columns` and `rows`, as the report layer fills one.
+inline ListTable Table(std::vector<std::u16string> columns,
+                       std::vector<std::vector<std::u16string>> rows) {
+    ListTable table;
+    table.columns = std::move(columns);
+    for (auto& row : rows)
+        table.AddRow(std::move(row));
+    return table;
 }
 
 }  // namespace tessaro::test

@@ -12,18 +12,10 @@ namespace tessaro {
 namespace {
 
 using test::Device;
+using test::Table;
 using test::TempFolder;
 using test::TzGuard;
 using test::Utf16LeBytes;
-
-ListTable Table(std::vector<std::u16string> columns,
-                std::vector<std::vector<std::u16string>> rows) {
-    ListTable table;
-    table.columns = std::move(columns);
-    for (auto& row : rows)
-        table.AddRow(std::move(row));
-    return table;
-}
 
 TEST(WriteListText, ExactBytes) {
     const ListTable params =

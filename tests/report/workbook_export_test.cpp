@@ -26,24 +26,15 @@
 namespace tessaro {
 namespace {
 
+using test::Table;
 using test::TempFolder;
-
-ListTable Table(std::vector<std::u16string> columns,
-                std::vector<std::vector<std::u16string>> rows) {
-    ListTable table;
-    table.columns = std::move(columns);
-    for (auto& row : rows)
-        table.AddRow(std::move(row));
-    return table;
-}
 
 bool HaveUnzip() {
     return std::system("unzip -v >/dev/null 2>&1") == 0;
 }
 
-// One part of the workbook's zip container, read with unzip.
-std::string Part(const std::filesystem::path& book, const char* part) {
-    const std::string command = "unzip -p '" + book.string() + "' " + part;
+// What a shell command prints on its standard output.
+std::string CommandOutput(const std::string& command) {
     std::string out;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
@@ -53,6 +44,12 @@ std::string Part(const std::filesystem::path& book, const char* part) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// One part of the workbook's zip container, read with unzip.
+std::string Part(const std::filesystem::path& book, const char* part) {
+    const std::string command = "unzip -p '" + book.string() + "' " + part;
+    return CommandOutput(command);
 }
 
 const ListTable kParams = Table({u"Record Parameters", u"Content"},
@@ -533,15 +530,7 @@ for label, value in summary.iter_rows(min_row=2, values_only=True):
 )";
     const std::string command =
         "/usr/bin/python3 '" + script.string() + "' '" + book.string() + "' 2>&1";
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(pipe);
-    }
-    return out;
+    return CommandOutput(command);
 }
 
 TEST(ExportWorkbook, ASpreadsheetReaderSeesDatesAndNumbers) {
