@@ -14,13 +14,10 @@ namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Slurp;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using CliRun = test::ChildRun;
-
-std::string Slurp(const fs::path& path) {
-    return test::ChildProcess::Slurp(path);
-}
 
 // Runs tessaro-cli in `folder` with the environment less any display, Qt platform or HID
 // socket, plus `extraEnv`.

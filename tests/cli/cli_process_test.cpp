@@ -21,13 +21,10 @@ namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Slurp;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using Child = test::ChildProcess;
-
-std::string Slurp(const fs::path& path) {
-    return Child::Slurp(path);
-}
 
 class CliProcessTest : public ::testing::Test {
 protected:

@@ -17,6 +17,12 @@ extern char** environ;
 
 namespace tessaro::test {
 
+// The whole of a file, as bytes.
+inline std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // How a child process is started besides its arguments.
 struct ChildSetup {
     // Added to this process's environment.
@@ -97,11 +103,6 @@ public:
     }
     [[nodiscard]] std::string Out() const { return Slurp(out_); }
     [[nodiscard]] std::string Err() const { return Slurp(err_); }
-
-    static std::string Slurp(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
 
 private:
     static inline int counter_ = 0;
