@@ -109,7 +109,8 @@ constinit const MeterProfile kSoundMeter{
     .legendSet = 0,
     .trendRoundUp = 9.9,
     .trendTopUnit = 10,
-    .simulated = {"SND0000001", u"Workshop noise", 350, 850},
+    .simulated = {"RXA Sound Level Logger", "sound", "SND", "SND0000001", u"Workshop noise", 350,
+                  850},
 };
 
 constinit const MeterProfile kLightMeter{
@@ -136,7 +137,7 @@ constinit const MeterProfile kLightMeter{
     .legendSet = 1,
     .trendRoundUp = 99.9,
     .trendTopUnit = 100,
-    .simulated = {"LUX0000001", u"Office light", 50, 1000},
+    .simulated = {"RXB Light Logger", "light", "LUX", "LUX0000001", u"Office light", 50, 1000},
 };
 
 namespace {

@@ -39,6 +39,9 @@ struct AlarmRange {
 
 // What a simulated meter of the model holds before anyone sets it up.
 struct SimulatedSetup {
+    std::string_view product;       // the USB product string
+    std::string_view pathName;      // the last part of its device path
+    std::string_view serialPrefix;  // its serial number is this and 1000000 + its ordinal
     std::string_view serialNumber;
     std::u16string_view testName;
     std::uint32_t alarmLow;  // in the block's unit: tenths of dB or lux

@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include "chart/trend_wave.h"
+#include "model/meter_profile.h"
 #include "model/record_data.h"
 #include "record_view/data_view.h"
 #include "record_view/data_view_export.h"
@@ -138,7 +139,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     form_.recordList->setUpdatesEnabled(true);
     EnableTrendControls();
 
-    const bool light = model_.DeviceType() == kDeviceTypeLight;
+    const bool light = Measures(model_.DeviceType(), MeterQuantity::Illuminance);
     const auto& legend = LegendRows(LegendSetOf(model_.DeviceType()));
     {
         ChartBatch batch(*this);

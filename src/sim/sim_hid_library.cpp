@@ -1,5 +1,7 @@
 #include "sim/sim_hid_library.h"
 
+#include "model/meter_profile.h"
+
 #include "model/device_type.h"
 
 namespace tessaro::sim {
@@ -17,10 +19,11 @@ std::optional<SimMeterSet> ParseSimMeterSet(std::string_view text) {
 SimMeterConfig DefaultMeterConfig(std::int32_t deviceType, std::size_t ordinal) {
     SimMeterConfig config;
     config.deviceType = deviceType;
-    const bool sound = deviceType == kDeviceTypeSound;
-    config.product = sound ? "RXA Sound Level Logger" : "RXB Light Logger";
-    config.path = "sim:/meter/" + std::to_string(ordinal) + (sound ? "/sound" : "/light");
-    config.serialNumber = (sound ? "SND" : "LUX") + std::to_string(1000000 + ordinal);
+    // A type that is no model is simulated as the sound meter, as the firmware model does.
+    const SimulatedSetup& setup = MeterProfileOr(deviceType, kSoundMeter).simulated;
+    config.product = std::string(setup.product);
+    config.path = "sim:/meter/" + std::to_string(ordinal) + "/" + std::string(setup.pathName);
+    config.serialNumber = std::string(setup.serialPrefix) + std::to_string(1000000 + ordinal);
     config.seed = static_cast<std::uint32_t>(ordinal + 1);
     return config;
 }
