@@ -16,12 +16,6 @@
 
 namespace {
 
-std::atomic<bool> gStop{false};
-
-extern "C" void OnSignal(int) {
-    gStop = true;
-}
-
 constexpr const char* kUsage =
     "Usage: tessaro-meter-sim --socket PATH [OPTIONS]\n"
     "\n"
@@ -139,11 +133,7 @@ int main(int argc, char** argv) {
         std::cerr << "tessaro-meter-sim: " << error << "\n";
         return 1;
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    std::atomic<bool>& stop = sim::StopOnInterrupt();
     std::signal(SIGPIPE, SIG_IGN);
 
     std::cout << "tessaro-meter-sim: listening on " << socketPath << "\n";
@@ -153,6 +143,6 @@ int main(int argc, char** argv) {
                   << config.storedSamples << " samples stored\n";
     }
     std::cout << std::flush;
-    server.Run(gStop);
+    server.Run(stop);
     return 0;
 }

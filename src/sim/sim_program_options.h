@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -34,5 +35,9 @@ struct OptionError {
 [[nodiscard]] SimMeterConfig ProgramMeterConfig(std::int32_t deviceType, std::size_t ordinal,
                                                 const SimulatedMetersOptions& options,
                                                 const std::optional<std::string>& product);
+
+// Installs the handlers of SIGINT and SIGTERM and returns the flag they raise: the programs run
+// until it is set.
+[[nodiscard]] std::atomic<bool>& StopOnInterrupt();
 
 }  // namespace tessaro::sim

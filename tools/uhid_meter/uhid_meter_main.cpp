@@ -21,12 +21,6 @@
 
 namespace {
 
-std::atomic<bool> gStop{false};
-
-extern "C" void OnSignal(int) {
-    gStop = true;
-}
-
 constexpr const char* kUsage =
     "usage: tessaro-uhid-meter [--samples N] [--interval SECONDS] [--seed N] [--start-time T]\n"
     "                          --meter sound|light [METER OPTIONS] [--meter ...]\n"
@@ -122,13 +116,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    std::atomic<bool>& stop = sim::StopOnInterrupt();
 
-    while (!gStop) {
+    while (!stop) {
         std::vector<pollfd> fds;
         std::vector<uhid::UhidMeter*> polled;
         int timeoutMs = 200;  // short, so a signal or a due replug is seen soon
