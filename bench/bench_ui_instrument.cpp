@@ -23,7 +23,7 @@
 #include "model/record_file.h"
 #include "sim/meter_source.h"
 #include "sim/sim_hid_library.h"
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 namespace {
 

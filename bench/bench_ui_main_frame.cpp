@@ -14,7 +14,7 @@
 #include "app/recent_file_list.h"
 #include "link/clock.h"
 #include "sim/sim_hid_library.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 #include "widgets/prompter.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
-#include "widgets/app_state.h"
-#include "widgets/file_names.h"
+#include "ui_base/app_state.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 

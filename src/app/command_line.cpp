@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 

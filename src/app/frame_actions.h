@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 class QAction;
 class QActionGroup;

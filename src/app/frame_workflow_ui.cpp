@@ -12,9 +12,9 @@
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "protocol/command_workflows.h"
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 namespace tessaro {
 

@@ -27,10 +27,10 @@
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

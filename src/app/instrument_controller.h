@@ -9,7 +9,7 @@
 
 #include "app/lamp_blink.h"
 #include "sim/meter_source.h"
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 class QMenu;
 

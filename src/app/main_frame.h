@@ -12,7 +12,7 @@
 
 #include "app/help_opener.h"
 #include "sim/meter_source.h"
-#include "widgets/view_host.h"
+#include "ui_base/view_host.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -20,8 +20,8 @@
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
-#include "widgets/app_state.h"
-#include "widgets/file_names.h"
+#include "ui_base/app_state.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 

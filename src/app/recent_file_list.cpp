@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 

@@ -7,11 +7,11 @@
 #include "model/record_file.h"
 #include "record_view/data_view.h"
 #include "report/export_format.h"
-#include "widgets/app_state.h"
-#include "widgets/file_names.h"
+#include "ui_base/app_state.h"
+#include "ui_base/file_names.h"
+#include "ui_base/view_host.h"
+#include "ui_base/wait_cursor.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
-#include "widgets/wait_cursor.h"
 
 namespace tessaro {
 

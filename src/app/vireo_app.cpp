@@ -6,7 +6,7 @@
 #include "app/app_settings.h"
 #include "app/main_frame.h"
 #include "app/record_files.h"
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 

@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/recent_file_list.h"
 #include "sim/meter_source.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 
 namespace tessaro {
 

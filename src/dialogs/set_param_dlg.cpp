@@ -9,9 +9,9 @@
 
 #include "dialogs/set_param_layout.h"
 #include "model/meter_profile.h"
+#include "ui_base/qt_text.h"
 #include "widgets/form_units.h"
 #include "widgets/prompter.h"
-#include "widgets/qt_text.h"
 
 namespace tessaro {
 

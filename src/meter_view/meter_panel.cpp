@@ -11,7 +11,7 @@
 #include "model/meter_profile.h"
 #include "model/meter_texts.h"
 #include "model/test_ctrl.h"
-#include "widgets/qt_text.h"
+#include "ui_base/qt_text.h"
 
 namespace tessaro {
 

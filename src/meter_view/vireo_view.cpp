@@ -16,11 +16,11 @@
 #include "meter_view/panel_geometry.h"
 #include "model/meter_param.h"
 #include "report/param_rows.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 #include "widgets/form_units.h"
 #include "widgets/my_list_ctrl.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

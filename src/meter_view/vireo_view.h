@@ -6,7 +6,7 @@
 
 #include "model/meter_texts.h"
 #include "model/param_list.h"
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 class QCheckBox;
 class QComboBox;

@@ -24,11 +24,11 @@
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
 #include "report/param_rows.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/qt_text.h"
+#include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
 #include "widgets/prompter.h"
-#include "widgets/qt_text.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

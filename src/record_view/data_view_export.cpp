@@ -23,10 +23,10 @@
 #include "render/record_report.h"
 #include "report/export_format.h"
 #include "report/param_rows.h"
-#include "widgets/app_state.h"
-#include "widgets/file_names.h"
+#include "ui_base/app_state.h"
+#include "ui_base/file_names.h"
+#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

@@ -16,8 +16,8 @@
 #include "record_view/record_view_model.h"
 #include "record_view/trend_legend.h"
 #include "report/record_summary.h"
+#include "ui_base/qt_text.h"
 #include "widgets/my_list_ctrl.h"
-#include "widgets/qt_text.h"
 
 namespace tessaro {
 

@@ -23,9 +23,9 @@
 #include "record_view/trend_legend.h"
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
+#include "ui_base/qt_text.h"
+#include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
-#include "widgets/qt_text.h"
-#include "widgets/view_host.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "model/meter_profile.h"
-#include "widgets/qt_text.h"
+#include "ui_base/qt_text.h"
 
 namespace tessaro {
 

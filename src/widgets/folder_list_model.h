@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <QIcon>
 
-#include "widgets/folder_listing.h"
+#include "ui_base/folder_listing.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "report/param_rows.h"
-#include "widgets/qt_text.h"
+#include "ui_base/qt_text.h"
 
 namespace tessaro {
 

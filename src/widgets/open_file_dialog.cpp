@@ -17,9 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
+#include "ui_base/folder_listing.h"
 #include "widgets/folder_list_model.h"
-#include "widgets/folder_listing.h"
 
 namespace tessaro {
 

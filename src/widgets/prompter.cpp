@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 #include "widgets/open_file_dialog.h"
 
 namespace tessaro {

@@ -11,7 +11,7 @@
 #include "app/recent_file_list.h"
 #include "app/vireo_app.h"
 #include "frame_fixture.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 
 namespace tessaro {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 namespace {

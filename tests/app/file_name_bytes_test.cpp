@@ -18,7 +18,7 @@
 #include "frame_fixture.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 namespace {

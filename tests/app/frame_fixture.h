@@ -26,9 +26,9 @@
 #include "model/record_file.h"
 #include "sim/sim_hid_library.h"
 #include "support/record_builder.h"
+#include "ui_base/app_state.h"
+#include "ui_base/file_names.h"
 #include "ui_support/scripted_prompter.h"
-#include "widgets/app_state.h"
-#include "widgets/file_names.h"
 
 namespace tessaro::test {
 

@@ -18,9 +18,9 @@
 #include "protocol/meter_protocol.h"
 #include "protocol/workflow_ui.h"
 #include "sim/sim_hid_library.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
 
 namespace tessaro::meter_test {
 

@@ -15,7 +15,7 @@
 
 #include "record_view/data_view_fixture.h"
 #include "record_view/export_name.h"
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro::test {
 namespace {

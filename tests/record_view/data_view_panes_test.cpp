@@ -13,7 +13,7 @@
 #include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
 #include "record_view/trend_legend.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 #include "widgets/my_list_ctrl.h"
 
 namespace tessaro::test {

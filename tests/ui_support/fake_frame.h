@@ -25,9 +25,9 @@
 #include "record_view/data_view.h"
 #include "scripted_prompter.h"
 #include "sim/meter_source.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
-#include "widgets/view_host.h"
 
 namespace tessaro::test {
 

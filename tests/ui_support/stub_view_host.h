@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "model/current_recording.h"
-#include "widgets/app_state.h"
-#include "widgets/view_host.h"
+#include "ui_base/app_state.h"
+#include "ui_base/view_host.h"
 
 namespace tessaro::test {
 

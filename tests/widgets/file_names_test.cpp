@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/file_names.h"
-#include "widgets/folder_listing.h"
+#include "ui_base/file_names.h"
+#include "ui_base/folder_listing.h"
 
 namespace tessaro {
 namespace {

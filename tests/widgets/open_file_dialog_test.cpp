@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 #include "widgets/open_file_dialog.h"
 
 namespace tessaro {

@@ -21,7 +21,7 @@
 #include "record_view/fake_view_host.h"
 #include "record_view/record_list_model.h"
 #include "record_view/sim_recording.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr)

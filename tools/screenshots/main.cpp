@@ -33,7 +33,7 @@
 #include "model/record_data.h"
 #include "model/record_file.h"
 #include "sim/sim_hid_library.h"
-#include "widgets/app_state.h"
+#include "ui_base/app_state.h"
 #include "widgets/prompter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/folder_listing.h"
+#include "ui_base/folder_listing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 #if !defined(Q_OS_WIN)
 #include <dirent.h>

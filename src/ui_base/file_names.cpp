@@ -1,4 +1,4 @@
-#include "widgets/file_names.h"
+#include "ui_base/file_names.h"
 
 #include <system_error>
 

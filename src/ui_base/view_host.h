@@ -4,7 +4,7 @@
 #include <ctime>
 #include <vector>
 
-#include "widgets/command_ids.h"
+#include "ui_base/command_ids.h"
 
 class QPixmap;
 class QString;
