@@ -11,13 +11,11 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "model/device_time.h"
 #include "model/device_type.h"
-#include "model/meter_param.h"
 #include "model/record_data.h"
-#include "model/record_file.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
+#include "support/largest_recording.h"
 
 namespace {
 
@@ -25,28 +23,7 @@ using namespace tessaro;
 
 // The largest sound recording, one sample a minute, levels that wander like a day's.
 RecordData LargestRecording() {
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-    const std::size_t count = RecordTypeOf(kDeviceTypeSound)->mostSamples;
-    MeterParam param;
-    param.SetSerialNumber("SND1000000");
-    param.SetTestName(u"Workshop noise");
-    param.SetIntervalValue(1);
-    param.SetIntervalUnit(1);
-    param.SetStartTime(static_cast<std::uint32_t>(DaysFromCivil(2015, 3, 5) * 86400 + 37230));
-    param.SetTestRecords(static_cast<std::uint16_t>(count));
-    param.SetNoiseAlarmLow(400);
-    param.SetNoiseAlarmHigh(700);
-    RecordData record;
-    record.header.SetParam(param);
-    record.deviceType = kDeviceTypeSound;
-    record.samples.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const double wave = std::sin(static_cast<double>(k) / 500.0);
-        record.samples[k] =
-            static_cast<float>((550 + 250 * wave + static_cast<double>((k * 7919) % 37)) / 10);
-    }
-    return record;
+    return bench::LargestRecording(kDeviceTypeSound);
 }
 
 std::filesystem::path Output(const char* name) {
