@@ -77,7 +77,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hi
     const MeterSourceOptions::Result meterSource = meters.Finish(hidEnvironment);
     if (meterSource.error)
         return Failed(Wording(*meterSource.error));
-    line.source = meterSource.spec;
+    line.source = meterSource.choice;
     if (meterSource.environmentError)
         line.environmentError =
             QStringLiteral("TESSARO_HID: ") + Wording(*meterSource.environmentError);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sim/meter_source_spec.h"
+#include "sim/meter_choice.h"
 
 namespace tessaro {
 
@@ -13,7 +13,7 @@ namespace tessaro {
 struct CommandLine {
     enum class Outcome { Run, Help, Version, Error };
     Outcome outcome = Outcome::Run;
-    MeterSourceSpec source;
+    MeterChoice source;
     QString file;   // the record file to open at start, as given; empty for none
     QString error;  // for Outcome::Error, one line for standard error
     // A TESSARO_HID the program cannot use. The program still starts (record files need no

@@ -131,8 +131,8 @@ InstrumentController::~InstrumentController() {
     Stop();
 }
 
-MeterSource InstrumentController::OpenMeters(const MeterSourceSpec& spec) {
-    return MeterSource::Open(spec, std::make_unique<EventLoopWaiter>());
+MeterSource InstrumentController::OpenMeters(const MeterChoice& choice) {
+    return MeterSource::Open(choice, std::make_unique<EventLoopWaiter>());
 }
 
 MeterSource InstrumentController::OnWorker(std::unique_ptr<SocketHidTransport> transport) {

@@ -61,9 +61,9 @@ public:
                          QObject* parent = nullptr);
     ~InstrumentController() override;
 
-    // Opens the meters `spec` names. Real meters and the socket transport are called on a worker
+    // Opens the meters `choice` names. Real meters and the socket transport are called on a worker
     // thread of their own, so the windows never wait on a meter.
-    [[nodiscard]] static MeterSource OpenMeters(const MeterSourceSpec& spec);
+    [[nodiscard]] static MeterSource OpenMeters(const MeterChoice& choice);
     // The meters served over `transport`, called on a worker thread.
     [[nodiscard]] static MeterSource OnWorker(std::unique_ptr<SocketHidTransport> transport);
 

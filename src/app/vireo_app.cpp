@@ -35,7 +35,7 @@ bool CVireoApp::InitInstance(const CommandLine& commandLine, MeterSource meters,
     state_.RecFolder = ToNativeString(ChooseRecFolder(appFolder_, documentsFolder_));
 
     CMainFrame::Options options;
-    options.simulatorMenu = commandLine.source.kind == MeterSourceSpec::Kind::Simulated;
+    options.simulatorMenu = commandLine.source.kind == MeterChoice::Kind::Simulated;
     frame_ =
         std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(meters), clock, options);
     frame_->show();

@@ -128,7 +128,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
     const MeterSourceOptions::Result source = meters.Finish(hidEnv == nullptr ? "" : hidEnv);
     if (source.error)
         throw UsageError{Wording(*source.error)};
-    g.source = source.spec;
+    g.source = source.choice;
     if (source.environmentError)
         g.hidEnvironmentError = "TESSARO_HID: " + Wording(*source.environmentError);
     if (i < argv.size()) {

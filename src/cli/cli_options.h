@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/meter_source_spec.h"
+#include "sim/meter_choice.h"
 
 namespace tessaro::cli {
 
 struct GlobalOptions {
-    MeterSourceSpec source;     // which meters the tool talks to
+    MeterChoice source;         // which meters the tool talks to
     std::optional<int> device;  // --device N: index among the admitted meters
     // A TESSARO_HID that cannot be read; only commands that talk to a meter refuse it.
     std::string hidEnvironmentError;

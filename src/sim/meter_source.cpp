@@ -54,15 +54,15 @@ MeterSource::~MeterSource() = default;
 MeterSource::MeterSource(MeterSource&&) noexcept = default;
 MeterSource& MeterSource::operator=(MeterSource&&) noexcept = default;
 
-MeterSource MeterSource::Open(const MeterSourceSpec& spec, std::unique_ptr<CallWaiter> waiter) {
-    switch (spec.kind) {
-        case MeterSourceSpec::Kind::Simulated:
+MeterSource MeterSource::Open(const MeterChoice& choice, std::unique_ptr<CallWaiter> waiter) {
+    switch (choice.kind) {
+        case MeterChoice::Kind::Simulated:
             return MeterSource(sim::MakeSimulatedMeters(
-                sim::ParseSimMeterSet(spec.simulate).value_or(sim::SimMeterSet::Both)));
-        case MeterSourceSpec::Kind::Socket:
-            return OverSocket(std::make_unique<SocketHidTransport>(spec.socketPath),
+                sim::ParseSimMeterSet(choice.simulate).value_or(sim::SimMeterSet::Both)));
+        case MeterChoice::Kind::Socket:
+            return OverSocket(std::make_unique<SocketHidTransport>(choice.socketPath),
                               std::move(waiter));
-        case MeterSourceSpec::Kind::Hardware:
+        case MeterChoice::Kind::Hardware:
             break;
     }
     return MeterSource(LibraryOn(std::make_unique<HidapiTransport>(), std::move(waiter)),

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/worker_transport.h"
-#include "sim/meter_source_spec.h"
+#include "sim/meter_choice.h"
 
 namespace tessaro {
 
@@ -24,10 +24,10 @@ class SimHidTransport;
 // type.
 class MeterSource {
 public:
-    // Opens what `spec` names. With a `waiter`, real meters and the socket are called on a worker
+    // Opens what `choice` names. With a `waiter`, real meters and the socket are called on a worker
     // thread of their own and the caller waits through it; without one, the calls are made on the
     // caller's thread. Simulated meters live in the program and are always called directly.
-    [[nodiscard]] static MeterSource Open(const MeterSourceSpec& spec,
+    [[nodiscard]] static MeterSource Open(const MeterChoice& choice,
                                           std::unique_ptr<CallWaiter> waiter = nullptr);
     // Meters served over `transport`, called on a worker thread when there is a `waiter`.
     [[nodiscard]] static MeterSource OverSocket(std::unique_ptr<SocketHidTransport> transport,

@@ -6,7 +6,7 @@
 namespace tessaro {
 namespace {
 
-using Kind = MeterSourceSpec::Kind;
+using Kind = MeterChoice::Kind;
 using Outcome = CommandLine::Outcome;
 
 TEST(CommandLineParse, SourcesFilesAndMistakes) {

@@ -220,7 +220,7 @@ TEST_F(CliFileTest, CommandLine) {
 
 TEST(CliOptions, HidFromTheEnvironmentOrTheCommandLine) {
     using namespace cli;
-    using Backend = MeterSourceSpec::Kind;
+    using Backend = MeterChoice::Kind;
     auto p = ParseCommandLine({"tessaro-cli", "list"}, "unix:/run/m.sock");
     EXPECT_EQ(p.global.source.kind, Backend::Socket);
     EXPECT_EQ(p.global.source.socketPath, "/run/m.sock");

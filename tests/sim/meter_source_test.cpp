@@ -13,7 +13,7 @@
 namespace tessaro {
 namespace {
 
-using Kind = MeterSourceSpec::Kind;
+using Kind = MeterChoice::Kind;
 using Fault = MeterOptionFault;
 
 // Hands every argument to the options as a program does; false for one they do not take.
@@ -57,9 +57,9 @@ TEST(MeterSourceOptions, TheCommandLineWinsOverTheEnvironment) {
         const auto result = Parse(c.args, c.env);
         ASSERT_FALSE(result.error);
         ASSERT_FALSE(result.environmentError);
-        EXPECT_EQ(result.spec.kind, c.kind);
-        EXPECT_EQ(result.spec.simulate, c.simulate);
-        EXPECT_EQ(result.spec.socketPath, c.socket);
+        EXPECT_EQ(result.choice.kind, c.kind);
+        EXPECT_EQ(result.choice.simulate, c.simulate);
+        EXPECT_EQ(result.choice.socketPath, c.socket);
     }
 }
 
@@ -93,7 +93,7 @@ TEST(MeterSourceOptions, AnUnusableEnvironmentIsToldApartAndMeansNoSource) {
     ASSERT_TRUE(result.environmentError);
     EXPECT_EQ(result.environmentError->fault, Fault::HidValue);
     EXPECT_EQ(result.environmentError->value, "serial:COM1");
-    EXPECT_EQ(result.spec.kind, Kind::Hardware);
+    EXPECT_EQ(result.choice.kind, Kind::Hardware);
 }
 
 TEST(MeterSourceOptions, LeavesOtherOptionsToTheProgram) {
@@ -123,10 +123,10 @@ TEST(MeterSource, NoMetersFindsNothingAndWatchesNothing) {
 }
 
 TEST(MeterSource, SimulatedMetersAnnounceTheirUnplugging) {
-    MeterSourceSpec spec;
-    spec.kind = Kind::Simulated;
-    spec.simulate = "light";
-    MeterSource source = MeterSource::Open(spec);
+    MeterChoice choice;
+    choice.kind = Kind::Simulated;
+    choice.simulate = "light";
+    MeterSource source = MeterSource::Open(choice);
     ASSERT_NE(source.Simulator(), nullptr);
     ASSERT_EQ(source.Simulator()->MeterCount(), 1u);
     EXPECT_EQ(source.Library().HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);

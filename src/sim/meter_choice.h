@@ -11,7 +11,7 @@ namespace tessaro {
 // Where the meters come from: real ones through hidapi, the in-process simulated meters, or a
 // tessaro-meter-sim process over a Unix socket. Both programs read it from the same options
 // (--simulate[=sound|light|both], --hid VALUE) and the same variable (TESSARO_HID).
-struct MeterSourceSpec {
+struct MeterChoice {
     enum class Kind { Hardware, Simulated, Socket };
     Kind kind = Kind::Hardware;
     std::string simulate = "both";  // "sound", "light" or "both" for Kind::Simulated
@@ -26,7 +26,7 @@ inline constexpr const char* kHidEnvironmentVariable = "TESSARO_HID";
 
 // The source a --hid value or TESSARO_HID names: "unix:PATH" for the socket, "hidapi" or empty
 // for real meters; nothing for anything else.
-[[nodiscard]] std::optional<MeterSourceSpec> ParseHidValue(std::string_view value);
+[[nodiscard]] std::optional<MeterChoice> ParseHidValue(std::string_view value);
 
 // What is wrong with the meter options. Each program words it in its own way.
 enum class MeterOptionFault {
@@ -52,10 +52,10 @@ public:
     [[nodiscard]] const std::optional<MeterOptionError>& Error() const { return error_; }
 
     struct Result {
-        MeterSourceSpec spec;
+        MeterChoice choice;
         // A fault of the command line; the program refuses to start.
         std::optional<MeterOptionError> error;
-        // A TESSARO_HID that names no source; `spec` is real meters then, and the program
+        // A TESSARO_HID that names no source; `choice` is real meters then, and the program
         // decides whether to go on without meters.
         std::optional<MeterOptionError> environmentError;
     };
@@ -66,7 +66,7 @@ public:
 private:
     bool simulate_ = false;
     bool hid_ = false;
-    MeterSourceSpec spec_;
+    MeterChoice choice_;
     std::optional<MeterOptionError> error_;
 };
 

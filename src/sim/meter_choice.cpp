@@ -1,4 +1,4 @@
-#include "sim/meter_source_spec.h"
+#include "sim/meter_choice.h"
 
 #include <cstdlib>
 
@@ -17,14 +17,14 @@ std::string HidEnvironment() {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::optional<MeterSourceSpec> ParseHidValue(std::string_view value) {
+std::optional<MeterChoice> ParseHidValue(std::string_view value) {
     if (value.empty() || value == "hidapi")
-        return MeterSourceSpec{};
+        return MeterChoice{};
     if (value.starts_with(kUnixScheme) && value.size() > kUnixScheme.size()) {
-        MeterSourceSpec spec;
-        spec.kind = MeterSourceSpec::Kind::Socket;
-        spec.socketPath = std::string(value.substr(kUnixScheme.size()));
-        return spec;
+        MeterChoice choice;
+        choice.kind = MeterChoice::Kind::Socket;
+        choice.socketPath = std::string(value.substr(kUnixScheme.size()));
+        return choice;
     }
     return std::nullopt;
 }
@@ -35,7 +35,7 @@ std::size_t MeterSourceOptions::Take(std::span<const std::string> rest) {
     const std::string_view arg = rest.front();
     if (arg == kSimulateOption) {
         simulate_ = true;
-        spec_.simulate = "both";
+        choice_.simulate = "both";
         return 1;
     }
     if (arg.starts_with(kSimulateOption) && arg.size() > kSimulateOption.size() &&
@@ -44,7 +44,7 @@ std::size_t MeterSourceOptions::Take(std::span<const std::string> rest) {
         if (which != "sound" && which != "light" && which != "both")
             error_ = MeterOptionError{MeterOptionFault::SimulateValue, std::string(which)};
         simulate_ = true;
-        spec_.simulate = std::string(which);
+        choice_.simulate = std::string(which);
         return 1;
     }
     std::size_t taken = 1;
@@ -64,8 +64,8 @@ std::size_t MeterSourceOptions::Take(std::span<const std::string> rest) {
     }
     hid_ = true;
     if (auto named = ParseHidValue(value)) {
-        named->simulate = spec_.simulate;
-        spec_ = std::move(*named);
+        named->simulate = choice_.simulate;
+        choice_ = std::move(*named);
     } else {
         error_ = MeterOptionError{MeterOptionFault::HidValue, std::string(value)};
     }
@@ -82,16 +82,16 @@ MeterSourceOptions::Result MeterSourceOptions::Finish(std::string_view environme
         result.error = MeterOptionError{MeterOptionFault::SimulateAndHid, {}};
         return result;
     }
-    result.spec = spec_;
+    result.choice = choice_;
     if (simulate_) {
-        result.spec.kind = MeterSourceSpec::Kind::Simulated;
-        result.spec.socketPath.clear();
+        result.choice.kind = MeterChoice::Kind::Simulated;
+        result.choice.socketPath.clear();
         return result;
     }
     if (hid_)
         return result;
     if (auto named = ParseHidValue(environment))
-        result.spec = std::move(*named);
+        result.choice = std::move(*named);
     else
         result.environmentError =
             MeterOptionError{MeterOptionFault::HidValue, std::string(environment)};
