@@ -121,6 +121,12 @@ BrowseChoice BrowseOptions::Choice(std::time_t now) const {
             throw UsageError{"--from expects a date YYYY-MM-DD, not '" + *from + "'"};
         if (!last)
             throw UsageError{"--to expects a date YYYY-MM-DD, not '" + *to + "'"};
+        // A meter's clock counts no other dates; the range is the report layer's.
+        const std::string range = " expects a date from 1970-01-01 to 2106-02-07, not '";
+        if (CheckBrowseDate(*first))
+            throw UsageError{"--from" + range + *from + "'"};
+        if (CheckBrowseDate(*last))
+            throw UsageError{"--to" + range + *to + "'"};
         return BrowseDateRange(*first, *last);
     }
     return BrowseAll();

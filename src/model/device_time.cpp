@@ -64,9 +64,17 @@ std::uint32_t ToDeviceTime(std::time_t t) {
 }
 
 CivilTime SplitDeviceTime(std::uint32_t deviceTime) {
+    return SplitCivilSeconds(deviceTime);
+}
+
+CivilTime SplitCivilSeconds(std::int64_t seconds) {
     CivilTime c{};
-    const std::int64_t days = deviceTime / kSecondsPerDay;
-    const std::int64_t rest = deviceTime % kSecondsPerDay;
+    std::int64_t days = seconds / kSecondsPerDay;
+    std::int64_t rest = seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
     CivilFromDays(days, c.year, c.month, c.day);
     c.hour = static_cast<int>(rest / 3600);
     c.minute = static_cast<int>(rest / 60 % 60);
@@ -75,9 +83,13 @@ CivilTime SplitDeviceTime(std::uint32_t deviceTime) {
 }
 
 std::time_t FromDeviceTime(std::uint32_t deviceTime) {
-    if (deviceTime == 0)
+    return FromCivilSeconds(deviceTime);
+}
+
+std::time_t FromCivilSeconds(std::int64_t seconds) {
+    if (seconds == 0)
         return 0;
-    const CivilTime c = SplitDeviceTime(deviceTime);
+    const CivilTime c = SplitCivilSeconds(seconds);
     std::tm local{};
     local.tm_year = c.year - 1900;
     local.tm_mon = c.month - 1;

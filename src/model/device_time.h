@@ -15,6 +15,9 @@ namespace tessaro {
 // The instant whose local wall-clock time is the device time; the system decides on daylight
 // saving. 0 means "no time" and reads back as 0.
 [[nodiscard]] std::time_t FromDeviceTime(std::uint32_t deviceTime);
+// The same for a count of calendar seconds that may lie past the device's 32 bits (a sample
+// after 07/02/2106 of a recording started before): 0 reads back as 0, as a device time does.
+[[nodiscard]] std::time_t FromCivilSeconds(std::int64_t seconds);
 
 // "%d/%m/%Y %H:%M:%S" of the device time read back as local time. 0 gives the text of instant 0.
 [[nodiscard]] std::string DeviceTimeToText(std::uint32_t deviceTime);
@@ -25,6 +28,9 @@ struct CivilTime {
     int year, month, day, hour, minute, second;
 };
 [[nodiscard]] CivilTime SplitDeviceTime(std::uint32_t deviceTime);
+// The calendar fields of a count of seconds since 1970-01-01 00:00:00 without a zone, of any
+// size (the inverse of CivilSeconds).
+[[nodiscard]] CivilTime SplitCivilSeconds(std::int64_t seconds);
 // Days since 1970-01-01 of a Gregorian date (proleptic; negative before 1970).
 [[nodiscard]] std::int64_t DaysFromCivil(int year, int month, int day);
 // Seconds since 1970-01-01 00:00:00 of a calendar date and time, counted without a zone

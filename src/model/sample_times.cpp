@@ -20,12 +20,12 @@ constexpr std::uint32_t kStretchSeconds = 4 * 86400;
 
 // One sample on its own: mktime, then the local time of the instant it gives. `readBack` says
 // whether that local time is known.
-SampleTime ExactTime(std::uint32_t deviceTime, bool& readBack) {
+SampleTime ExactTime(std::int64_t deviceTime, bool& readBack) {
     SampleTime time;
-    time.instant = FromDeviceTime(deviceTime);
+    time.instant = FromCivilSeconds(deviceTime);
     std::tm local{};
     const bool known = LocalTime(static_cast<std::time_t>(time.instant), local);
-    time.local = known ? CivilOf(local) : SplitDeviceTime(deviceTime);
+    time.local = known ? CivilOf(local) : SplitCivilSeconds(deviceTime);
     readBack = known;
     return time;
 }
@@ -39,14 +39,13 @@ struct Reading {
 
 // The reading of a sample computed exactly, to be tried on the samples after it; none for a
 // time the system could not convert or the device's "no time".
-std::optional<Reading> ReadingOf(std::uint32_t raw, const SampleTime& time, bool readBack) {
+std::optional<Reading> ReadingOf(std::int64_t raw, const SampleTime& time, bool readBack) {
     if (raw == 0 || time.instant == 0 || !readBack)
         return std::nullopt;
-    return Reading{static_cast<std::int64_t>(raw) - time.instant,
-                   CivilSeconds(time.local) - static_cast<std::int64_t>(raw)};
+    return Reading{raw - time.instant, CivilSeconds(time.local) - raw};
 }
 
-// The wall-clock time of an instant in device seconds, without the 32-bit clamp.
+// The wall-clock time of an instant in calendar seconds, without the 32-bit clamp.
 std::optional<std::int64_t> WallSeconds(std::int64_t instant) {
     std::tm local{};
     if (!LocalTime(static_cast<std::time_t>(instant), local))
@@ -56,10 +55,10 @@ std::optional<std::int64_t> WallSeconds(std::int64_t instant) {
 
 // Whether `raw` reads as `reading` does: one local-time conversion for an ordinary time; a
 // skipped time also needs the check that it really is skipped (no instant shows it).
-bool ReadsAs(std::uint32_t raw, const Reading& reading) {
+bool ReadsAs(std::int64_t raw, const Reading& reading) {
     const std::int64_t r = raw;
     const std::int64_t shown = r + reading.moved;
-    if (r == 0 || shown < 0 || shown > 0xFFFFFFFFLL)
+    if (r == 0 || shown < 0)
         return false;
     const auto wall = WallSeconds(r - reading.shift);
     if (!wall || *wall != shown)
@@ -70,9 +69,8 @@ bool ReadsAs(std::uint32_t raw, const Reading& reading) {
     return other && *other != r;
 }
 
-SampleTime Apply(std::uint32_t raw, const Reading& reading) {
-    return {static_cast<std::int64_t>(raw) - reading.shift,
-            SplitDeviceTime(static_cast<std::uint32_t>(raw + reading.moved))};
+SampleTime Apply(std::int64_t raw, const Reading& reading) {
+    return {raw - reading.shift, SplitCivilSeconds(raw + reading.moved)};
 }
 
 }  // namespace
@@ -90,11 +88,12 @@ std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count) 
     std::vector<SampleTime> times(count);
     if (count == 0)
         return times;
-    const std::uint32_t start = param.StartTime();
-    const std::uint32_t step = SampleStep(param);
-    auto raw = [&](std::size_t k) {
-        return static_cast<std::uint32_t>(start + static_cast<std::uint32_t>(k) * step);
-    };
+    // The meter counts its start in 32 bits, but the samples of a recording started shortly
+    // before 07/02/2106 06:28:15 lie after it: they are counted on in 64 bits, as the times
+    // after 2038 already are, rather than wrapping back to 1970.
+    const std::int64_t start = param.StartTime();
+    const std::int64_t step = SampleStep(param);
+    auto raw = [&](std::size_t k) { return start + static_cast<std::int64_t>(k) * step; };
     auto exact = [&](std::size_t k) {
         bool readBack = false;
         times[k] = ExactTime(raw(k), readBack);
@@ -106,10 +105,10 @@ std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count) 
     while (a + 1 < count) {
         std::size_t b = count - 1;
         if (step != 0) {
-            // Up to a stretch's length, and never past the point where the count wraps.
-            const std::size_t most = std::max<std::size_t>(kStretchSeconds / step, 1);
-            const std::size_t beforeWrap = (0xFFFFFFFFu - raw(a)) / step;
-            b = std::min({b, a + most, a + beforeWrap});
+            // Up to a stretch's length.
+            const std::size_t most =
+                std::max<std::size_t>(kStretchSeconds / static_cast<std::uint32_t>(step), 1);
+            b = std::min(b, a + most);
         }
         if (!reading || b == a) {
             ++a;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <tuple>
 
 #include "model/device_time.h"
 #include "model/meter_texts.h"
@@ -116,6 +117,13 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
     if (next > firstOfNext)
         return std::nullopt;
     return date;
+}
+
+std::optional<std::u16string> CheckBrowseDate(CalendarDate date) {
+    const auto key = [](const CalendarDate& d) { return std::tuple(d.year, d.month, d.day); };
+    if (key(date) >= key(kFirstClockDate) && key(date) <= key(kLastClockDate))
+        return std::nullopt;
+    return std::u16string(u"Enter a date from 1970-01-01 to 2106-02-07.");
 }
 
 BrowseChoice BrowseDateRange(CalendarDate first, CalendarDate last) {

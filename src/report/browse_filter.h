@@ -48,6 +48,13 @@ struct CalendarDate {
 // "YYYY-MM-DD" as a valid Gregorian date, or none.
 [[nodiscard]] std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 
+// The dates a meter's clock can count (its 32 bits of seconds from 1970): a browse date outside
+// them names no time a record holds, and a typo such as 0001-01-01 is caught instead of shown.
+inline constexpr CalendarDate kFirstClockDate{1970, 1, 1};
+inline constexpr CalendarDate kLastClockDate{2106, 2, 7};
+// "Enter a date from 1970-01-01 to 2106-02-07." for a date outside them, or none.
+[[nodiscard]] std::optional<std::u16string> CheckBrowseDate(CalendarDate date);
+
 // From 00:00:00 local time of `first` to 23:59:59 local time of `last`. A first day after the
 // last one matches nothing.
 [[nodiscard]] BrowseChoice BrowseDateRange(CalendarDate first, CalendarDate last);

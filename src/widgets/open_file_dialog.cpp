@@ -27,11 +27,17 @@ namespace {
 
 enum class Kind { Missing, Folder, File };
 
-Kind KindOf(const QString& name) {
+// What `name` is. A name that cannot be looked at for another reason than not being there (a
+// loop of links, a folder on the way that may not be searched) is missing too, with `why` set.
+Kind KindOf(const QString& name, std::error_code* why = nullptr) {
     std::error_code error;
     const auto status = std::filesystem::status(ToFsPath(name), error);
-    if (error || !std::filesystem::exists(status))
+    if (error || !std::filesystem::exists(status)) {
+        if (why != nullptr && error && error != std::errc::no_such_file_or_directory &&
+            error != std::errc::not_a_directory)
+            *why = error;
         return Kind::Missing;
+    }
     return std::filesystem::is_directory(status) ? Kind::Folder : Kind::File;
 }
 
@@ -209,7 +215,8 @@ void OpenFileDialog::OpenTyped() {
     if (typed.isEmpty())
         return;
     const QString name = ResolveTyped(typed);
-    switch (KindOf(name)) {
+    std::error_code why;
+    switch (KindOf(name, &why)) {
         case Kind::Folder:
             GoTo(name);
             return;
@@ -217,7 +224,12 @@ void OpenFileDialog::OpenTyped() {
             Choose(name);
             return;
         case Kind::Missing:
-            ShowMessage(QStringLiteral("%1 does not exist.").arg(typed));
+            if (why) {
+                ShowMessage(QStringLiteral("%1 cannot be opened: %2")
+                                .arg(typed, QString::fromLocal8Bit(why.message())));
+            } else {
+                ShowMessage(QStringLiteral("%1 does not exist.").arg(typed));
+            }
             return;
     }
 }

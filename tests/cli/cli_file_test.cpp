@@ -17,14 +17,15 @@ class CliFileTest : public CliTest {
 protected:
     // A sound recording of `count` samples of 40.0, 50.0, 60.0 ... dB, one a minute, taken with
     // weighting A (0) or C (1).
-    std::filesystem::path SoundFile(std::size_t count, std::uint8_t weighting = 0) {
+    std::filesystem::path SoundFile(std::size_t count, std::uint8_t weighting = 0,
+                                    std::uint32_t start = 1'700'000'000) {
         std::vector<std::uint8_t> buffer(96 + 2 * count);
         MeterParam param;
         param.SetNoiseLevel(weighting);
         param.SetTestName(u"Hall, east");
         param.SetIntervalValue(1);
         param.SetIntervalUnit(1);
-        param.SetStartTime(1'700'000'000);
+        param.SetStartTime(start);
         param.SetTestRecords(static_cast<std::uint16_t>(count));
         std::copy(param.bytes.begin(), param.bytes.end(), buffer.begin() + 8);
         for (std::size_t j = 0; j < count; ++j) {
@@ -144,6 +145,15 @@ TEST_F(CliFileTest, ExportFormats) {
                                 "1,14/11/23 22:13:20,2023-11-14T22:13:20,40.0\r\n"));
 }
 
+TEST_F(CliFileTest, InfoOfARecordingRunningPast2106CountsOnInto2106) {
+    // Started 07/02/2106 06:27:16, a minute apart: the meter's 32-bit count ends at 06:28:15.
+    const auto r = Run({"info", SoundFile(4, 0, 0xFFFFFFC4u).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\nFirst Time,07/02/2106 06:27:16\n"
+                                 "Last Time,07/02/2106 06:30:16\n"
+                                 "Duration,0:04:00\n"));
+}
+
 TEST_F(CliFileTest, ExportBrowseAndRefusals) {
     const auto file = SoundFile(5).string();
     const auto out = Path("x.txt").string();
@@ -157,6 +167,13 @@ TEST_F(CliFileTest, ExportBrowseAndRefusals) {
         {{"--days", "2", "--months", "1"}, 2, "choose one"},
         {{"--from", "2023-11-14"}, 2, "go together"},
         {{"--from", "2023-02-30", "--to", "2023-03-01"}, 2, "YYYY-MM-DD"},
+        // Dates a meter's clock cannot count.
+        {{"--from", "0001-01-01", "--to", "2023-11-14"},
+         2,
+         "--from expects a date from 1970-01-01"},
+        {{"--from", "1969-12-31", "--to", "2023-11-14"}, 2, "to 2106-02-07, not '1969-12-31'"},
+        {{"--from", "2023-11-14", "--to", "2106-02-08"}, 2, "--to expects a date from 1970-01-01"},
+        {{"--from", "9999-12-31", "--to", "9999-12-31"}, 2, "not '9999-12-31'"},
         {{"-o", Path("x.pdf").string()}, 2, "must end in"},
     };
     for (const auto& c : cases) {
@@ -167,6 +184,10 @@ TEST_F(CliFileTest, ExportBrowseAndRefusals) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_THAT(r.err, HasSubstr(c.message));
     }
+    // The first and last dates the clock counts are taken.
+    const auto widest = Run({"info", file, "--from", "1970-01-01", "--to", "2106-02-07"});
+    EXPECT_EQ(widest.code, 0) << widest.err;
+    EXPECT_THAT(widest.out, HasSubstr("\nSamples,5\n"));
     // A date range around the recording keeps every sample; one after it keeps none.
     auto r = Run({"export", file, "-o", out, "--from", "2023-11-01", "--to", "2023-11-30"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -34,6 +34,13 @@ MeterParam Recording(std::uint32_t start, std::uint8_t interval, std::uint8_t un
     return param;
 }
 
+// The wall-clock time an instant shows, in calendar seconds (not held to 32 bits).
+std::int64_t Shown(std::int64_t instant) {
+    std::tm tm{};
+    LocalTime(static_cast<std::time_t>(instant), tm);
+    return CivilSeconds(CivilOf(tm));
+}
+
 std::string Text(const CivilTime& c) {
     char text[48];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", c.day, c.month, c.year,
@@ -42,9 +49,9 @@ std::string Text(const CivilTime& c) {
 }
 
 // The reference: every sample read back on its own, as the meter's times are defined.
-SampleTime Reference(std::uint32_t raw) {
+SampleTime Reference(std::int64_t raw) {
     SampleTime time;
-    time.instant = FromDeviceTime(raw);
+    time.instant = FromCivilSeconds(raw);
     std::tm tm{};
     LocalTime(static_cast<std::time_t>(time.instant), tm);
     time.local = CivilOf(tm);
@@ -63,7 +70,7 @@ TEST(SampleTimes, MatchReadingEachSampleBackAcrossZoneChanges) {
         {"fall back, 10 min", Device(2015, 10, 24, 12, 0, 0), 10, 1, 600},
         {"a year hourly", Device(2015, 1, 1, 0, 30, 0), 1, 2, 9000},
         {"seconds across midnight", Device(2015, 3, 29, 1, 59, 0), 30, 0, 400},
-        {"counting wraps to zero", 0xFFFFFF00u, 16, 0, 40},
+        {"counting goes on past 2106", 0xFFFFFF00u, 16, 0, 40},
         {"starts at zero", 0, 1, 0, 5},
         {"no interval", Device(2015, 3, 29, 2, 30, 0), 0, 0, 5},  // a time that does not exist
         {"days", Device(2015, 3, 1, 2, 30, 0), 24, 2, 60},
@@ -75,13 +82,13 @@ TEST(SampleTimes, MatchReadingEachSampleBackAcrossZoneChanges) {
         ASSERT_EQ(times.size(), c.count);
         const std::uint32_t step = SampleStep(param);
         for (std::size_t k = 0; k < c.count; ++k) {
-            const std::uint32_t raw = c.start + static_cast<std::uint32_t>(k) * step;
+            const std::int64_t raw = std::int64_t{c.start} + static_cast<std::int64_t>(k) * step;
             const SampleTime expected = Reference(raw);
             const SampleTime& got = times[k];
             if (got.instant != expected.instant) {
                 // A wall-clock time that happens twice may be read as either instant.
-                ASSERT_EQ(ToDeviceTime(static_cast<std::time_t>(got.instant)), raw) << k;
-                ASSERT_EQ(ToDeviceTime(static_cast<std::time_t>(expected.instant)), raw) << k;
+                ASSERT_EQ(Shown(got.instant), raw) << k;
+                ASSERT_EQ(Shown(expected.instant), raw) << k;
                 continue;
             }
             ASSERT_EQ(Fields(got.local), Fields(expected.local)) << k;
@@ -99,19 +106,18 @@ bool ZoneInstalled(const std::string& zone) {
 ::testing::AssertionResult SameAsReadingEachSample(const std::vector<SampleTime>& times,
                                                    std::uint32_t start, std::uint32_t step) {
     for (std::size_t k = 0; k < times.size(); ++k) {
-        const std::uint32_t raw = start + static_cast<std::uint32_t>(k) * step;
+        const std::int64_t raw = std::int64_t{start} + static_cast<std::int64_t>(k) * step;
         const SampleTime expected = Reference(raw);
         const SampleTime& got = times[k];
         bool same = got.instant == expected.instant && Fields(got.local) == Fields(expected.local);
         if (!same && got.instant != expected.instant) {
             // A wall-clock time that happens twice may be read as either instant, shown as it is.
-            same = ToDeviceTime(static_cast<std::time_t>(got.instant)) == raw &&
-                   ToDeviceTime(static_cast<std::time_t>(expected.instant)) == raw &&
-                   Fields(got.local) == Fields(SplitDeviceTime(raw));
+            same = Shown(got.instant) == raw && Shown(expected.instant) == raw &&
+                   Fields(got.local) == Fields(SplitCivilSeconds(raw));
         }
         if (!same) {
             return ::testing::AssertionFailure()
-                   << "sample " << k << " (" << Text(SplitDeviceTime(raw)) << "): instant "
+                   << "sample " << k << " (" << Text(SplitCivilSeconds(raw)) << "): instant "
                    << got.instant << " shown " << Text(got.local) << ", expected "
                    << expected.instant << " shown " << Text(expected.local);
         }
@@ -151,6 +157,8 @@ TEST(SampleTimes, MatchReadingEachSampleBackInZoneFiles) {
          1, 32512},
         {"Asia/Shanghai", "24 h from the summers of 1986 on", Device(1986, 1, 1, 2, 30, 0), 24, 2,
          32512},
+        {"Europe/Berlin", "1 h from 2106 on, through its summer time", Device(2106, 1, 1, 0, 0, 0),
+         1, 2, 32512},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + ", " + c.what);
@@ -164,6 +172,19 @@ TEST(SampleTimes, MatchReadingEachSampleBackInZoneFiles) {
         ASSERT_EQ(times.size(), c.count);
         EXPECT_TRUE(SameAsReadingEachSample(times, c.start, SampleStep(param)));
     }
+}
+
+TEST(SampleTimes, RecordingStartedJustBefore2106GoesOnInto2106NotBackTo1970) {
+    TzGuard tz("UTC0");
+    const std::uint32_t start = 0xFFFFFFC4u;  // 07/02/2106 06:27:16, 59 s before the count ends
+    const auto times = SampleTimes(Recording(start, 1, 1), 4);
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(times[k].instant, std::int64_t{start} + 60 * static_cast<std::int64_t>(k));
+    }
+    EXPECT_EQ(Text(times[0].local), "07/02/2106 06:27:16");
+    EXPECT_EQ(Text(times[3].local), "07/02/2106 06:30:16");
 }
 
 TEST(SampleTimes, GapTimeIsReadAsTheSystemDoes) {

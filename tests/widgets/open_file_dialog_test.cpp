@@ -131,16 +131,21 @@ TEST_F(OpenFileDialogTest, EnterOnATypedLocationGoesToAFolderOrOpensAFile) {
     const QString base = DecodeFileName(Bytes());
     const struct {
         QString typed;
-        QByteArray folder;  // where the dialog is after Enter (relative to the temporary folder)
-        QByteArray chosen;  // the file opened, empty when none
-        bool message;
+        QByteArray folder;    // where the dialog is after Enter (relative to the temporary folder)
+        QByteArray chosen;    // the file opened, empty when none
+        const char* message;  // what the message line says after the typed text; null: hidden
     } cases[] = {
-        {QStringLiteral("d\\xFF"), "/d\xFF", "", false},
-        {QStringLiteral("d\\xff/inner.TRec"), "", "/d\xFF/inner.TRec", false},
-        {base + QStringLiteral("/caf\\xE9.TRec"), "", "/caf\xE9.TRec", false},
-        {QStringLiteral("notes.txt"), "", "/notes.txt", false},  // a typed name passes the filter
-        {QStringLiteral("missing.TRec"), "", "", true},
+        {QStringLiteral("d\\xFF"), "/d\xFF", "", nullptr},
+        {QStringLiteral("d\\xff/inner.TRec"), "", "/d\xFF/inner.TRec", nullptr},
+        {base + QStringLiteral("/caf\\xE9.TRec"), "", "/caf\xE9.TRec", nullptr},
+        {QStringLiteral("notes.txt"), "", "/notes.txt", nullptr},  // a typed name passes the filter
+        {QStringLiteral("missing.TRec"), "", "", " does not exist."},
+        {QStringLiteral("notes.txt/inner.TRec"), "", "", " does not exist."},
+        // A name that is there but cannot be looked at gets the system's reason.
+        {QStringLiteral("loop.TRec"), "", "",
+         " cannot be opened: Too many levels of symbolic links"},
     };
+    std::filesystem::create_symlink("loop.TRec", (Bytes() + "/loop.TRec").toStdString());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         OpenFileDialog& dialog = Dialog();
@@ -151,9 +156,9 @@ TEST_F(OpenFileDialogTest, EnterOnATypedLocationGoesToAFolderOrOpensAFile) {
             EXPECT_EQ(EncodeFileName(dialog.Folder()), Bytes() + c.folder);
         }
         auto* message = Part<QLabel>("message");
-        EXPECT_EQ(message->isVisible(), c.message) << message->text().toStdString();
+        EXPECT_EQ(message->isVisible(), c.message != nullptr) << message->text().toStdString();
         if (c.message) {
-            EXPECT_TRUE(message->text().contains(c.typed)) << message->text().toStdString();
+            EXPECT_EQ(message->text(), c.typed + QString::fromUtf8(c.message));
         }
     }
 }
