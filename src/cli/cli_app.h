@@ -26,6 +26,9 @@ struct CliContext {
     std::ostream* err = nullptr;
     // Where progress bars go (only drawn when it is a terminal); null for none.
     std::FILE* progress = nullptr;
+    // Whether `out` is a terminal: texts from record files are then shown with their control
+    // characters escaped (a script reading a file or a pipe gets them as they are).
+    bool outIsTerminal = false;
     // Makes the HID library in place of the meters the options name (tests); null with `error`
     // filled when it cannot. Unset, the tool opens the meters the options name.
     std::function<std::unique_ptr<HidLibrary>(const GlobalOptions&, std::string& error)>

@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
 #include "cli/record_file_args.h"
+#include "cli/terminal.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
@@ -24,7 +25,9 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row) {
-        PrintRow(*context.out, params.Cell(row, 0), params.Cell(row, 1));
+        const std::u16string_view value = params.Cell(row, 1);
+        PrintRow(*context.out, params.Cell(row, 0),
+                 context.outIsTerminal ? ShownOnTerminal(value) : std::u16string(value));
     }
     *context.out << '\n';
     // The statistics of the rows the browse lets through, as the Record view shows them.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/terminal.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     context.out = &std::cout;
     context.err = &std::cerr;
     context.progress = stderr;
+    context.outIsTerminal = tessaro::cli::IsTerminal(stdout);
     context.interrupted = [] { return g_interrupted != 0; };
     context.catchInterrupts = [] {
         std::signal(SIGINT, OnInterrupt);

@@ -37,6 +37,48 @@ void PutCsvLine(std::string& out, std::size_t n, const Field& field) {
     out += "\r\n";
 }
 
+// Whether a cell is a plain decimal number ("-12.5", "+3", "40"): a spreadsheet reads it as that
+// number, never as a formula, so a sign in front of it stays as it is.
+bool IsPlainNumber(std::u16string_view cell) {
+    std::size_t at = 0;
+    if (at < cell.size() && (cell[at] == u'-' || cell[at] == u'+'))
+        ++at;
+    bool digits = false;
+    bool point = false;
+    for (; at < cell.size(); ++at) {
+        const char16_t c = cell[at];
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// One cell of the CSV export. Spreadsheets run a cell that starts with =, +, - or @ (or a tab or
+// CR before one) as a formula, so a serial number or test name "=1+2" from a meter or a crafted
+// record file would run in the user's spreadsheet. Such a cell, unless it is a plain number, is
+// written after an apostrophe, which makes it text, and between quotes (OWASP's advice on CSV
+// injection).
+void AppendCsvCell(std::string& out, std::u16string_view cell) {
+    const bool risky = !cell.empty() && std::u16string_view(u"=+-@\t\r").find(cell.front()) !=
+                                            std::u16string_view::npos;
+    if (!risky || IsPlainNumber(cell)) {
+        AppendCsvField(out, cell);
+        return;
+    }
+    out += "\"'";
+    for (const char c : Utf16ToUtf8(cell)) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
 // A list's lines; with `rowTimes` (one per row), the ISO time of each row follows its column 1.
 void PutCsvList(std::string& out, const ListTable& list, bool withHeader,
                 const std::optional<std::vector<CivilTime>>& rowTimes = std::nullopt) {
@@ -46,14 +88,14 @@ void PutCsvList(std::string& out, const ListTable& list, bool withHeader,
     const bool withDates = rowTimes && n >= 2 && rowTimes->size() == list.RowCount();
     if (withHeader) {
         PutCsvLine(out, n, [&](std::size_t c) {
-            AppendCsvField(out, Cut(list.columns[c], kExportTitleChars));
+            AppendCsvCell(out, Cut(list.columns[c], kExportTitleChars));
             if (withDates && c == 1)
                 out += ",Date Time";
         });
     }
     for (std::size_t r = 0; r < list.RowCount(); ++r) {
         PutCsvLine(out, n, [&](std::size_t c) {
-            AppendCsvField(out, Cut(list.Cell(r, c), kExportCellChars));
+            AppendCsvCell(out, Cut(list.Cell(r, c), kExportCellChars));
             if (withDates && c == 1) {
                 out.push_back(',');
                 out += IsoDateTimeText((*rowTimes)[r]);
@@ -150,7 +192,7 @@ std::string CsvExportBytes(const ListTable& params, const ListTable& records,
     PutCsvList(out, params, false);
     for (const SummaryRow& row : extras.statistics) {
         PutCsvLine(out, 2, [&](std::size_t c) {
-            AppendCsvField(out, std::u16string_view(c == 0 ? row.label : row.value));
+            AppendCsvCell(out, std::u16string_view(c == 0 ? row.label : row.value));
         });
     }
     PutCsvList(out, records, true, extras.rowTimes);

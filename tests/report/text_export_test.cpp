@@ -4,6 +4,7 @@
 
 #include "../support/tz_guard.h"
 #include "model/meter_param.h"
+#include "model/text_encoding.h"
 #include "report/param_rows.h"
 #include "report/record_list.h"
 #include "report_fixtures.h"
@@ -149,6 +150,63 @@ TEST(CsvExport, IsoDateTimeBesideTimeAndStatisticsAfterTheParameters) {
     const RecordRows none = FillRecords(record, BrowseBounds{0, 1});
     const std::string empty = CsvExportBytes(params, none.table, ExportExtrasOf(none));
     EXPECT_TRUE(empty.ends_with("Record,Time,Date Time,Light(Lux)\r\n")) << empty;
+}
+
+TEST(CsvExport, CellsASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
+    const struct {
+        std::u16string cell;
+        std::string field;
+    } cases[] = {
+        {u"=1+2", "\"'=1+2\""},
+        {u"+1+2", "\"'+1+2\""},
+        {u"-1+2", "\"'-1+2\""},
+        {u"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {u"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {u"\t=1+2", "\"'\t=1+2\""},
+        {u"\r=1+2", "\"'\r=1+2\""},
+        {u"-", "\"'-\""},
+        // Numbers stay numbers.
+        {u"-12.5", "-12.5"},
+        {u"-40", "-40"},
+        {u"+3", "+3"},
+        {u"-0.5", "-0.5"},
+        // Only the first character counts.
+        {u"a=1+2", "a=1+2"},
+        {u"Hall -1", "Hall -1"},
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.cell));
+        const ListTable params =
+            Table({u"Record Parameters", u"Content"}, {{u"Serial Number", c.cell}});
+        const ListTable records =
+            Table({u"Record", u"Time", u"Noise(dB)"}, {{u"1", u"05/03/15 10:20:30", c.cell}});
+        EXPECT_EQ(CsvExportBytes(params, records),
+                  "Serial Number," + c.field + "\r\nRecord,Time,Noise(dB)\r\n1,05/03/15 10:20:30," +
+                      c.field + "\r\n");
+        // The text export keeps the cell's characters exactly.
+        EXPECT_EQ(TextExportBytes(params, records),
+                  Utf16LeBytes(u"Serial Number," + c.cell +
+                                   u"\r\n\"Record\",\"Time\",\"Noise(dB)\"\r\n1,"
+                                   u"05/03/15 10:20:30," +
+                                   c.cell + u"\r\n",
+                               true));
+    }
+}
+
+TEST(CsvExport, ATestNameAndSerialNumberOfARecordFileAreWrittenAsText) {
+    MeterParam param;
+    param.SetSerialNumber("=1+2");
+    param.SetTestName(u"@cmd|'/C calc'!A0");  // 18 code units
+    const RecordData record = test::MakeRecord(kDeviceTypeLight, {120.0f},
+                                               Device(2015, 12, 31, 23, 59, 30), 30, 0, param);
+    const MeterParam recorded = record.header.Param();
+    const RecordRows rows = FillRecords(record, std::nullopt);
+    const ListTable params = ParamTable(&recorded, kDeviceTypeLight, ParamListKind::Record);
+    const std::string csv = CsvExportBytes(params, rows.table, ExportExtrasOf(rows));
+    EXPECT_NE(csv.find("\r\nSerial Number,\"'=1+2\"\r\nTest Name,\"'@cmd|'/C calc'!A0\"\r\n"),
+              std::string::npos)
+        << csv;
 }
 
 TEST(IsoDateTimeText, ExtendedFormatWithT) {
