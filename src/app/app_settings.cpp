@@ -1,9 +1,12 @@
 #include "app/app_settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -40,8 +43,69 @@ bool CanWriteIn(const QString& folder) {
 }  // namespace
 
 std::unique_ptr<QSettings> OpenAppSettings() {
+    if (!AppSettingsProblem().isEmpty())
+        return nullptr;
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganization,
                                        kApplication);
+}
+
+QStringList AppSettingsFiles() {
+#if defined(Q_OS_WIN)
+    return {};
+#else
+    // Qt decides where the files live (XDG_CONFIG_HOME, ~/.config, a folder set for tests) and
+    // reads them when the store is made. A store made for an organisation that has no files names
+    // its file in the same folder without reading anything.
+    const QString probeOrganization =
+        QStringLiteral("tessaro-settings-probe-%1")
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    QString name;
+    {
+        const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, probeOrganization,
+                              kApplication);
+        name = probe.fileName();
+    }
+    const QString middle = u'/' + probeOrganization + u'/' + kApplication;
+    const qsizetype at = name.lastIndexOf(middle);
+    if (at < 0)
+        return {};
+    const QString folder = name.left(at);
+    const QString extension = name.mid(at + middle.size());
+    return {folder + u'/' + kOrganization + u'/' + kApplication + extension,
+            folder + u'/' + kOrganization + extension};
+#endif
+}
+
+QString SettingsFileProblem(const QString& path, qint64 mostBytes) {
+    std::error_code error;
+    const std::filesystem::path file = ToFsPath(path);
+    const auto status = std::filesystem::status(file, error);
+    // A file that is not there, or cannot be looked at, is one Qt cannot open either: it reads
+    // nothing from it, and waits for nothing.
+    if (error || !std::filesystem::exists(status))
+        return {};
+    const QString shown = DisplayFileName(path);
+    const QString kept = QStringLiteral(
+        "\nThe program starts with its default settings and leaves that file as it is.");
+    if (!std::filesystem::is_regular_file(status))
+        return QStringLiteral("The settings file %1 is not a regular file.").arg(shown) + kept;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > static_cast<std::uintmax_t>(mostBytes)) {
+        return QStringLiteral("The settings file %1 holds %2 bytes, more than settings ever take.")
+                   .arg(shown)
+                   .arg(static_cast<qulonglong>(size)) +
+               kept;
+    }
+    return {};
+}
+
+QString AppSettingsProblem() {
+    for (const QString& file : AppSettingsFiles()) {
+        QString problem = SettingsFileProblem(file);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
 }
 
 void LoadSettings(QSettings& settings, AppState& app) {

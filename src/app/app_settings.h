@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -13,7 +14,22 @@ struct AppState;
 
 // The per-user settings store: the registry key on Windows, an INI file under the XDG config
 // folder on Linux, for organisation "Calbrin/RXB_ENU" and application "Tessaro Communication Tool".
+// Null when AppSettingsProblem() finds the files unfit to read.
 [[nodiscard]] std::unique_ptr<QSettings> OpenAppSettings();
+
+// The most a settings file may hold: the values and the recent files take a few kilobytes.
+inline constexpr qint64 kMostSettingsBytes = 1024 * 1024;
+
+// The files the settings store reads (the application's and the organisation's INI files), as
+// Qt names them; none where the store is not a file (Windows).
+[[nodiscard]] QStringList AppSettingsFiles();
+// Why the settings cannot be read, as the message the window shows, or empty when they can. Qt
+// reads the files whole as soon as the store is opened: a FIFO would hold the program before its
+// window opens, waiting for a writer, and a file of hundreds of megabytes would be read into
+// memory. Anything but a regular file, or a file larger than `mostBytes`, is refused.
+[[nodiscard]] QString SettingsFileProblem(const QString& path,
+                                          qint64 mostBytes = kMostSettingsBytes);
+[[nodiscard]] QString AppSettingsProblem();
 
 // Reads Cx, Cy, ReadParamInterval, EnAutoReadParam, TrendPos, MaxN and DatRecFile, in that
 // order; a missing or unreadable value keeps its default, and MaxN is at least 14400.

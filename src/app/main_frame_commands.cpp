@@ -160,7 +160,8 @@ void CMainFrame::OnAppLook(int id) {
     ApplyLook(LookOf(id, office2007_));
     update();
     QApplication::restoreOverrideCursor();
-    WriteApplicationLook(*OpenAppSettings(), id);
+    if (const auto settings = OpenAppSettings())  // none when the settings file is refused
+        WriteApplicationLook(*settings, id);
 }
 
 void CMainFrame::OnHelp() {

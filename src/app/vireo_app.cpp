@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/record_files.h"
 #include "ui_base/file_names.h"
+#include "widgets/prompter.h"
 
 namespace tessaro {
 
@@ -16,13 +17,24 @@ CVireoApp::CVireoApp(QString appFolder, QString documentsFolder)
 CVireoApp::~CVireoApp() = default;
 
 void CVireoApp::LoadSettings() {
+    // Settings that cannot be read stay the defaults, and the file is not written over at exit
+    // either: it is the user's, and may hold what they want back once they have seen to it.
+    settingsProblem_ = AppSettingsProblem();
+    if (!settingsProblem_.isEmpty())
+        return;
     const auto settings = OpenAppSettings();
+    if (!settings)
+        return;
     tessaro::LoadSettings(*settings, state_);
     recent_.ReadList(*settings);
 }
 
 void CVireoApp::SaveSettings() {
+    if (!settingsProblem_.isEmpty())
+        return;
     const auto settings = OpenAppSettings();
+    if (!settings)
+        return;
     tessaro::SaveSettings(*settings, state_);
     recent_.WriteList(*settings);
 }
@@ -40,6 +52,8 @@ bool CVireoApp::InitInstance(const CommandLine& commandLine, MeterSource meters,
         std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(meters), clock, options);
     frame_->show();
     frame_->SendCommand(CommandId::MeterView);
+    if (!settingsProblem_.isEmpty())
+        (void)prompter.Warning(settingsProblem_);
     if (!commandLine.file.isEmpty())
         (void)frame_->Records().OpenCommandLine(commandLine.file);
     return true;

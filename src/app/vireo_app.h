@@ -39,6 +39,9 @@ public:
     [[nodiscard]] AppState& State() { return state_; }
     [[nodiscard]] RecentFileList& RecentFiles() { return recent_; }
     [[nodiscard]] CMainFrame* MainFrame() { return frame_.get(); }
+    // Why the settings were not read at start (empty when they were); they are then not written
+    // at exit.
+    [[nodiscard]] const QString& SettingsProblem() const { return settingsProblem_; }
 
 private:
     QString appFolder_;
@@ -46,6 +49,7 @@ private:
     AppState state_;
     RecentFileList recent_;
     std::unique_ptr<CMainFrame> frame_;
+    QString settingsProblem_;
 };
 
 }  // namespace tessaro

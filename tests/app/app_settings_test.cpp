@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +17,7 @@
 #include "app/recent_file_list.h"
 #include "app/vireo_app.h"
 #include "frame_fixture.h"
+#include "support/fifo_watchdog.h"
 #include "ui_base/app_state.h"
 
 namespace tessaro {
@@ -253,6 +260,115 @@ TEST(VireoApp, StartsWithStoredSizeAndWritesTheClosedWindowsSizeAtExit) {
                                   clock, prompter));
     QCoreApplication::processEvents();
     EXPECT_EQ(next.MainFrame()->frameGeometry().size(), outer);
+}
+
+// A settings file the program cannot safely read: a FIFO (which would hold the program before its
+// window opens), a folder, or a file far beyond any settings' size. The window opens with the
+// defaults, says why, and leaves the file as it was at exit.
+TEST(VireoApp, OpensWithTheDefaultsBesideASettingsFileItCannotReadAndLeavesTheFileAlone) {
+    namespace fs = std::filesystem;
+    enum class Kind { Fifo, Folder, Huge, JustTooLarge };
+    const struct {
+        const char* what;
+        Kind kind;
+        bool organisationFile;  // the organisation's file rather than the application's
+        const char* says;
+    } cases[] = {
+        {"a FIFO", Kind::Fifo, false, "is not a regular file"},
+        {"a FIFO as the organisation's file", Kind::Fifo, true, "is not a regular file"},
+        {"a folder", Kind::Folder, false, "is not a regular file"},
+        {"200 MB", Kind::Huge, false, "holds 209715200 bytes"},
+        {"one byte more than the limit", Kind::JustTooLarge, false, "holds 1048577 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateSettings where;
+        const QString name = c.organisationFile
+                                 ? QDir(where.Path()).filePath("Calbrin/RXB_ENU.conf")
+                                 : where.FilePath();
+        ASSERT_TRUE(QDir().mkpath(QDir(where.Path()).filePath("Calbrin/RXB_ENU")));
+        const fs::path file = name.toStdString();
+        std::optional<test::FifoWatchdog> fifo;
+        switch (c.kind) {
+            case Kind::Fifo:
+                fifo.emplace(file);
+                ASSERT_TRUE(fifo->Made());
+                break;
+            case Kind::Folder:
+                fs::create_directory(file);
+                break;
+            case Kind::Huge:
+            case Kind::JustTooLarge: {
+                std::ofstream(file) << "[WINSIZE]\nCx=720\n";
+                fs::resize_file(file, c.kind == Kind::Huge ? 200u << 20 : kMostSettingsBytes + 1);
+                break;
+            }
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+        QTemporaryDir program;
+        QTemporaryDir documents;
+        test::ScriptedPrompter prompter;
+        ManualClock clock;
+        {
+            CVireoApp app(program.path(), documents.path());
+            ASSERT_TRUE(app.InitInstance(
+                CommandLine{}, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock,
+                prompter));
+            ASSERT_NE(app.MainFrame(), nullptr);
+            EXPECT_TRUE(app.MainFrame()->isVisible());
+            EXPECT_EQ(app.State().Cx, 1000);
+            EXPECT_EQ(app.State().Cy, 700);
+            ASSERT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
+            const QString& text = prompter.messages[0].text;
+            EXPECT_TRUE(text.contains(name)) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+            EXPECT_TRUE(text.contains("default settings")) << text.toStdString();
+
+            // Neither a new look nor the end of the run writes over the file.
+            app.MainFrame()->SendCommand(CommandId::LookOffice2007Black);
+            prompter.answers = {true};
+            EXPECT_TRUE(app.MainFrame()->close());
+            app.ExitInstance();
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (fifo) {
+            EXPECT_FALSE(fifo->Fired()) << "the program waited on the FIFO";
+        }
+        if (c.kind == Kind::Folder)
+            fs::remove(file);
+    }
+}
+
+TEST(AppSettings, TheFilesCheckedAreTheOnesTheStoreReads) {
+    PrivateSettings where;
+    const QStringList files = AppSettingsFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0], where.FilePath());
+    EXPECT_EQ(files[0], QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                  QStringLiteral("Calbrin/RXB_ENU"),
+                                  QStringLiteral("Tessaro Communication Tool"))
+                            .fileName());
+    EXPECT_EQ(files[1], QDir(where.Path()).filePath("Calbrin/RXB_ENU.conf"));
+    // A file within the limit is read as ever.
+    {
+        const auto ini = Ini(where);
+        ini->setValue("WINSIZE/Cx", 720);
+    }
+    EXPECT_EQ(AppSettingsProblem(), QString());
+    AppState app;
+    const auto settings = OpenAppSettings();
+    ASSERT_NE(settings, nullptr);
+    LoadSettings(*settings, app);
+    EXPECT_EQ(app.Cx, 720);
 }
 
 }  // namespace
