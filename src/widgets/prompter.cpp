@@ -1,5 +1,8 @@
 #include "widgets/prompter.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -108,10 +111,47 @@ bool HasPlatformFileDialog() {
 #endif
 }
 
+// The name a Save As dialog that was handed `EscapedFileName` forms returned, as the file system
+// names it. The dialog asked about replacing `typed` only; a name that really holds "\xE9" as text
+// and is there, or lies in a folder that is there by that text, is taken as it stands.
+QString SavedName(const QString& typed) {
+    if (FileNameExists(typed))
+        return typed;
+    const QString name = UnescapeFileName(typed);
+    const QString typedFolder = FolderOfFileName(typed);
+    if (typedFolder != FolderOfFileName(name) && FileNameExists(typedFolder))
+        return typed;
+    return name;
+}
+
+bool IsTaken(const QString& name) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(name), error));
+}
+
 }  // namespace
 
 std::optional<Prompter::FileAnswer> QtPrompter::SaveFileName(const FileRequest& request) {
-    return RunFileDialog(Parent(), request, QFileDialog::AcceptSave);
+    // Qt's dialogs hold a name as text: a byte that is not text would show as U+FFFD and come
+    // back as the three bytes of another character (caf\xE9.TRec saved as caf\xED\xB3\xA9.TRec).
+    // They get the name as the program's own lists show it, each such byte as \xHH, and that form
+    // comes back to the bytes.
+    FileRequest shown = request;
+    shown.folder = EscapedFileName(request.folder);
+    shown.fileName = EscapedFileName(request.fileName);
+    std::optional<FileAnswer> answer = RunFileDialog(Parent(), shown, QFileDialog::AcceptSave);
+    if (!answer)
+        return answer;
+    const QString typed = answer->path;
+    answer->path = SavedName(typed);
+    // The dialog asked before replacing the name it showed; the file really replaced is asked
+    // about here.
+    if (answer->path != typed && IsTaken(answer->path) &&
+        !Question(QStringLiteral("File:%1\nalready exists.\nDo you want to replace it?")
+                      .arg(DisplayFileName(answer->path)))) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 std::optional<Prompter::FileAnswer> QtPrompter::OpenFileName(const FileRequest& request) {
