@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -14,8 +15,16 @@ namespace tessaro::cli {
 RecordData LoadRecordFile(const std::string& file) {
     std::vector<std::uint8_t> buffer;
     const std::optional<std::int32_t> type = ReadRecordFile(buffer, file);
-    if (!type)
-        throw CommandFailed{"File:" + file + "\nCan not be opened!"};
+    if (!type) {
+        // A name that cannot even be looked at (a loop of links, a name too long, a folder on
+        // the way that may not be searched) gets the system's reason: it is not simply missing.
+        std::error_code why;
+        (void)std::filesystem::status(file, why);
+        const bool odd =
+            why && why != std::errc::no_such_file_or_directory && why != std::errc::not_a_directory;
+        throw CommandFailed{"File:" + file + "\nCan not be opened!" +
+                            (odd ? " (" + why.message() + ")" : std::string())};
+    }
     RecordData record;
     DecodeRecord(record, *type, buffer);
     return record;

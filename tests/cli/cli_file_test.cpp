@@ -114,6 +114,13 @@ TEST_F(CliFileTest, BadRecordFiles) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(Path("o.txt")));
+
+    // A loop of links is not a missing file: the system's reason is given.
+    std::filesystem::create_symlink("loop.TRec", Path("loop.TRec"));
+    const auto r = Run({"info", Path("loop.TRec").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "File:" + Path("loop.TRec").string() +
+                         "\nCan not be opened! (Too many levels of symbolic links)\n");
 }
 
 TEST_F(CliFileTest, ExportFormats) {
