@@ -53,21 +53,43 @@ Commands:
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
   info FILE [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD]
+            [--exclude FROM/TO]... [--no-marks]
                             a record file's Record Parameters, a blank line, then the browse
                             and the statistics of the samples it lets through: count, first and
                             last time, duration; sound: LAeq or LCeq (by its weighting), Lmax,
                             Lmin, L10, L50, L90; light: minimum, mean, maximum, uniformity
-                            (minimum / mean), exposure; time above and below the alarms
+                            (minimum / mean), exposure; time above and below the alarms. With
+                            exclusions the statistics follow again for the samples kept, headed
+                            "Browse,Excluding marks"
   export FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
+         [--exclude FROM/TO]... [--no-marks]
                             OUT ending in .txt: the program's text export; .xlsx or .xls: an
-                            Excel workbook (named .xlsx); .csv: UTF-8 CSV with the same cells as
-                            the text
+                            Excel workbook (named .xlsx) with the sheets Periods (1 h), Days
+                            and Marks as well; .csv: UTF-8 CSV with the same cells as the text
+                            and a line per mark
   plot FILE -o OUT [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD] [--force]
                             the trend of the rows browsed as a picture: OUT ending in .png
                             (300 dpi), .svg or .pdf
   report FILE -o OUT.pdf [--days N | --months N | --from ... --to ...] [--samples] [--force]
                             a PDF report of the rows browsed: the Record Parameters, the
                             statistics and the trend, with --samples also the record list
+  periods SOURCE... [--length 1min|5min|15min|1h|1d] [--exclude FROM/TO]... [--no-marks]
+          [--days N | --months N | --from ... --to ...]
+                            one line per period of the local clock (default 1h) from the first
+                            sample's to the last's: Start,End,Samples,Coverage(%), then sound
+                            LAeq (LCeq),Lmax,Lmin,L10,L90 or light Mean,Minimum,Maximum,Exposure
+  days SOURCE... [--preset lden|ldn|dnl|cnel] [--day HH:MM-HH:MM] [--evening HH:MM-HH:MM]
+       [--night HH:MM-HH:MM] [--penalties E,N] [--exclude FROM/TO]... [--no-marks]
+                            one line per survey day: sound Ld, Le, Ln and the preset's rating
+                            (Lden, Ldn, DNL or CNEL) and the night's Lmax; light the mean,
+                            minimum, maximum, exposure and the time in the daylight bands
+                            (below 100, 100-300, 300-3000, above 3000 lx). --penalties N alone
+                            sets the night's penalty of ldn and dnl
+
+SOURCE is a record file; several are joined into one timeline (one meter type; the same samples
+downloaded twice count once). FROM/TO is "YYYY-MM-DD HH:MM:SS/YYYY-MM-DD HH:MM:SS" local time,
+the samples from FROM up to (not including) TO left out. Marks kept beside a record file
+(FILE.marks.json) count too, unless --no-marks.
 
 Lines of several fields are CSV: a field holding a comma, a double quote or a line break is
 written between double quotes, its double quotes doubled (RFC 4180).

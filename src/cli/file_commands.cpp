@@ -2,10 +2,12 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
 #include "cli/record_file_args.h"
+#include "cli/survey_sources.h"
 #include "cli/terminal.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
@@ -16,11 +18,38 @@
 #include "report/param_rows.h"
 #include "report/record_list.h"
 #include "report/record_summary.h"
+#include "report/survey_campaign.h"
+#include "report/survey_export.h"
+#include "report/survey_marks.h"
 
 namespace tessaro::cli {
 
+namespace {
+
+// The marks that count for a record file: those kept beside it (unless --no-marks) and the
+// --exclude ranges.
+std::vector<SurveyMark> MarksOf(const RecordFileArgs& read) {
+    std::vector<SurveyMark> marks;
+    if (!read.noMarks)
+        marks = RecordFileMarks(read.file);
+    marks.insert(marks.end(), read.excludes.begin(), read.excludes.end());
+    return marks;
+}
+
+// The survey sheets and mark rows of an export, of the samples the browse lets through.
+void AddSurveyOf(ExportExtras& extras, const RecordFileArgs& read, const RecordData& record) {
+    CampaignResult joined = BuildCampaign({{read.file, &record}});
+    if (!joined.campaign)
+        throw CommandFailed{joined.error};
+    if (read.browse.bounds)
+        KeepBetween(*joined.campaign, read.browse.bounds->from, read.browse.bounds->to);
+    AddSurveySheets(extras, *joined.campaign, MarksOf(read));
+}
+
+}  // namespace
+
 int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
-    const RecordFileArgs read = ReadRecordFileArgs("info", args, {});
+    const RecordFileArgs read = ReadRecordFileArgs("info", args, {.marks = true});
     const RecordData record = LoadRecordFile(read.file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
@@ -36,11 +65,18 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     for (const SummaryRow& row : SummaryRows(ComputeStatistics(rows))) {
         PrintRow(*context.out, row.label, row.value);
     }
+    // With exclusions, the same block again for the samples the marks keep.
+    const std::vector<SurveyMark> marks = MarksOf(read);
+    if (HasExclusions(marks)) {
+        PrintRow(*context.out, u"Browse", u"Excluding marks");
+        for (const SummaryRow& row : SummaryRows(ComputeStatistics(WithoutExcluded(rows, marks))))
+            PrintRow(*context.out, row.label, row.value);
+    }
     return kExitOk;
 }
 
 int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
-    const RecordFileArgs read = ReadRecordFileArgs("export", args, {.output = true});
+    const RecordFileArgs read = ReadRecordFileArgs("export", args, {.output = true, .marks = true});
 
     // The same naming rule as the Record view's export (an .xls name is written as .xlsx).
     const ExportTarget target = ExportTargetOf(read.output, ExportFormat::None);
@@ -55,7 +91,8 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     const RecordRows rows = FillRecords(record, read.browse.bounds);
-    const ExportExtras extras = ExportExtrasOf(rows);
+    ExportExtras extras = ExportExtrasOf(rows);
+    AddSurveyOf(extras, read, record);
     bar.Update(30, "rows ready");
 
     std::string error;

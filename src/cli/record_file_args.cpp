@@ -79,6 +79,8 @@ RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
             continue;
         if (options.output && TakeOutput(args, output, read.force))
             continue;
+        if (options.marks && TakeMarkOption(args, read.excludes, read.noMarks))
+            continue;
         if (options.samples && args.Flag("--samples")) {
             read.samples = true;
         } else if (!file && (args.Peek().empty() || args.Peek()[0] != '-')) {
@@ -96,6 +98,22 @@ RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
         read.output = std::filesystem::path(*output);
     read.browse = browseOptions.Choice(std::time(nullptr));
     return read;
+}
+
+bool TakeMarkOption(ArgReader& args, std::vector<SurveyMark>& excludes, bool& noMarks) {
+    if (args.Flag("--no-marks")) {
+        noMarks = true;
+        return true;
+    }
+    const auto range = args.Option("--exclude");
+    if (!range)
+        return false;
+    std::string error;
+    auto mark = ParseExcludeRange(*range, error);
+    if (!mark)
+        throw UsageError{"--exclude " + error + ", not '" + *range + "'"};
+    excludes.push_back(std::move(*mark));
+    return true;
 }
 
 void RefuseToReplace(const std::filesystem::path& output, bool force) {

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "model/record_data.h"
 #include "report/browse_filter.h"
+#include "report/survey_marks.h"
 
 namespace tessaro::cli {
 
@@ -36,10 +38,15 @@ struct BrowseOptions {
     [[nodiscard]] BrowseChoice Choice(std::time_t now) const;
 };
 
+// Takes the next argument when it is --exclude "FROM/TO" (added to `excludes`) or --no-marks
+// (ignore the marks kept with the recordings). Throws UsageError for a range it cannot read.
+bool TakeMarkOption(ArgReader& args, std::vector<SurveyMark>& excludes, bool& noMarks);
+
 // What a command on one record file takes besides FILE and the browse options.
 struct RecordFileOptions {
     bool output = false;   // -o/--output OUT (required) and --force: the command writes a file
     bool samples = false;  // --samples: the report's sample table
+    bool marks = false;    // --exclude FROM/TO... and --no-marks
 };
 
 // The arguments of a command on one record file, read and checked.
@@ -49,6 +56,8 @@ struct RecordFileArgs {
     BrowseChoice browse;           // as the Record view's Browse makes it now
     bool force = false;
     bool samples = false;
+    std::vector<SurveyMark> excludes;  // --exclude
+    bool noMarks = false;              // --no-marks
 };
 
 // Reads the arguments of `command` (its name, for the messages): FILE, the browse options and

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-// Gregorian date of a day count since 1970-01-01 (H. Hinnant's civil_from_days).
+}  // namespace
+
+// H. Hinnant's civil_from_days.
 void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
@@ -20,8 +22,6 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
-
-}  // namespace
 
 std::int64_t DaysFromCivil(int year, int month, int day) {
     const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);

@@ -33,6 +33,8 @@ struct CivilTime {
 [[nodiscard]] CivilTime SplitCivilSeconds(std::int64_t seconds);
 // Days since 1970-01-01 of a Gregorian date (proleptic; negative before 1970).
 [[nodiscard]] std::int64_t DaysFromCivil(int year, int month, int day);
+// The Gregorian date of a day count since 1970-01-01 (the inverse of DaysFromCivil).
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 // Seconds since 1970-01-01 00:00:00 of a calendar date and time, counted without a zone
 // (negative before 1970, beyond 32 bits after 2106): a device time without its clamp.
 [[nodiscard]] std::int64_t CivilSeconds(const CivilTime& c);

@@ -10,16 +10,12 @@
 
 namespace tessaro {
 
-namespace {
-
 // Readings are kept as 32-bit floats: 85.1 dB reads back as 85.09999847. A reading this close
 // to an alarm limit is taken as the limit itself.
-bool Beyond(double value, double limit, bool above) {
+bool BeyondLimit(double value, double limit, bool above) {
     const double tolerance = 1e-6 * std::max(1.0, std::abs(limit));
     return above ? value > limit + tolerance : value < limit - tolerance;
 }
-
-}  // namespace
 
 std::optional<double> ExceededLevel(std::span<double> values, int percent) {
     if (values.empty())
@@ -60,8 +56,8 @@ RecordStatistics ComputeStatistics(const RecordRows& rows) {
         low = std::min(low, v);
         high = std::max(high, v);
         sum += v;
-        above += Beyond(v, rows.alarmHigh, true) ? 1 : 0;
-        below += Beyond(v, rows.alarmLow, false) ? 1 : 0;
+        above += BeyondLimit(v, rows.alarmHigh, true) ? 1 : 0;
+        below += BeyondLimit(v, rows.alarmLow, false) ? 1 : 0;
     }
     s.minimum = low;
     s.maximum = high;

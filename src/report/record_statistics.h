@@ -51,6 +51,10 @@ struct RecordStatistics {
 
 [[nodiscard]] RecordStatistics ComputeStatistics(const RecordRows& rows);
 
+// Whether a reading lies strictly above (or below) an alarm limit; a reading within the
+// rounding of a 32-bit float of the limit is the limit itself.
+[[nodiscard]] bool BeyondLimit(double value, double limit, bool above);
+
 // The level exceeded for `percent` % of the time, exactly, from all the values (reordered in
 // place): the (100 − percent)th percentile by the nearest-rank rule, that is the lowest of the
 // values with at least (100 − percent) % of the values at or below it. So no more than

@@ -118,7 +118,10 @@ std::vector<SummaryRow> SummaryRows(const RecordStatistics& s) {
 }
 
 ExportExtras ExportExtrasOf(const RecordRows& rows) {
-    return {rows.localTimes, SummaryRows(ComputeStatistics(rows))};
+    ExportExtras extras;
+    extras.rowTimes = rows.localTimes;
+    extras.statistics = SummaryRows(ComputeStatistics(rows));
+    return extras;
 }
 
 }  // namespace tessaro

@@ -9,6 +9,7 @@
 #include "model/device_time.h"
 #include "report/record_list.h"
 #include "report/record_statistics.h"
+#include "report/survey_tables.h"
 
 namespace tessaro {
 
@@ -53,9 +54,17 @@ struct SummaryRow {
 // What the exports write beside the two lists: the wall-clock time of each record row, for a
 // date-time column next to "Time" (one per row, else no such column), and the statistics of
 // those rows. Empty: the lists alone.
+//
+// With `survey`, the workbook also gets the sheets "Periods", "Days" and "Marks" (its
+// `periods`, `days` and `marks` tables) and the CSV file one line per mark after the
+// statistics: "Mark", then the mark's cells.
 struct ExportExtras {
     std::optional<std::vector<CivilTime>> rowTimes;
     std::vector<SummaryRow> statistics;
+    bool survey = false;
+    SurveyTable periods;
+    SurveyTable days;
+    SurveyTable marks;
 };
 
 [[nodiscard]] ExportExtras ExportExtrasOf(const RecordRows& rows);

@@ -195,6 +195,12 @@ std::string CsvExportBytes(const ListTable& params, const ListTable& records,
             AppendCsvCell(out, std::u16string_view(c == 0 ? row.label : row.value));
         });
     }
+    for (const auto& mark : extras.marks.rows) {
+        PutCsvLine(out, mark.size() + 1, [&](std::size_t c) {
+            AppendCsvField(out, std::string_view(c == 0 ? std::string_view("Mark")
+                                                        : std::string_view(mark[c - 1].text)));
+        });
+    }
     PutCsvList(out, records, true, extras.rowTimes);
     return out;
 }

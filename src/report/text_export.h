@@ -31,7 +31,8 @@ void WriteListText(std::vector<std::uint8_t>& file, const ListTable& list, bool 
 // With `extras`, the statistics follow the parameter rows as label,value lines, and the row
 // times give a column "Date Time" right after "Time" with each row's time in ISO 8601
 // (2015-03-05T10:20:30, local time as the meter counts it): spreadsheets read dd/mm/yy as
-// mm/dd/yy in some locales, never this.
+// mm/dd/yy in some locales, never this. Each mark of `extras` is a line after the statistics:
+// "Mark", its from and to times, kind, note, author and time of marking.
 // A cell that a spreadsheet would run as a formula (one starting with =, +, -, @, a tab or CR that
 // is not a plain number such as -12.5) is written as text: an apostrophe first, between quotes.
 [[nodiscard]] std::string CsvExportBytes(const ListTable& params, const ListTable& records,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/atomic_file.h"
+#include "model/text_encoding.h"
 #include "report/record_summary.h"
 #include "report/xml_check.h"
 #include "report/zip_reader.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr const char* kDataSheet = "Data Record";
 constexpr const char* kParamSheet = "Parameters";
 constexpr const char* kSummarySheet = "Summary";
+constexpr const char* kPeriodsSheet = "Periods";
+constexpr const char* kDaysSheet = "Days";
+constexpr const char* kMarksSheet = "Marks";
 constexpr const char16_t* kDateTimeTitle = u"Date Time";
 // Longest cell text taken into the workbook, in UTF-16 code units.
 constexpr std::size_t kWorkbookCellChars = 99;
@@ -79,6 +83,8 @@ struct Formats {
         format_set_bold(bold);
         dateTime = workbook_add_format(book);
         format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+        date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd");
         // Hours past 24 keep counting instead of turning into days.
         duration = workbook_add_format(book);
         format_set_num_format(duration, "[h]:mm:ss");
@@ -94,6 +100,7 @@ struct Formats {
 
     lxw_format* bold;
     lxw_format* dateTime;
+    lxw_format* date;
     lxw_format* duration;
     std::array<lxw_format*, 5> decimals{};
 };
@@ -137,11 +144,13 @@ public:
                                       static_cast<lxw_col_t>(col), value, format);
     }
 
-    lxw_error DateTime(std::size_t row, std::size_t col, const CivilTime& time) {
+    lxw_error DateTime(std::size_t row, std::size_t col, const CivilTime& time,
+                       lxw_format* format = nullptr) {
         lxw_datetime when = ExcelDateTime(time);
         Note(row);
         return worksheet_write_datetime(sheet_, static_cast<lxw_row_t>(row),
-                                        static_cast<lxw_col_t>(col), &when, formats_.dateTime);
+                                        static_cast<lxw_col_t>(col), &when,
+                                        format != nullptr ? format : formats_.dateTime);
     }
 
     // A numeric column holds the number the cell shows; text that is not a number stays text.
@@ -347,6 +356,50 @@ lxw_error WriteSummary(SheetWriter& sheet, const std::vector<SummaryRow>& rows,
     return err;
 }
 
+// A survey listing: numbers as numbers, times and dates as dates, durations as [h]:mm:ss; a
+// blank cell stays empty.
+lxw_error WriteSurveySheet(SheetWriter& sheet, const SurveyTable& table, const Formats& formats) {
+    std::vector<std::size_t> widths(table.titles.size(), 0);
+    std::vector<std::u16string> titles;
+    for (std::size_t c = 0; c < table.titles.size(); ++c) {
+        titles.push_back(Utf8ToUtf16(table.titles[c]));
+        widths[c] = titles.back().size();
+    }
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], std::min(row[c].text.size(), kWorkbookCellChars));
+    }
+    sheet.Widths(widths);
+    lxw_error err = sheet.Titles(titles);
+    for (std::size_t r = 0; r < table.rows.size() && err == LXW_NO_ERROR; ++r) {
+        const auto& row = table.rows[r];
+        for (std::size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
+            const SurveyCell& cell = row[c];
+            switch (cell.kind) {
+                case SurveyCell::Kind::Blank:
+                    break;
+                case SurveyCell::Kind::Text:
+                    err = sheet.Text(r + 1, c, Utf8ToUtf16(cell.text));
+                    break;
+                case SurveyCell::Kind::Count:
+                case SurveyCell::Kind::Number:
+                    err = sheet.Number(r + 1, c, cell.number, formats.Decimals(cell.decimals));
+                    break;
+                case SurveyCell::Kind::DateTime:
+                    err = sheet.DateTime(r + 1, c, cell.time);
+                    break;
+                case SurveyCell::Kind::Date:
+                    err = sheet.DateTime(r + 1, c, cell.time, formats.date);
+                    break;
+                case SurveyCell::Kind::Duration:
+                    err = sheet.Number(r + 1, c, cell.number / 86400.0, formats.duration);
+                    break;
+            }
+        }
+    }
+    return err;
+}
+
 }  // namespace
 
 std::optional<std::string> CheckWorkbookFile(const std::filesystem::path& path,
@@ -421,6 +474,20 @@ bool ExportWorkbook(const std::filesystem::path& path, const ListTable& params,
         err = WriteParams(info, params);
     if (err == LXW_NO_ERROR)
         err = WriteSummary(summary, extras.statistics, formats);
+    if (extras.survey) {
+        for (const auto& [name, table] :
+             {std::pair<const char*, const SurveyTable*>{kPeriodsSheet, &extras.periods},
+              {kDaysSheet, &extras.days},
+              {kMarksSheet, &extras.marks}}) {
+            if (err != LXW_NO_ERROR)
+                break;
+            lxw_worksheet* sheet = workbook_add_worksheet(book.get(), name);
+            if (sheet == nullptr)
+                return Fail(error, "cannot add the worksheets");
+            SheetWriter writer(sheet, formats);
+            err = WriteSurveySheet(writer, *table, formats);
+        }
+    }
     if (err != LXW_NO_ERROR)
         return Fail(error, lxw_strerror(err));
 
