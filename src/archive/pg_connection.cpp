@@ -166,6 +166,13 @@ PgResult PgConnection::Exec(const char* sql, const PgParams& params, const std::
     return PgResult(result);
 }
 
+void PgConnection::ExecScript(const char* sql, const std::string& action) {
+    pg_result* result = PQexec(conn_, sql);
+    if (result == nullptr || PQresultStatus(result) != PGRES_COMMAND_OK)
+        Throw(result, action);
+    PQclear(result);
+}
+
 void PgConnection::CopyIn(const char* sql, const std::string& data, const std::string& action) {
     pg_result* start = PQexec(conn_, sql);
     if (start == nullptr || PQresultStatus(start) != PGRES_COPY_IN)

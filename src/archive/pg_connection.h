@@ -66,6 +66,8 @@ public:
     // (`action` names what the user was doing, for a refused right).
     PgResult Exec(const char* sql, const PgParams& params, const std::string& action);
     PgResult Exec(const char* sql, const std::string& action) { return Exec(sql, {}, action); }
+    // Runs several statements of our own (no values in them), e.g. the schema.
+    void ExecScript(const char* sql, const std::string& action);
     // COPY ... FROM STDIN with `data` (text format, our own numbers only) in one message.
     void CopyIn(const char* sql, const std::string& data, const std::string& action);
 

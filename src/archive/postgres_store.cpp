@@ -147,7 +147,7 @@ void PostgresStore::CreateSchema(const std::string& action) {
     connection_->Exec(kSchemaLock, action);
     const int found = ReadVersion();
     if (found == 0)
-        connection_->Exec(kCreateSchema, action);
+        connection_->ExecScript(kCreateSchema, action);
     // Migrations from older schemas go here, one step per version, as later versions add them.
     version_ = kSchemaVersion;
 }
