@@ -55,6 +55,9 @@ public:
 
     [[nodiscard]] const SimMeterConfig& Config() const { return config_; }
     SimFaults Faults;
+    // The live reading held at this value (tenths of dB, or lux) instead of the generated one:
+    // a test or the Simulator menu steers the level past an alarm limit and back.
+    std::optional<std::uint32_t> SteeredReading;
 
     // Report exchanges, report id in byte 0. False when the report is unknown or too short.
     [[nodiscard]] bool GetInputReport(std::span<std::uint8_t> report);
@@ -84,6 +87,7 @@ private:
     void StopRecording();
     void CatchUp();
     void TakeSample(std::uint32_t at);
+    [[nodiscard]] std::uint32_t LiveReading(std::uint32_t now);
     void FillStatus(std::span<std::uint8_t> report);
     void FillParams(std::uint8_t id, std::span<std::uint8_t> report);
     void FillData(std::span<std::uint8_t> report);
