@@ -1,7 +1,12 @@
 // tessaro-cli monitor: polls the meter, logs the readings and raises alarms, unattended.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -13,6 +18,7 @@
 #include "model/meter_profile.h"
 #include "monitor/alarm_program.h"
 #include "monitor/json_text.h"
+#include "monitor/monitor_config.h"
 #include "monitor/monitor_loop.h"
 #include "monitor/mqtt_publisher.h"
 #include "monitor/reading_log.h"
@@ -231,7 +237,55 @@ private:
 
 }  // namespace
 
-int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& args) {
+namespace {
+
+// The options a configuration file holds, as the command line would give them. A FIFO, a
+// device or a huge file is refused before anything is read from it.
+std::vector<std::string> ConfigOptions(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw CommandFailed{"The monitor configuration " + path +
+                            " cannot be read: " + std::strerror(errno)};
+    struct stat st {};
+    std::string text;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && st.st_size <= 65536) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        const ssize_t n = ::read(fd, text.data(), text.size());
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    if (!regular)
+        throw CommandFailed{"The monitor configuration " + path + " is not a regular file"};
+    if (st.st_size > 65536)
+        throw CommandFailed{"The monitor configuration " + path + " is too large"};
+    const MonitorConfig config = ParseMonitorConfig(text);
+    if (!config.error.empty())
+        throw UsageError{path + ": " + config.error};
+    std::vector<std::string> args;
+    for (const auto& [key, value] : config.entries) {
+        args.push_back("--" + key);
+        args.push_back(value);
+    }
+    return args;
+}
+
+}  // namespace
+
+int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& given) {
+    // The configuration file's options come first, so the command line's win.
+    std::vector<std::string> all;
+    std::vector<std::string> rest;
+    while (!given.Done()) {
+        if (auto c = given.Option("--config")) {
+            const std::vector<std::string> fromFile = ConfigOptions(*c);
+            all.insert(all.end(), fromFile.begin(), fromFile.end());
+        } else {
+            rest.push_back(given.Next());
+        }
+    }
+    all.insert(all.end(), rest.begin(), rest.end());
+    ArgReader args(all);
     MonitorSettings settings;
     settings.limits.holdSeconds = 10;
     std::string csv;

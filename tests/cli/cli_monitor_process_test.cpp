@@ -75,9 +75,9 @@ TEST_F(CliMonitorProcessTest, SurvivesAnUnplugAndABrokerRestartAndEndsCleanlyOnS
     test::Subscriber sub(port);
     const fs::path csv = folder_ / "live.csv";
     test::ChildProcess monitor(
-        folder_, {TESSARO_CLI, "--hid", "unix:" + socket_.string(), "monitor", "--interval",
-                  "0.2", "--csv", csv.string(), "--mqtt",
-                  "mqtt://127.0.0.1:" + std::to_string(port) + "/site"});
+        folder_,
+        {TESSARO_CLI, "--hid", "unix:" + socket_.string(), "monitor", "--interval", "0.2", "--csv",
+         csv.string(), "--mqtt", "mqtt://127.0.0.1:" + std::to_string(port) + "/site"});
     auto levelSeen = [&](const char* what) {
         return [&sub, what] {
             return sub.WaitFor(
@@ -95,8 +95,9 @@ TEST_F(CliMonitorProcessTest, SurvivesAnUnplugAndABrokerRestartAndEndsCleanlyOnS
     ASSERT_TRUE(WaitUntil([&] { return monitor.Err().find("No reading: ") != std::string::npos; }))
         << monitor.Err();
     StartSimulator();
-    ASSERT_TRUE(WaitUntil([&] { return monitor.Err().find("Readings again") != std::string::npos; }))
-        << monitor.Err();
+    ASSERT_TRUE(WaitUntil([&] {
+        return monitor.Err().find("Readings again") != std::string::npos;
+    })) << monitor.Err();
 
     // The broker restarts; logging goes on meanwhile and MQTT follows when it is back.
     broker.reset();
@@ -104,8 +105,8 @@ TEST_F(CliMonitorProcessTest, SurvivesAnUnplugAndABrokerRestartAndEndsCleanlyOnS
     ASSERT_TRUE(WaitUntil([&] { return Count(test::Slurp(csv), ",dB,") > before + 5; }));
     broker = std::make_unique<test::Broker>(folder_, port, false);
     test::Subscriber again(port);
-    EXPECT_TRUE(again.WaitFor("site/SND1000000/availability",
-                              [](const std::string& p) { return p == "online"; }, 40000))
+    EXPECT_TRUE(again.WaitFor(
+        "site/SND1000000/availability", [](const std::string& p) { return p == "online"; }, 40000))
         << monitor.Err();
 
     monitor.Signal(SIGTERM);

@@ -2,6 +2,8 @@
 // steered past its limit, the meter pulled out and put back, another meter in its place.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -66,8 +68,8 @@ TEST_F(CliMonitorTest, AnAlarmWithAHoldTimeIsRaisedOnceAndClearedOnce) {
     script_.At(30, [&] { meter.SteeredReading = 950; });
     script_.At(60, [&] { meter.SteeredReading = 600; });
     const auto csv = Path("live.csv");
-    const Result r = Monitor({"--high", "85", "--hold", "10", "--csv", csv.string(),
-                              "--duration", "90s"});
+    const Result r =
+        Monitor({"--high", "85", "--hold", "10", "--csv", csv.string(), "--duration", "90s"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
@@ -94,8 +96,8 @@ TEST_F(CliMonitorTest, AnUnpluggedMeterIsAGapAndTheSameMeterResumes) {
     script_.At(10, [&] { library_->Unplug(0); });
     script_.At(20, [&] { library_->Replug(0); });
     const auto csv = Path("live.csv");
-    const Result r = Monitor({"--csv", csv.string(), "--duration", "30s", "--hold", "0",
-                              "--high", "1000000"});
+    const Result r =
+        Monitor({"--csv", csv.string(), "--duration", "30s", "--hold", "0", "--high", "1000000"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("No reading: "));
     EXPECT_THAT(r.err, HasSubstr("Readings again"));
@@ -149,6 +151,41 @@ TEST_F(CliMonitorTest, ADiskThatFillsIsSaidOnceAndTheRunFails) {
     const Result r = Monitor({"--csv", "/dev/full", "--duration", "5s"});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err, HasSubstr("Can not be saved"));
+}
+
+}  // namespace
+}  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(CliMonitorTest, AConfigurationFileGivesOptionsAndTheCommandLineWins) {
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
+    meter.SteeredReading = 900;
+    const auto conf = Path("monitor.conf");
+    const auto csv = Path("from-conf.csv");
+    {
+        std::ofstream f(conf);
+        f << "# test\nhigh = 95\nhold = 0\ncsv = " << csv.string() << "\nduration = 5s\n";
+    }
+    // 90 dB is below the file's 95 but above the command line's 80.
+    Result r = Monitor({"--config", conf.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::exists(csv));
+    r = Monitor({"--config", conf.string(), "--high", "80"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(",raised,high,90.0,80.0,dB"));
+    // A FIFO in place of the file is refused without waiting on it.
+    const auto fifo = Path("fifo.conf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    r = Monitor({"--config", fifo.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err, HasSubstr("not a regular file"));
+    std::ofstream(Path("bad.conf")) << "simulate = both\n";
+    r = Monitor({"--config", Path("bad.conf").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("line 1: unknown key 'simulate'"));
 }
 
 }  // namespace

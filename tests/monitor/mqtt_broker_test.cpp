@@ -105,14 +105,16 @@ TEST_F(MqttBrokerTest, ABrokerThatIsDownAndComesBackIsConnectedAgain) {
         Broker broker(folder_.path(), port_, false);
         ASSERT_TRUE(broker.Up());
         Subscriber sub(port_);
-        ASSERT_TRUE(sub.WaitFor("tessaro/SN10_00_1/availability",
-                                [](const std::string& p) { return p == "online"; }, 20000));
+        ASSERT_TRUE(sub.WaitFor(
+            "tessaro/SN10_00_1/availability", [](const std::string& p) { return p == "online"; },
+            20000));
         broker.Kill();
     }
     Broker again(folder_.path(), port_, false);
     Subscriber sub(port_);
-    ASSERT_TRUE(sub.WaitFor("tessaro/SN10_00_1/availability",
-                            [](const std::string& p) { return p == "online"; }, 40000));
+    ASSERT_TRUE(sub.WaitFor(
+        "tessaro/SN10_00_1/availability", [](const std::string& p) { return p == "online"; },
+        40000));
     pub->PublishReading(1700000100, 61.0);
     EXPECT_TRUE(sub.WaitFor("tessaro/SN10_00_1/level",
                             [](const auto& p) { return Contains(p, "\"value\":61.0"); }));
@@ -165,8 +167,9 @@ TEST_F(MqttBrokerTest, AKilledMonitorIsShownOfflineByItsLastWill) {
                             [](const std::string& p) { return p == "online"; }));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_TRUE(sub.WaitFor("tessaro/SN10_00_1/availability",
-                            [](const std::string& p) { return p == "offline"; }, 10000));
+    EXPECT_TRUE(sub.WaitFor(
+        "tessaro/SN10_00_1/availability", [](const std::string& p) { return p == "offline"; },
+        10000));
 }
 
 }  // namespace

@@ -91,15 +91,15 @@ public:
     explicit Subscriber(int port) {
         mosquitto_lib_init();
         client_ = mosquitto_new(nullptr, true, this);
-        mosquitto_message_callback_set(client_, [](mosquitto*, void* self,
-                                                   const mosquitto_message* m) {
-            auto* s = static_cast<Subscriber*>(self);
-            std::lock_guard lock(s->mutex_);
-            s->last_[m->topic] =
-                std::string(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen));
-            ++s->count_[m->topic];
-            s->changed_.notify_all();
-        });
+        mosquitto_message_callback_set(
+            client_, [](mosquitto*, void* self, const mosquitto_message* m) {
+                auto* s = static_cast<Subscriber*>(self);
+                std::lock_guard lock(s->mutex_);
+                s->last_[m->topic] = std::string(static_cast<const char*>(m->payload),
+                                                 static_cast<std::size_t>(m->payloadlen));
+                ++s->count_[m->topic];
+                s->changed_.notify_all();
+            });
         mosquitto_connect(client_, "127.0.0.1", port, 30);
         mosquitto_subscribe(client_, nullptr, "#", 1);
         mosquitto_loop_start(client_);
