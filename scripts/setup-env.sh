@@ -9,7 +9,7 @@
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
-    libmosquitto-dev mosquitto systemd
+    libmosquitto-dev mosquitto systemd dbus
     libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache help2man
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
