@@ -27,10 +27,9 @@ public:
             bus.interface()->isServiceRegistered(kService)) {
             QDBusMessage call =
                 QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-            call << QStringLiteral("Tessaro Communication Tool") << 0u
-                 << QStringLiteral("tessaro") << summary << body << QStringList{}
-                 << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)}}
-                 << -1;
+            call << QStringLiteral("Tessaro Communication Tool") << 0u << QStringLiteral("tessaro")
+                 << summary << body << QStringList{}
+                 << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue<uchar>(2)}} << -1;
             // Asynchronous: a slow notification service never holds the window up.
             return bus.send(call);
         }

@@ -34,8 +34,8 @@ double RoundStep(double span) {
 LiveTrend::LiveTrend(QWidget* parent) : QWidget(parent) {
     windowLabel_ = new QLabel(tr("Trend window:"), this);
     window_ = new QComboBox(this);
-    window_->addItems({tr("Last 10 Minutes"), tr("Last Hour"), tr("Last 24 Hours"),
-                       tr("Whole Session")});
+    window_->addItems(
+        {tr("Last 10 Minutes"), tr("Last Hour"), tr("Last 24 Hours"), tr("Whole Session")});
     window_->setAccessibleName(tr("Trend window"));
     windowLabel_->setBuddy(window_);
     chart_ = new CTrendWave(this);
@@ -74,10 +74,14 @@ LiveTrend::~LiveTrend() = default;
 
 LiveSeries::Window LiveTrend::ChosenWindow() const {
     switch (window_->currentIndex()) {
-    case 0: return LiveSeries::Window::TenMinutes;
-    case 1: return LiveSeries::Window::OneHour;
-    case 2: return LiveSeries::Window::Day;
-    default: return LiveSeries::Window::Session;
+        case 0:
+            return LiveSeries::Window::TenMinutes;
+        case 1:
+            return LiveSeries::Window::OneHour;
+        case 2:
+            return LiveSeries::Window::Day;
+        default:
+            return LiveSeries::Window::Session;
     }
 }
 
@@ -99,7 +103,8 @@ void LiveTrend::Show(const LiveSeries& series, const QString& unit, const AlarmL
     for (int i = 0; i < n; ++i) {
         const auto& p = points[static_cast<std::size_t>(i)];
         // A gap is a point without a value: the curve breaks there.
-        c.SetValue(i, p.value ? static_cast<float>(*p.value) : std::numeric_limits<float>::quiet_NaN());
+        c.SetValue(
+            i, p.value ? static_cast<float>(*p.value) : std::numeric_limits<float>::quiet_NaN());
         c.SetXValue(i, p.time);
         if (p.value) {
             lo = std::min(lo, *p.value);

@@ -37,10 +37,14 @@ std::optional<std::time_t> LiveSeries::LastTime() const {
 
 std::int64_t LiveSeries::Seconds(Window window) {
     switch (window) {
-    case Window::TenMinutes: return 600;
-    case Window::OneHour: return 3600;
-    case Window::Day: return 86400;
-    case Window::Session: return 0;
+        case Window::TenMinutes:
+            return 600;
+        case Window::OneHour:
+            return 3600;
+        case Window::Day:
+            return 86400;
+        case Window::Session:
+            return 0;
     }
     return 0;
 }
