@@ -236,7 +236,8 @@ bool SimMeter::SetOutputReport(std::span<const std::uint8_t> report) {
 
 std::uint32_t SimMeter::LiveReading(std::uint32_t now) {
     const std::uint32_t generated = live_.Next(now, 1);
-    return SteeredReading ? *SteeredReading : generated;
+    const std::optional<std::uint32_t> steered = SteeredReading();
+    return steered ? *steered : generated;
 }
 
 void SimMeter::FillStatus(std::span<std::uint8_t> report) {

@@ -62,11 +62,11 @@ protected:
 
 TEST_F(CliMonitorTest, AnAlarmWithAHoldTimeIsRaisedOnceAndClearedOnce) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
-    meter.SteeredReading = 600;  // 60.0 dB
-    script_.At(10, [&] { meter.SteeredReading = 950; });
-    script_.At(19, [&] { meter.SteeredReading = 500; });  // 9 s above: too short
-    script_.At(30, [&] { meter.SteeredReading = 950; });
-    script_.At(60, [&] { meter.SteeredReading = 600; });
+    meter.SteerReading(600);  // 60.0 dB
+    script_.At(10, [&] { meter.SteerReading(950); });
+    script_.At(19, [&] { meter.SteerReading(500); });  // 9 s above: too short
+    script_.At(30, [&] { meter.SteerReading(950); });
+    script_.At(60, [&] { meter.SteerReading(600); });
     const auto csv = Path("live.csv");
     const Result r =
         Monitor({"--high", "85", "--hold", "10", "--csv", csv.string(), "--duration", "90s"});
@@ -85,7 +85,7 @@ TEST_F(CliMonitorTest, AnAlarmWithAHoldTimeIsRaisedOnceAndClearedOnce) {
 TEST_F(CliMonitorTest, TheMetersOwnLimitsServeByDefault) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
     const double high = meter.SetParam().NoiseAlarmHigh() / 10.0;
-    meter.SteeredReading = static_cast<std::uint32_t>((high + 5) * 10);
+    meter.SteerReading(static_cast<std::uint32_t>((high + 5) * 10));
     const Result r = Monitor({"--hold", "2", "--duration", "10s"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr(",raised,high,"));
@@ -161,7 +161,7 @@ namespace {
 
 TEST_F(CliMonitorTest, AConfigurationFileGivesOptionsAndTheCommandLineWins) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
-    meter.SteeredReading = 900;
+    meter.SteerReading(900);
     const auto conf = Path("monitor.conf");
     const auto csv = Path("from-conf.csv");
     {
