@@ -33,6 +33,11 @@ pdftoppm to render the PDF trend and report, qemu-system-x86_64, a static busybo
 the virtual-machine test of the real HID path (skipped without them); help2man for the man
 pages; ccache speeds up rebuilds"
 
+# ccache hits across checkouts (a CI clone, a worktree): paths below the checkout are hashed as
+# relative ones. Nothing depends on ccache; these only matter where it is installed.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 tessaro_install_packages() {
     if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then
         return 0
