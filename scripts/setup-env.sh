@@ -9,6 +9,7 @@
 TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
+    libmosquitto-dev mosquitto systemd dbus
     libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache help2man
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
@@ -24,13 +25,18 @@ TESSARO_PACKAGE_TOOLS=(
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets, Svg, PrintSupport), hidapi with its hidraw backend,
-libudev (Linux), libxlsxwriter and zlib, GoogleTest with GoogleMock, Google Benchmark, unzip;
+libudev (Linux), libxlsxwriter and zlib, libmosquitto (and the mosquitto broker for the tests), GoogleTest with GoogleMock, Google Benchmark, unzip;
 Python 3 with openpyxl to read exported workbooks back; for the tests the Liberation fonts, a
 CJK font (WenQuanYi Micro Hei), the time zone database,
 Xvfb with xauth, openbox and xprop for the window tests (skipped without them), poppler's
 pdftoppm to render the PDF trend and report, qemu-system-x86_64, a static busybox and cpio for
 the virtual-machine test of the real HID path (skipped without them); help2man for the man
 pages; ccache speeds up rebuilds"
+
+# ccache hits across checkouts (a CI clone, a worktree): paths below the checkout are hashed as
+# relative ones. Nothing depends on ccache; these only matter where it is installed.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 tessaro_install_packages() {
     if [ "${TESSARO_NO_INSTALL:-0}" = 1 ]; then

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdPeriods(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdDays(CliContext& context, const GlobalOptions& options, ArgReader& args);
+int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& args);
+
+// "90", "90s", "15min", "2h", "7d" as milliseconds; UsageError naming `what` otherwise.
+[[nodiscard]] std::int64_t ParseDuration(const std::string& text, const std::string& what);
 
 // Throws UsageError when arguments are left over.
 void ExpectNoMoreArgs(const ArgReader& args);

@@ -52,6 +52,17 @@ Commands:
   watch [--interval S] [--count N]
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
+  monitor [--config FILE] [--interval S] [--csv FILE] [--high LEVEL] [--low LEVEL] [--hold S] [--exec PROGRAM]
+          [--mqtt mqtt://[USER@]HOST[:PORT][/PREFIX]] [--duration TIME]
+                            poll the meter (default every 1 s) until SIGINT/SIGTERM or TIME
+                            (90s, 15min, 2h, 7d): append the readings to FILE (CSV), watch the
+                            level against the limits (the meter's alarm limits by default) and
+                            print a line Time,Alarm,Side,Reading,Limit,Unit when one is passed
+                            for longer than the hold time (default 10 s) and when it clears;
+                            PROGRAM runs with the alarm's values as its arguments (no shell);
+                            MQTT gets PREFIX/SERIAL/level, /alarm and /availability (password
+                            from TESSARO_MQTT_PASSWORD); gaps and their ends go to stderr;
+                            FILE of --config holds `key = value` lines of the same options
   info FILE [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD]
             [--exclude FROM/TO]... [--no-marks]
                             a record file's Record Parameters, a blank line, then the browse

@@ -234,6 +234,12 @@ bool SimMeter::SetOutputReport(std::span<const std::uint8_t> report) {
     }
 }
 
+std::uint32_t SimMeter::LiveReading(std::uint32_t now) {
+    const std::uint32_t generated = live_.Next(now, 1);
+    const std::optional<std::uint32_t> steered = SteeredReading();
+    return steered ? *steered : generated;
+}
+
 void SimMeter::FillStatus(std::span<std::uint8_t> report) {
     // Built field by field in the meter's order, independently of the host's conversion tables.
     using S = MeterStatus;
@@ -243,7 +249,7 @@ void SimMeter::FillStatus(std::span<std::uint8_t> report) {
     StoreBE32(&s[S::kDeviceTime], now);
     StoreBE16(&s[S::kRecordCount], static_cast<std::uint16_t>(samples_.size()));
     if (Noise()) {
-        const std::uint32_t level = live_.Next(now, 1);
+        const std::uint32_t level = LiveReading(now);
         StoreBE16(&s[S::kNoiseValue], static_cast<std::uint16_t>(level));
         StoreBE16(&s[kSecondNoiseValue], static_cast<std::uint16_t>(level));
         StoreBE16(&s[S::kNoiseAlarmLow], param.NoiseAlarmLow());
@@ -251,7 +257,7 @@ void SimMeter::FillStatus(std::span<std::uint8_t> report) {
         s[S::kSampleLevel] = param.SampleLevel();
         s[S::kNoiseLevel] = param.NoiseLevel();
     } else {
-        StoreBE32(&s[S::kLuxValue], live_.Next(now, 1));
+        StoreBE32(&s[S::kLuxValue], LiveReading(now));
         StoreBE32(&s[S::kLuxAlarmLow], param.LuxAlarmLow());
         StoreBE32(&s[S::kLuxAlarmHigh], param.LuxAlarmHigh());
         s[S::kLuxUnit] = param.LuxUnit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -55,6 +56,16 @@ public:
 
     [[nodiscard]] const SimMeterConfig& Config() const { return config_; }
     SimFaults Faults;
+    // The live reading held at a value (tenths of dB, or lux) instead of the generated one: a
+    // test or the Simulator menu steers the level past an alarm limit and back. The menu sets
+    // it on the window's thread while the link's worker reads the meter, hence atomic.
+    void SteerReading(std::optional<std::uint32_t> value) {
+        steered_.store(value ? static_cast<std::int64_t>(*value) : -1);
+    }
+    [[nodiscard]] std::optional<std::uint32_t> SteeredReading() const {
+        const std::int64_t v = steered_.load();
+        return v < 0 ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(v));
+    }
 
     // Report exchanges, report id in byte 0. False when the report is unknown or too short.
     [[nodiscard]] bool GetInputReport(std::span<std::uint8_t> report);
@@ -84,6 +95,7 @@ private:
     void StopRecording();
     void CatchUp();
     void TakeSample(std::uint32_t at);
+    [[nodiscard]] std::uint32_t LiveReading(std::uint32_t now);
     void FillStatus(std::span<std::uint8_t> report);
     void FillParams(std::uint8_t id, std::span<std::uint8_t> report);
     void FillData(std::span<std::uint8_t> report);
@@ -112,6 +124,7 @@ private:
     std::uint8_t nextParamPacket_[2] = {0, 0};  // reports 6 and 7 each alternate packets 0 and 1
     std::optional<std::uint16_t> requestedPacket_;
     std::uint32_t notReadyLeft_ = 0;
+    std::atomic<std::int64_t> steered_{-1};
 };
 
 }  // namespace tessaro::sim

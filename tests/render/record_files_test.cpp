@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include "model/device_type.h"
+#include "pdf_text.h"
 #include "record_view/sim_recording.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
@@ -160,19 +161,7 @@ TEST(TrendFiles, AFailedWriteLeavesTheOldFileAndSaysWhy) {
                                    PictureFormat::None, &error));
 }
 
-// Text of the pages of a PDF, one string per page.
-QStringList PdfPages(const std::filesystem::path& path) {
-    QString text;
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), Native(path), QStringLiteral("-")});
-    process.waitForFinished(60000);
-    text = QString::fromUtf8(process.readAllStandardOutput());
-    QStringList pages = text.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+using test::PdfPages;
 
 TEST(RecordReport, OnePageWithoutTheTableAndMoreForALongOne) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
