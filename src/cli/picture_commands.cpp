@@ -3,69 +3,19 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
 
 #ifdef TESSARO_CLI_PICTURES
-#include <cstdio>
-
-#include <QGuiApplication>
-
+#include "cli/drawing_session.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
 #endif
 
 namespace tessaro::cli {
-
-#ifdef TESSARO_CLI_PICTURES
-namespace {
-
-// A Qt application for the drawing, on the offscreen platform unless one is asked for, and
-// only while the command runs; one already running (a test's) is used as it is.
-class DrawingSession {
-public:
-    DrawingSession() {
-        if (QCoreApplication::instance() != nullptr)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Nothing here needs a runtime folder; Qt's note that there is none is no news to the
-        // user of a command-line tool.
-        previous_ = qInstallMessageHandler(&DrawingSession::Filter);
-        installed_ = true;
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    ~DrawingSession() {
-        app_.reset();
-        if (installed_)
-            qInstallMessageHandler(previous_);
-    }
-    DrawingSession(const DrawingSession&) = delete;
-    DrawingSession& operator=(const DrawingSession&) = delete;
-
-private:
-    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg &&
-            text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-            return;
-        if (previous_ != nullptr) {
-            previous_(type, context, text);
-        } else {
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-        }
-    }
-
-    static inline QtMessageHandler previous_ = nullptr;
-    bool installed_ = false;
-    static inline char name_[] = "tessaro-cli";
-    static inline char* argv_[] = {name_, nullptr};
-    static inline int argc_ = 1;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-}  // namespace
-#endif
 
 int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("plot", args, {.output = true});
@@ -90,7 +40,32 @@ int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
 #endif
 }
 
-int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& given) {
+    // A survey template reports one or several recordings joined; without one (or with
+    // "plain") the report of one record file, as before.
+    std::vector<std::string> all;
+    bool survey = false;
+    while (!given.Done()) {
+        all.push_back(given.Next());
+        const std::string& a = all.back();
+        if ((a == "--template" && !given.Done() && given.Peek() != "plain") ||
+            (a.starts_with("--template=") && a != "--template=plain"))
+            survey = true;
+    }
+    if (survey) {
+        ArgReader args(all);
+        return CmdSurveyReport(context, args);
+    }
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == "--template" && i + 1 < all.size()) {
+            ++i;  // --template plain
+            continue;
+        }
+        if (all[i] != "--template=plain")
+            rest.push_back(all[i]);
+    }
+    ArgReader args(rest);
     const RecordFileArgs read =
         ReadRecordFileArgs("report", args, {.output = true, .samples = true});
 #ifdef TESSARO_CLI_PICTURES

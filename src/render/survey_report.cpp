@@ -7,6 +7,7 @@
 #include "model/device_time.h"
 #include "model/record_data.h"
 #include "model/text_encoding.h"
+#include "record_view/trend_scale.h"
 #include "render/trend_picture.h"
 #include "report/survey_campaign.h"
 #include "report/survey_periods.h"
@@ -79,7 +80,8 @@ struct FigureRow {
 std::vector<FigureRow> FigureRows(const Campaign& c) {
     if (c.Sound()) {
         return {
-            {c.cWeighting ? "LCeq(dB)" : "LAeq(dB)", [](const PeriodFigures& f) { return f.level; }, 1},
+            {c.cWeighting ? "LCeq(dB)" : "LAeq(dB)", [](const PeriodFigures& f) { return f.level; },
+             1},
             {"Lmax(dB)", [](const PeriodFigures& f) { return f.maximum; }, 1},
             {"Lmin(dB)", [](const PeriodFigures& f) { return f.minimum; }, 1},
             {"L10(dB)", [](const PeriodFigures& f) { return f.l10; }, 1},
@@ -122,11 +124,12 @@ TrendContent CampaignTrend(const Campaign& c, const std::vector<SurveyMark>& mar
     TrendContent t;
     t.title = QStringLiteral("Trend");
     t.curveName = c.Sound() ? QStringLiteral("Noise") : QStringLiteral("Lux");
-    t.unit = c.Sound() ? QStringLiteral("dB") : c.footCandles ? QStringLiteral("FC")
-                                                              : QStringLiteral("Lux");
+    t.unit = c.Sound()       ? QStringLiteral("dB")
+             : c.footCandles ? QStringLiteral("FC")
+                             : QStringLiteral("Lux");
     const std::size_t n = c.samples.size();
-    const std::size_t bucket = std::max<std::size_t>(1, (n + kMostTrendPoints / 2 - 1) /
-                                                            (kMostTrendPoints / 2));
+    const std::size_t bucket =
+        std::max<std::size_t>(1, (n + kMostTrendPoints / 2 - 1) / (kMostTrendPoints / 2));
     double top = 0;
     for (std::size_t i = 0; i < n; i += bucket) {
         const std::size_t end = std::min(n, i + bucket);
@@ -138,13 +141,14 @@ TrendContent CampaignTrend(const Campaign& c, const std::vector<SurveyMark>& mar
             if (c.samples[j].value > c.samples[hi].value)
                 hi = j;
         }
-        for (const std::size_t j : {std::min(lo, hi), std::max(lo, hi)}) {
-            if (j == std::max(lo, hi) && lo == hi)
-                break;
+        auto take = [&](std::size_t j) {
             t.times.push_back(c.samples[j].instant);
             t.values.push_back(static_cast<float>(c.samples[j].value));
             top = std::max(top, c.samples[j].value);
-        }
+        };
+        take(std::min(lo, hi));
+        if (hi != lo)
+            take(std::max(lo, hi));
     }
     if (!c.recordings.empty()) {
         const CampaignRecording& r = c.recordings.front();
@@ -154,13 +158,14 @@ TrendContent CampaignTrend(const Campaign& c, const std::vector<SurveyMark>& mar
                             Rgb(255, 0, 0), kPenDash});
         top = std::max(top, r.alarmHigh);
     }
-    const double step = c.Sound() ? 10 : std::pow(10.0, std::floor(std::log10(std::max(top, 10.0))));
     t.yMin = 0;
-    t.yMax = static_cast<float>(std::max(step, std::ceil(top * 1.05 / step) * step));
-    t.yTickStep = static_cast<float>(step);
+    t.yMax = TrendTop(c.deviceType, top, c.recordings.empty() ? 0 : c.recordings.front().alarmHigh);
+    t.yTickStep = FitTickStep(t.yMin, t.yMax, 10);
+    const XAxisPlan x = PlanXAxis(t.values.size());
+    const XZoomPlan wide = PlanZoomX(static_cast<float>(x.last), 1.0);
     t.viewStart = 0;
-    t.viewWidth = std::max<int>(1, static_cast<int>(t.values.size()) - 1);
-    t.xTickStep = static_cast<float>(std::max(1, t.viewWidth / 6));
+    t.viewWidth = wide.viewWidth;
+    t.xTickStep = static_cast<float>(wide.tickStep);
     t.timeFormat = QStringLiteral("%d/%m/%y %H:%M");
     (void)marks;
     return t;
@@ -177,10 +182,14 @@ std::string Instrument(const SurveyReportInput& in) {
 
 std::string_view ReportTemplateName(ReportTemplate t) {
     switch (t) {
-    case ReportTemplate::Plain: return "plain";
-    case ReportTemplate::Environmental: return "environmental";
-    case ReportTemplate::Workplace: return "workplace";
-    case ReportTemplate::Lighting: return "lighting";
+        case ReportTemplate::Plain:
+            return "plain";
+        case ReportTemplate::Environmental:
+            return "environmental";
+        case ReportTemplate::Workplace:
+            return "workplace";
+        case ReportTemplate::Lighting:
+            return "lighting";
     }
     return "plain";
 }
@@ -220,8 +229,8 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
     field("Date of report", U16(in.reportTime != 0 ? LocalText(in.reportTime).substr(0, 10)
                                                    : std::string(kNotGiven)));
     if (!c.samples.empty()) {
-        field("Measurement period", U16(LocalText(c.samples.front().instant) + " to " +
-                                        LocalText(all.end)));
+        field("Measurement period",
+              U16(LocalText(c.samples.front().instant) + " to " + LocalText(all.end)));
         field("Duration", U16(Duration(all.end - all.start)));
     } else {
         field("Measurement period", U16(kNotGiven));
@@ -279,9 +288,10 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
         doc.Add(ReportBlock::Kind::Heading,
                 QStringLiteral("Survey days (%1)")
                     .arg(QString::fromUtf8(std::string(CompositeName(in.rating.preset)))));
-        doc.blocks.push_back(TableBlock(ToListTable(SoundDaysTable(in.rating, days.days))));
-        QString bounds = QStringLiteral("Day %1").arg(
-            QString::fromStdString(ClockRangeText(in.rating.day)));
+        doc.blocks.push_back(TableBlock(ToListTable(SoundDaysTable(in.rating, days.days)),
+                                        {1.3, 0.9, 1.3, 1, 1, 1, 1, 1.3}));
+        QString bounds =
+            QStringLiteral("Day %1").arg(QString::fromStdString(ClockRangeText(in.rating.day)));
         if (in.rating.evening) {
             bounds += QStringLiteral(", evening %1 +%2 dB")
                           .arg(QString::fromStdString(ClockRangeText(*in.rating.evening)))
@@ -294,10 +304,12 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
         const PeriodsResult hours =
             ComputePeriods(c, PeriodLength::Hour, excluding ? &kept : nullptr);
         doc.Add(ReportBlock::Kind::Heading, QStringLiteral("Hourly levels"));
-        doc.blocks.push_back(TableBlock(ToListTable(PeriodsTable(c, hours.periods))));
+        doc.blocks.push_back(TableBlock(ToListTable(PeriodsTable(c, hours.periods)),
+                                        {1.7, 1.7, 0.9, 1.3, 1, 1, 1, 1, 1}));
     }
     if (in.kind == ReportTemplate::Lighting && !c.Sound()) {
-        const PeriodsResult days = ComputePeriods(c, PeriodLength::Day, excluding ? &kept : nullptr);
+        const PeriodsResult days =
+            ComputePeriods(c, PeriodLength::Day, excluding ? &kept : nullptr);
         doc.Add(ReportBlock::Kind::Heading, QStringLiteral("Days"));
         doc.blocks.push_back(TableBlock(ToListTable(LightDaysTable(c, days.periods))));
         doc.Add(ReportBlock::Kind::Note,
@@ -313,7 +325,8 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
     // Marks.
     doc.Add(ReportBlock::Kind::Heading, QStringLiteral("Marks"));
     if (in.marks.empty()) {
-        doc.Add(ReportBlock::Kind::Paragraph, QStringLiteral("No exclusions or events were marked."));
+        doc.Add(ReportBlock::Kind::Paragraph,
+                QStringLiteral("No exclusions or events were marked."));
     } else {
         ListTable marks;
         marks.columns = {u"Kind", u"From", u"To", u"Duration", u"Note", u"By"};
@@ -333,7 +346,7 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
         proof.AddRow({U16(p.name), U16(p.sha256),
                       U16(p.trail ? *p.trail : std::string("not in the archive"))});
     }
-    doc.blocks.push_back(TableBlock(std::move(proof), {1, 3, 1.6}));
+    doc.blocks.push_back(TableBlock(std::move(proof), {1, 4.2, 1.5}));
     doc.Add(ReportBlock::Kind::Note,
             QStringLiteral("Made by Tessaro Communication Tool %1. The SHA-256 is that of the "
                            "record file's bytes as downloaded from the meter; "

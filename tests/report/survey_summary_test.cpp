@@ -38,7 +38,8 @@ TEST(ExposureOf, MatchesTheFormulaAndNamesTheActionValue) {
     EXPECT_NEAR(e->lex8h, 88.0 + 10 * std::log10(0.5), 1e-12);
     EXPECT_EQ(e->verdict, "at or above the upper exposure action value (85 dB(A))");
     EXPECT_EQ(ExposureOf(90.0, 8)->verdict, "above the exposure limit value (87 dB(A))");
-    EXPECT_EQ(ExposureOf(82.0, 8)->verdict, "at or above the lower exposure action value (80 dB(A))");
+    EXPECT_EQ(ExposureOf(82.0, 8)->verdict,
+              "at or above the lower exposure action value (80 dB(A))");
     EXPECT_EQ(ExposureOf(70.0, 10)->verdict, "below the lower exposure action value (80 dB(A))");
     EXPECT_FALSE(ExposureOf(std::nullopt, 8));
     EXPECT_FALSE(ExposureOf(85.0, 0));
