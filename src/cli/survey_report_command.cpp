@@ -132,7 +132,8 @@ int CmdSurveyReport(CliContext& context, ArgReader& args) {
         std::vector<std::uint8_t> bytes;
         if (!ReadRecordFile(bytes, source))
             throw CommandFailed{"File:" + source + "\nCan not be opened!"};
-        report.proofs.push_back({source, archive::Sha256Hex(bytes), std::nullopt});
+        report.proofs.push_back({std::filesystem::path(source).filename().string(),
+                                 archive::Sha256Hex(bytes), std::nullopt});
     }
     const DrawingSession session;
     const ReportDocument document = SurveyReportOf(report);

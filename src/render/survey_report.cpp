@@ -114,8 +114,12 @@ ListTable StatisticsTable(const Campaign& c, const PeriodFigures& all,
     for (const FigureRow& r : FigureRows(c)) {
         const auto a = r.pick(all);
         const auto k = kept ? r.pick(*kept) : std::nullopt;
-        row(std::string(r.label) + (c.Sound() ? "" : unit), a ? Fixed(*a, r.decimals) : "",
-            k ? Fixed(*k, r.decimals) : "");
+        const bool exposure = std::string_view(r.label) == "Exposure";
+        const std::string label =
+            c.Sound()  ? std::string(r.label)
+            : exposure ? std::string(r.label) + (c.footCandles ? " (FC·h)" : " (Lux·h)")
+                       : std::string(r.label) + unit;
+        row(label, a ? Fixed(*a, r.decimals) : "", k ? Fixed(*k, r.decimals) : "");
     }
     return t;
 }
@@ -311,7 +315,8 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
         const PeriodsResult days =
             ComputePeriods(c, PeriodLength::Day, excluding ? &kept : nullptr);
         doc.Add(ReportBlock::Kind::Heading, QStringLiteral("Days"));
-        doc.blocks.push_back(TableBlock(ToListTable(LightDaysTable(c, days.periods))));
+        doc.blocks.push_back(TableBlock(ToListTable(LightDaysTable(c, days.periods)),
+                                        {1.25, 0.9, 1.1, 1, 1, 1, 1.1, 1, 1, 1, 1}));
         doc.Add(ReportBlock::Kind::Note,
                 QStringLiteral("Daylight bands in lux: below 100, 100-300, 300-3000, above 3000."));
     }
