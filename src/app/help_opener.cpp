@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -63,6 +65,14 @@ HelpOpener::Shown HelpOpener::Show(QWidget* parent) {
     return Shown::Window;
 }
 
+QSize HelpOpener::WindowSize(const QSize& available) {
+    const QSize wanted(760, 600);
+    if (available.width() <= 0 || available.height() <= 0)
+        return wanted;
+    // Room for the window manager's frame round it.
+    return wanted.boundedTo(available - QSize(16, 48)).expandedTo(QSize(200, 150));
+}
+
 void HelpOpener::ShowWindow(QWidget* parent) {
     if (window_ == nullptr) {
         auto* window = new QDialog(parent);
@@ -78,7 +88,10 @@ void HelpOpener::ShowWindow(QWidget* parent) {
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
-        window->resize(760, 600);
+        const QScreen* screen =
+            parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        window->resize(
+            WindowSize(screen != nullptr ? screen->availableGeometry().size() : QSize()));
         window_ = window;
     }
     window_->show();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -43,6 +44,10 @@ public:
     Shown Show(QWidget* parent);
     // The program's own help window, while it is open.
     [[nodiscard]] QDialog* Window() const { return window_; }
+
+    // The size of the program's own help window: 760 x 600, within `available`, the screen's area
+    // without its panels (at 200 % a small screen has less room than that; the text then wraps).
+    [[nodiscard]] static QSize WindowSize(const QSize& available);
 
     // Whether the desktop has an application for .mht files, and a browser for HTML.
     [[nodiscard]] static bool DesktopOpensMht();

@@ -18,6 +18,7 @@
 
 #include "chart/trend_wave.h"
 #include "record_view/spin_buttons.h"
+#include "report/browse_filter.h"
 #include "widgets/form_units.h"
 #include "widgets/my_list_ctrl.h"
 
@@ -68,6 +69,9 @@ QDateEdit* DatePicker(QWidget* parent, const FormUnits& units, int x, int y, con
     auto* picker = Place(new QDateEdit(parent), units, x, y, 54, 12, name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // Only the dates a meter's clock counts, as tessaro-cli's --from/--to take.
+    picker->setDateRange(QDate(kFirstClockDate.year, kFirstClockDate.month, kFirstClockDate.day),
+                         QDate(kLastClockDate.year, kLastClockDate.month, kLastClockDate.day));
     return picker;
 }
 

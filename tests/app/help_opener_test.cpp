@@ -37,6 +37,19 @@ struct Opened {
     }
 };
 
+TEST(HelpOpener, TheOwnWindowFitsTheScreen) {
+    const struct {
+        QSize available;
+        QSize window;
+    } cases[] = {
+        {{1280, 900}, {760, 600}}, {{640, 450}, {624, 402}},  // 1280 x 900 at 200 %
+        {{320, 240}, {304, 192}},                             // 640 x 480 at 200 %
+        {{100, 100}, {200, 150}},  {{}, {760, 600}},          // no screen known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpOpener::WindowSize(c.available), c.window) << c.available.width();
+}
+
 TEST(HelpOpener, OpensTheMhtWhereTheDesktopCanElseTheHtmlCopy) {
     QTemporaryDir program;
     QTemporaryDir shared;

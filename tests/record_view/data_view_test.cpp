@@ -250,6 +250,24 @@ TEST_F(DataViewTest, ReversedDateRangeShowsNothing) {
     EXPECT_EQ(view->Model().RowsShown(), 20);
 }
 
+TEST_F(DataViewTest, TheDatePickersHoldOnlyDatesTheMetersClockCounts) {
+    Load(TwentySoundSamples());
+    Form().rangeRadio->click();
+    for (QDateEdit* picker : {Form().fromDate, Form().toDate}) {
+        SCOPED_TRACE(picker->accessibleName().toStdString());
+        EXPECT_EQ(picker->minimumDate(), QDate(1970, 1, 1));
+        EXPECT_EQ(picker->maximumDate(), QDate(2106, 2, 7));
+        picker->setDate(QDate(1, 1, 1));
+        EXPECT_EQ(picker->date(), QDate(1970, 1, 1));
+        picker->setDate(QDate(9999, 12, 31));
+        EXPECT_EQ(picker->date(), QDate(2106, 2, 7));
+    }
+    // The widest range finds every sample.
+    Form().fromDate->setDate(QDate(1970, 1, 1));
+    Form().browseButton->click();
+    EXPECT_EQ(view->Model().RowsShown(), 20);
+}
+
 TEST_F(DataViewTest, BrowseWithoutMatchKeepsTheColumnsAndEmptiesTheTrend) {
     Load(TwentySoundSamples());  // four weeks before "now"
     Form().daysRadio->click();
