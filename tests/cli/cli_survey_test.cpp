@@ -330,6 +330,7 @@ TEST_F(CliSurveyTest, TheWorkbookGainsPeriodsDaysAndMarks) {
     EXPECT_THAT(periods, HasSubstr("<v>60</v>"));
     EXPECT_THAT(periods, Not(HasSubstr("2027-01-04 10:00:00")));
     EXPECT_THAT(days, HasSubstr("Lden(dB)"));
+    EXPECT_THAT(days, HasSubstr("Above High Night"));
 }
 
 }  // namespace
