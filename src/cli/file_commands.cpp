@@ -51,6 +51,7 @@ void AddSurveyOf(ExportExtras& extras, const RecordFileArgs& read, const RecordD
 int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("info", args, {.marks = true});
     const RecordData record = LoadRecordFile(read.file);
+    const std::vector<SurveyMark> marks = MarksOf(read);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row) {
@@ -66,7 +67,6 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
         PrintRow(*context.out, row.label, row.value);
     }
     // With exclusions, the same block again for the samples the marks keep.
-    const std::vector<SurveyMark> marks = MarksOf(read);
     if (HasExclusions(marks)) {
         PrintRow(*context.out, u"Browse", u"Excluding marks");
         for (const SummaryRow& row : SummaryRows(ComputeStatistics(WithoutExcluded(rows, marks))))

@@ -49,21 +49,24 @@ std::size_t DaylightBandOf(double lux) {
 
 void FigureAccumulator::Add(const SurveySample& s) {
     const double v = s.value;
-    if (count_ == 0) {
+    ++count_;
+    covered_ += s.interval;
+    if (s.recording < alarmHigh_.size() && BeyondLimit(v, alarmHigh_[s.recording], true))
+        ++aboveHigh_;
+    if (detail_ == FigureDetail::CountsOnly)
+        return;
+    if (count_ == 1) {
         low_ = v;
         high_ = v;
     } else {
         low_ = std::min(low_, v);
         high_ = std::max(high_, v);
     }
-    ++count_;
-    covered_ += s.interval;
-    if (s.recording < alarmHigh_.size() && BeyondLimit(v, alarmHigh_[s.recording], true))
-        ++aboveHigh_;
     // A recording without an interval still counts each sample once in the means.
     const double weight = s.interval > 0 ? s.interval : 0;
     if (sound_) {
-        levels_.push_back(v);
+        if (detail_ == FigureDetail::Full)
+            levels_.push_back(v);
         energy_.Add(v, weight > 0 ? weight : 1e-9);
     } else {
         weightedSum_ += v * weight;
@@ -84,14 +87,16 @@ PeriodFigures FigureAccumulator::Finish(std::int64_t start, std::int64_t end) {
     const double length = static_cast<double>(end - start);
     if (length > 0)
         f.coverage = std::min(100.0, covered_ * 100.0 / length);
-    if (count_ > 0) {
+    if (count_ > 0 && detail_ != FigureDetail::CountsOnly) {
         f.minimum = low_;
         f.maximum = high_;
         if (sound_) {
             f.level = energy_.Level();
             // The nearest-rank rule of the statistics, by count of samples.
-            f.l10 = ExceededLevel(levels_, 10);
-            f.l90 = ExceededLevel(levels_, 90);
+            if (detail_ == FigureDetail::Full) {
+                f.l10 = ExceededLevel(levels_, 10);
+                f.l90 = ExceededLevel(levels_, 90);
+            }
         } else {
             f.mean = weight_ > 0 ? weightedSum_ / weight_ : plainSum_ / static_cast<double>(count_);
             if (weight_ > 0)

@@ -59,11 +59,16 @@ struct PeriodFigures {
     std::array<std::int64_t, kDaylightBands> bandSeconds{};
 };
 
+// How much a FigureAccumulator works out: everything; everything but the levels exceeded
+// (which need every level kept); or only the count, the coverage and the alarms.
+enum class FigureDetail { Full, NoExceeded, CountsOnly };
+
 // Collects the samples of one stretch and gives its figures.
 class FigureAccumulator {
 public:
-    FigureAccumulator(bool sound, std::span<const double> alarmHigh)
-        : sound_(sound), alarmHigh_(alarmHigh) {}
+    FigureAccumulator(bool sound, std::span<const double> alarmHigh,
+                      FigureDetail detail = FigureDetail::Full)
+        : sound_(sound), detail_(detail), alarmHigh_(alarmHigh) {}
 
     void Add(const SurveySample& sample);
     // The figures of what was added, for the stretch [start, end); the collected samples are
@@ -72,6 +77,7 @@ public:
 
 private:
     bool sound_;
+    FigureDetail detail_;
     std::span<const double> alarmHigh_;  // by recording
     std::vector<double> levels_;
     EnergyMean energy_;

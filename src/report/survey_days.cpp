@@ -40,7 +40,10 @@ std::optional<int> ClockMinute(std::string_view text) {
 // The figures of the parts of one survey day while its samples come in.
 struct DayBucket {
     DayBucket(bool sound, std::span<const double> alarms)
-        : whole(sound, alarms), day(sound, alarms), evening(sound, alarms), night(sound, alarms) {}
+        : whole(sound, alarms, FigureDetail::CountsOnly),
+          day(sound, alarms, FigureDetail::NoExceeded),
+          evening(sound, alarms, FigureDetail::NoExceeded),
+          night(sound, alarms, FigureDetail::NoExceeded) {}
     FigureAccumulator whole;
     FigureAccumulator day;
     FigureAccumulator evening;

@@ -64,9 +64,9 @@ struct DayRating {
 
 // One survey day: from the start of its day period to the next day's, named by its first date.
 struct SurveyDay {
-    CivilTime date{};  // year, month and day of its start
-    PeriodFigures whole;
-    PeriodFigures day;
+    CivilTime date{};     // year, month and day of its start
+    PeriodFigures whole;  // the count, coverage and alarms of the whole day
+    PeriodFigures day;    // each period: its levels, maximum and minimum (no L10 or L90)
     std::optional<PeriodFigures> evening;
     PeriodFigures night;
     std::optional<double> composite;  // blank when a period holds no kept sample

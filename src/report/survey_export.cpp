@@ -18,7 +18,8 @@ constexpr std::size_t kDayKeyColumns = 1;
 SurveyTable DaysOf(const Campaign& campaign, const DayRating& rating,
                    const std::vector<bool>* kept) {
     if (campaign.Sound())
-        return SoundDaysTable(rating, ComputeSurveyDays(campaign, rating, kept).days);
+        return SoundDaysTable(rating, ComputeSurveyDays(campaign, rating, kept).days,
+                              /*alarmCounts=*/true);
     return LightDaysTable(campaign, ComputePeriods(campaign, PeriodLength::Day, kept).periods);
 }
 

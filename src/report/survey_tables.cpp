@@ -131,7 +131,8 @@ SurveyTable PeriodsTable(const Campaign& campaign, std::span<const PeriodFigures
     return table;
 }
 
-SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> days) {
+SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> days,
+                           bool alarmCounts) {
     SurveyTable table;
     table.titles = {"Date", "Samples", "Coverage(%)", "Ld(dB)"};
     if (rating.evening)
@@ -139,6 +140,12 @@ SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> d
     table.titles.push_back("Ln(dB)");
     table.titles.push_back(std::string(CompositeName(rating.preset)) + "(dB)");
     table.titles.push_back("Lmax Night(dB)");
+    if (alarmCounts) {
+        table.titles.push_back("Above High Day");
+        if (rating.evening)
+            table.titles.push_back("Above High Evening");
+        table.titles.push_back("Above High Night");
+    }
     for (const SurveyDay& d : days) {
         std::vector<SurveyCell> row{Date(d.date)};
         PutCounts(row, d.whole);
@@ -148,6 +155,12 @@ SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> d
         row.push_back(Figure(d.night.level));
         row.push_back(Figure(d.composite));
         row.push_back(Figure(d.night.maximum));
+        if (alarmCounts) {
+            row.push_back(Count(d.day.aboveHigh));
+            if (rating.evening)
+                row.push_back(Count(d.evening ? d.evening->aboveHigh : 0));
+            row.push_back(Count(d.night.aboveHigh));
+        }
         table.rows.push_back(std::move(row));
     }
     return table;

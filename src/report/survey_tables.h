@@ -39,8 +39,10 @@ struct SurveyTable {
                                        std::span<const PeriodFigures> periods);
 
 // Sound days: Date,Samples,Coverage(%),Ld(dB)[,Le(dB)],Ln(dB),<composite>(dB),Lmax Night(dB),
-// with the composite named by the preset (Lden, Ldn, DNL, CNEL).
-[[nodiscard]] SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> days);
+// with the composite named by the preset (Lden, Ldn, DNL, CNEL). With `alarmCounts`, the
+// samples above the high alarm in each period follow ("Above High Day", ...).
+[[nodiscard]] SurveyTable SoundDaysTable(const DayRating& rating, std::span<const SurveyDay> days,
+                                         bool alarmCounts = false);
 
 // Light days (1-day periods): Date,Samples,Coverage(%),Mean,Minimum,Maximum,Exposure, then the
 // time in each daylight band as h:mm:ss ("Below 100 lx", "100-300 lx", "300-3000 lx",

@@ -299,6 +299,9 @@ TEST_F(CliSurveyTest, MarksBesideARecordFileCountUnlessIgnored) {
     EXPECT_THAT(refused.err, HasSubstr("a.TRec.marks.json"));
     EXPECT_THAT(refused.err, HasSubstr("--no-marks"));
     EXPECT_EQ(Run({"days", a, "--no-marks"}).code, 0);
+    const auto info = Run({"info", a});
+    EXPECT_EQ(info.code, 1);
+    EXPECT_TRUE(info.out.empty()) << info.out;
 }
 
 TEST_F(CliSurveyTest, TheWorkbookGainsPeriodsDaysAndMarks) {
@@ -327,6 +330,7 @@ TEST_F(CliSurveyTest, TheWorkbookGainsPeriodsDaysAndMarks) {
     EXPECT_THAT(periods, HasSubstr("<v>60</v>"));
     EXPECT_THAT(periods, Not(HasSubstr("2027-01-04 10:00:00")));
     EXPECT_THAT(days, HasSubstr("Lden(dB)"));
+    EXPECT_THAT(days, HasSubstr("Above High Night"));
 }
 
 }  // namespace
