@@ -21,6 +21,7 @@ const std::map<std::string, CommandFn>& Commands() {
         {"download", CmdDownload}, {"watch", CmdWatch},
         {"info", CmdInfo},         {"export", CmdExport},
         {"plot", CmdPlot},         {"report", CmdReport},
+        {"archive", CmdArchive},
     };
     return commands;
 }

@@ -23,6 +23,7 @@ int CmdInfo(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& args);
+int CmdArchive(CliContext& context, const GlobalOptions& options, ArgReader& args);
 
 // Throws UsageError when arguments are left over.
 void ExpectNoMoreArgs(const ArgReader& args);

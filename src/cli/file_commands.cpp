@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
 #include "cli/record_file_args.h"
+#include "cli/record_source.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
@@ -18,9 +19,9 @@
 
 namespace tessaro::cli {
 
-int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdInfo(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("info", args, {});
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row) {
@@ -36,7 +37,7 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 }
 
-int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("export", args, {.output = true});
 
     // The same naming rule as the Record view's export (an .xls name is written as .xlsx).
@@ -48,7 +49,7 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     RefuseToReplace(out, read.force);
 
     ProgressBar bar(context.progress, "Exporting");
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     const RecordRows rows = FillRecords(record, read.browse.bounds);

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
+#include "cli/record_source.h"
 
 #ifdef TESSARO_CLI_PICTURES
 #include <cstdio>
@@ -67,14 +68,14 @@ private:
 }  // namespace
 #endif
 
-int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("plot", args, {.output = true});
 #ifdef TESSARO_CLI_PICTURES
     const PictureFormat format = PictureFormatOf(read.output);
     if (format == PictureFormat::None)
         throw UsageError{"OUT must end in .png, .svg or .pdf"};
     RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const DrawingSession session;
     RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
     std::string error;
@@ -85,19 +86,20 @@ int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 #else
     (void)context;
+    (void)options;
     (void)read;
     throw CommandFailed{"tessaro-cli: plot needs the build with Qt"};
 #endif
 }
 
-int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read =
         ReadRecordFileArgs("report", args, {.output = true, .samples = true});
 #ifdef TESSARO_CLI_PICTURES
     if (PictureFormatOf(read.output) != PictureFormat::Pdf)
         throw UsageError{"OUT must end in .pdf"};
     RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const DrawingSession session;
     const RecordReport report =
         RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
@@ -109,6 +111,7 @@ int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 #else
     (void)context;
+    (void)options;
     (void)read;
     throw CommandFailed{"tessaro-cli: report needs the build with Qt"};
 #endif
