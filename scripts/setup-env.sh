@@ -10,6 +10,7 @@ TESSARO_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libhidapi-dev libudev-dev libxlsxwriter-dev zlib1g-dev
     libmosquitto-dev mosquitto systemd dbus
+    libsqlite3-dev libpq-dev libssl-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev unzip python3-openpyxl ccache help2man
     fonts-liberation2 fonts-wqy-microhei tzdata
     xvfb xauth openbox x11-utils
@@ -25,7 +26,9 @@ TESSARO_PACKAGE_TOOLS=(
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets, Svg, PrintSupport), hidapi with its hidraw backend,
-libudev (Linux), libxlsxwriter and zlib, libmosquitto (and the mosquitto broker for the tests), GoogleTest with GoogleMock, Google Benchmark, unzip;
+libudev (Linux), libxlsxwriter and zlib, libmosquitto (and the mosquitto broker for the tests), SQLite 3, libpq and OpenSSL's libcrypto (the
+measurement archive), the PostgreSQL server programs for the archive's server tests (skipped
+without them, except under CI=true), GoogleTest with GoogleMock, Google Benchmark, unzip;
 Python 3 with openpyxl to read exported workbooks back; for the tests the Liberation fonts, a
 CJK font (WenQuanYi Micro Hei), the time zone database,
 Xvfb with xauth, openbox and xprop for the window tests (skipped without them), poppler's

@@ -56,8 +56,7 @@ public:
     // The audit trail, oldest first; of one recording or of all.
     [[nodiscard]] virtual std::vector<AuditEntry> Audit(std::optional<std::int64_t> id) = 0;
     // The samples of a recording as the table holds them: (time, value) in order.
-    [[nodiscard]] virtual std::vector<std::pair<std::int64_t, double>> Samples(
-        std::int64_t id) = 0;
+    [[nodiscard]] virtual std::vector<std::pair<std::int64_t, double>> Samples(std::int64_t id) = 0;
 };
 
 // Opens the archive `url` names. Throws ArchiveError: Missing (Existing mode and nothing

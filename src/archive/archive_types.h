@@ -58,8 +58,7 @@ struct SurveyEdit {
     std::optional<std::optional<double>> calAfter;
 
     [[nodiscard]] bool Empty() const {
-        return !site && !position && !operatorName && !note && !weather && !calBefore &&
-               !calAfter;
+        return !site && !position && !operatorName && !note && !weather && !calBefore && !calAfter;
     }
     // The names of the fields that change, comma-separated (for the audit trail).
     [[nodiscard]] std::string FieldNames() const;
@@ -72,14 +71,14 @@ struct RecordingInfo {
     std::string sha256;  // lowercase hex of the record file's bytes
     std::int32_t deviceType = 0;
     std::string model;
-    std::string serial;    // the meter's serial number bytes
-    std::string testName;  // UTF-8
+    std::string serial;           // the meter's serial number bytes
+    std::string testName;         // UTF-8
     std::uint32_t startTime = 0;  // device time
     std::uint32_t intervalSeconds = 0;
     std::int64_t sampleCount = 0;
-    std::string weighting;  // "A" or "C" for sound, empty for light
-    std::string unit;       // "dB", "Lux" or "FC"
-    std::optional<double> level;  // LAeq/LCeq, or the mean light
+    std::string weighting;           // "A" or "C" for sound, empty for light
+    std::string unit;                // "dB", "Lux" or "FC"
+    std::optional<double> level;     // LAeq/LCeq, or the mean light
     std::uint32_t downloadTime = 0;  // UTC seconds, from the record file
     std::int64_t addedAt = 0;        // UTC seconds
     std::string addedBy;

@@ -35,8 +35,8 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
     }
     if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
         char* error = nullptr;
-        std::unique_ptr<PQconninfoOption, ConninfoFree> options(PQconninfoParse(text.c_str(),
-                                                                                &error));
+        std::unique_ptr<PQconninfoOption, ConninfoFree> options(
+            PQconninfoParse(text.c_str(), &error));
         if (!options) {
             std::string why = error != nullptr ? error : "it cannot be read";
             PQfreemem(error);

@@ -141,8 +141,7 @@ void PgConnection::Throw(pg_result* result, const std::string& action) {
     if (detail.empty())
         detail = Trimmed(PQerrorMessage(conn_));
     PQclear(result);
-    if (PQstatus(conn_) != CONNECTION_OK || code.rfind("08", 0) == 0 ||
-        code.rfind("57P", 0) == 0) {
+    if (PQstatus(conn_) != CONNECTION_OK || code.rfind("08", 0) == 0 || code.rfind("57P", 0) == 0) {
         throw ArchiveError(ArchiveFault::Unreachable,
                            "the archive server went away; nothing was changed (" + detail + ")");
     }

@@ -43,10 +43,10 @@ public:
 
     [[nodiscard]] int Rows() const;
     [[nodiscard]] bool IsNull(int row, int column) const;
-    [[nodiscard]] std::int64_t Int8(int row, int column) const;     // bigint
-    [[nodiscard]] double Float8(int row, int column) const;         // double precision
+    [[nodiscard]] std::int64_t Int8(int row, int column) const;  // bigint
+    [[nodiscard]] double Float8(int row, int column) const;      // double precision
     [[nodiscard]] std::optional<double> OptionalFloat8(int row, int column) const;
-    [[nodiscard]] std::string Bytes(int row, int column) const;     // bytea or text
+    [[nodiscard]] std::string Bytes(int row, int column) const;  // bytea or text
     [[nodiscard]] bool Bool(int row, int column) const;
 
 private:

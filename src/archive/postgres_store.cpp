@@ -129,8 +129,8 @@ int PostgresStore::ReadVersion() {
         connection_->Exec("SELECT to_regclass('archive_meta') IS NOT NULL", "read");
     if (!exists.Bool(0, 0))
         return 0;
-    const PgResult r = connection_->Exec(
-        "SELECT value FROM archive_meta WHERE key = 'schema_version'", "read");
+    const PgResult r =
+        connection_->Exec("SELECT value FROM archive_meta WHERE key = 'schema_version'", "read");
     if (r.Rows() != 1)
         throw ArchiveError(ArchiveFault::Damaged, "the archive has no schema version");
     int version = 0;
@@ -293,8 +293,8 @@ std::vector<RecordingInfo> PostgresStore::List(const ArchiveFilter& filter) {
         if (!value)
             return;
         params.AddBytes(SearchKey(*value));
-        sql += std::string(" AND position($") + std::to_string(++n) + "::bytea in " + column +
-               ") > 0";
+        sql +=
+            std::string(" AND position($") + std::to_string(++n) + "::bytea in " + column + ") > 0";
     };
     keyed(filter.site, "site_key");
     keyed(filter.serial, "serial_key");
@@ -303,8 +303,8 @@ std::vector<RecordingInfo> PostgresStore::List(const ArchiveFilter& filter) {
         params.AddBytes(SearchKey(*filter.anyText));
         const std::string p = "$" + std::to_string(++n) + "::bytea";
         sql += " AND (position(" + p + " in site_key) > 0 OR position(" + p +
-               " in test_name_key) > 0 OR position(" + p + " in serial_key) > 0 OR position(" +
-               p + " in note_key) > 0 OR position(" + p + " in operator_key) > 0)";
+               " in test_name_key) > 0 OR position(" + p + " in serial_key) > 0 OR position(" + p +
+               " in note_key) > 0 OR position(" + p + " in operator_key) > 0)";
     }
     if (filter.startFrom) {
         params.Add(std::int64_t{*filter.startFrom});
@@ -326,8 +326,8 @@ std::vector<RecordingInfo> PostgresStore::List(const ArchiveFilter& filter) {
 std::optional<ArchivedRecording> PostgresStore::Get(std::int64_t id) {
     RequireSchema();
     PgTransaction tx(*connection_, "read");
-    const std::string sql =
-        std::string("SELECT ") + kInfoColumns + ", file_bytes FROM recordings WHERE id = $1::bigint";
+    const std::string sql = std::string("SELECT ") + kInfoColumns +
+                            ", file_bytes FROM recordings WHERE id = $1::bigint";
     const PgResult r = connection_->Exec(sql.c_str(), PgParams().Add(id), "read");
     if (r.Rows() == 0)
         return std::nullopt;
@@ -341,8 +341,8 @@ std::optional<ArchivedRecording> PostgresStore::Get(std::int64_t id) {
         PgParams().Add(id), "read");
     for (int row = 0; row < m.Rows(); ++row) {
         recording.marks.push_back(Mark{m.Int8(row, 0), m.Int8(row, 1), m.Int8(row, 2),
-                                       m.Int8(row, 3), MarkKindOf(m.Bytes(row, 4)),
-                                       m.Bytes(row, 5), m.Bytes(row, 6), m.Int8(row, 7)});
+                                       m.Int8(row, 3), MarkKindOf(m.Bytes(row, 4)), m.Bytes(row, 5),
+                                       m.Bytes(row, 6), m.Int8(row, 7)});
     }
     tx.Commit();
     return recording;
@@ -368,9 +368,8 @@ bool PostgresStore::Edit(std::int64_t id, const SurveyEdit& edit, const std::str
         PgParams().Add(id), action);
     if (r.Rows() == 0)
         return false;
-    SurveyFields fields{r.Bytes(0, 0),          r.Bytes(0, 1),         r.Bytes(0, 2),
-                        r.Bytes(0, 3),          r.Bytes(0, 4),         r.OptionalFloat8(0, 5),
-                        r.OptionalFloat8(0, 6)};
+    SurveyFields fields{r.Bytes(0, 0), r.Bytes(0, 1),          r.Bytes(0, 2),         r.Bytes(0, 3),
+                        r.Bytes(0, 4), r.OptionalFloat8(0, 5), r.OptionalFloat8(0, 6)};
     edit.ApplyTo(fields);
     connection_->Exec(
         "UPDATE recordings SET site = $1::bytea, site_key = $2::bytea, position = $3::bytea, "
@@ -399,9 +398,9 @@ bool PostgresStore::Remove(std::int64_t id, const std::string& who) {
     RequireSchema();
     const std::string action = "remove from";
     PgTransaction tx(*connection_, action);
-    const PgResult r = connection_->Exec(
-        "DELETE FROM recordings WHERE id = $1::bigint RETURNING sha256", PgParams().Add(id),
-        action);
+    const PgResult r =
+        connection_->Exec("DELETE FROM recordings WHERE id = $1::bigint RETURNING sha256",
+                          PgParams().Add(id), action);
     if (r.Rows() == 0)
         return false;
     WriteAudit(who, "remove", id, r.Bytes(0, 0), action);
@@ -464,12 +463,12 @@ std::vector<VerifyProblem> PostgresStore::Verify() {
 std::vector<AuditEntry> PostgresStore::Audit(std::optional<std::int64_t> id) {
     RequireSchema();
     const PgResult r =
-        id ? connection_->Exec("SELECT id, at, who, action, recording_id, detail FROM audit "
-                               "WHERE recording_id = $1::bigint ORDER BY id",
-                               PgParams().Add(*id), "read")
+        id ? connection_->Exec(
+                 "SELECT id, at, who, action, recording_id, detail FROM audit "
+                 "WHERE recording_id = $1::bigint ORDER BY id",
+                 PgParams().Add(*id), "read")
            : connection_->Exec(
-                 "SELECT id, at, who, action, recording_id, detail FROM audit ORDER BY id",
-                 "read");
+                 "SELECT id, at, who, action, recording_id, detail FROM audit ORDER BY id", "read");
     std::vector<AuditEntry> entries;
     for (int row = 0; row < r.Rows(); ++row) {
         entries.push_back(AuditEntry{r.Int8(row, 0), r.Int8(row, 1), r.Bytes(row, 2),

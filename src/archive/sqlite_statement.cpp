@@ -12,9 +12,9 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& action) {
     switch (rc & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw ArchiveError(ArchiveFault::Busy,
-                               "the archive is in use by another program; try again later (" +
-                                   detail + ")");
+            throw ArchiveError(
+                ArchiveFault::Busy,
+                "the archive is in use by another program; try again later (" + detail + ")");
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_AUTH:
@@ -35,8 +35,8 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& action) {
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, std::string action)
     : db_(db), action_(std::move(action)) {
-    const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
         ThrowSqlite(db_, rc, action_);
 }
@@ -77,10 +77,10 @@ SqliteStatement& SqliteStatement::BindBytes(int index, std::string_view bytes) {
 }
 
 SqliteStatement& SqliteStatement::BindText(int index, std::string_view text) {
-    Check(db_,
-          sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8),
-          action_);
+    Check(
+        db_,
+        sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+        action_);
     return *this;
 }
 

@@ -124,9 +124,9 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, OpenMode mode, int b
     if (!exists && path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) {
-            throw ArchiveError(ArchiveFault::Failed, "cannot make the folder " +
-                                                         path.parent_path().string() + ": " +
-                                                         ec.message());
+            throw ArchiveError(
+                ArchiveFault::Failed,
+                "cannot make the folder " + path.parent_path().string() + ": " + ec.message());
         }
     }
     // A file this user may not write is still read: list, show and export work.
@@ -228,7 +228,7 @@ int SqliteStore::Init() {
 }
 
 void SqliteStore::WriteAudit(const std::string& who, const char* action, std::int64_t id,
-                        const std::string& detail, const std::string& context) {
+                             const std::string& detail, const std::string& context) {
     SqliteStatement s(db_,
                       "INSERT INTO audit (at, who, action, recording_id, detail) "
                       "VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -373,10 +373,10 @@ std::optional<ArchivedRecording> SqliteStore::Get(std::int64_t id) {
     SqliteTransaction tx(db_, false, "read");
     ArchivedRecording recording;
     {
-        SqliteStatement s(db_,
-                          std::string("SELECT ") + kInfoColumns +
-                              ", file_bytes FROM recordings WHERE id = ?1",
-                          "read");
+        SqliteStatement s(
+            db_,
+            std::string("SELECT ") + kInfoColumns + ", file_bytes FROM recordings WHERE id = ?1",
+            "read");
         s.Bind(1, id);
         if (!s.Step())
             return std::nullopt;
@@ -419,8 +419,8 @@ bool SqliteStore::Edit(std::int64_t id, const SurveyEdit& edit, const std::strin
         s.Bind(1, id);
         if (!s.Step())
             return false;
-        fields = SurveyFields{s.Bytes(0),        s.Bytes(1),        s.Bytes(2),       s.Bytes(3),
-                              s.Bytes(4),        s.OptionalReal(5), s.OptionalReal(6)};
+        fields = SurveyFields{s.Bytes(0), s.Bytes(1),        s.Bytes(2),       s.Bytes(3),
+                              s.Bytes(4), s.OptionalReal(5), s.OptionalReal(6)};
     }
     edit.ApplyTo(fields);
     SqliteStatement s(db_,

@@ -37,7 +37,7 @@ private:
     void CreateSchema(const std::string& action);
     void RequireSchema();
     void WriteAudit(const std::string& who, const char* action, std::int64_t id,
-               const std::string& detail, const std::string& context);
+                    const std::string& detail, const std::string& context);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

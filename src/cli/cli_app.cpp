@@ -23,6 +23,7 @@ const std::map<std::string, CommandFn>& Commands() {
         {"plot", CmdPlot},         {"report", CmdReport},
         {"periods", CmdPeriods},   {"days", CmdDays},
         {"monitor", CmdMonitor},
+        {"archive", CmdArchive},
     };
     return commands;
 }

@@ -42,6 +42,8 @@ struct CliContext {
     std::function<void()> catchInterrupts;
     // TESSARO_HID, when set.
     const char* hidEnvironment = nullptr;
+    // TESSARO_ARCHIVE, when set.
+    const char* archiveEnvironment = nullptr;
 };
 
 // Runs one command line (argv[0] is the program name) and returns the exit code.

@@ -32,6 +32,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& arg
 
 // "90", "90s", "15min", "2h", "7d" as milliseconds; UsageError naming `what` otherwise.
 [[nodiscard]] std::int64_t ParseDuration(const std::string& text, const std::string& what);
+int CmdArchive(CliContext& context, const GlobalOptions& options, ArgReader& args);
 
 // Throws UsageError when arguments are left over.
 void ExpectNoMoreArgs(const ArgReader& args);

@@ -26,6 +26,11 @@ Options:
   --hid unix:PATH                use meters served over a Unix socket (tessaro-meter-sim);
                                  the environment variable TESSARO_HID=unix:PATH does the same
   --device N                     the meter to use when several are attached (see 'list')
+  --archive URL                  the measurement archive: sqlite:PATH or postgresql://...
+                                 (libpq's URI: host, port, dbname, user, sslmode, service; a
+                                 password goes in ~/.pgpass or PGPASSWORD, never in the URL);
+                                 TESSARO_ARCHIVE=URL does the same; the default is
+                                 sqlite:$XDG_DATA_HOME/Tessaro/archive.sqlite
   --help                         show this text
   --version                      show the version
 
@@ -46,9 +51,10 @@ Commands:
                             light:  unit=lux|fc low=N high=N (in that unit)
   set-time                  set the meter's clock to this computer's local time
   stop                      stop a running recording
-  download -o FILE [--force]
+  download -o FILE [--force] [--archive]
                             stop the recording and download it into a record file; refuses to
-                            overwrite FILE without --force; on failure nothing is written
+                            overwrite FILE without --force; on failure nothing is written; with
+                            --archive the download is added to the archive as well
   watch [--interval S] [--count N]
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
@@ -102,6 +108,24 @@ downloaded twice count once). FROM/TO is "YYYY-MM-DD HH:MM:SS/YYYY-MM-DD HH:MM:S
 the samples from FROM up to (not including) TO left out. Marks kept beside a record file
 (FILE.marks.json) count too, unless --no-marks.
 
+  archive init              create the archive's tables, or migrate an older archive
+  archive add FILE... [--site S] [--position P] [--operator O] [--note N] [--weather W]
+              [--cal-before DB] [--cal-after DB]
+                            adds record files: ID,SHA256,added|present|overlap per file
+  archive import DIR        adds every .TRec file of DIR; exit 1 when any was refused
+  archive list [--site S] [--serial N] [--name TEXT] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+                            ID,Site,Test Name,Serial Number,Start,Duration,Samples,Level,Added,
+                            the newest start first; the texts match a part, ignoring case
+  archive show ID           the Record Parameters, survey fields, SHA-256 and marks
+  archive export ID -o FILE [--force]
+                            .TRec: the original bytes; .txt, .csv, .xlsx as export does
+  archive edit ID [--site S] [--position P] [--operator O] [--note N] [--weather W]
+              [--cal-before DB] [--cal-after DB]
+                            changes survey fields (an empty calibration clears it)
+  archive remove ID --yes   removes a recording (its audit trail stays)
+  archive verify            recomputes every hash; names each recording that does not match
+  FILE may be archive:ID in info, export, plot and report.
+
 Lines of several fields are CSV: a field holding a comma, a double quote or a line break is
 written between double quotes, its double quotes doubled (RFC 4180).
 Exit codes: 0 success, 1 the operation failed (message on stderr), 2 usage error.
@@ -142,6 +166,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& argv, const char*
             if (meters.Error())
                 throw UsageError{Wording(*meters.Error())};
             i += taken - 1;
+        } else if (a == "--archive" || StartsWith(a, "--archive=")) {
+            if (a == "--archive") {
+                if (i + 1 >= argv.size())
+                    throw UsageError{"--archive needs a URL"};
+                g.archive = argv[++i];
+            } else {
+                g.archive = a.substr(10);
+            }
         } else if (a == "--device" || StartsWith(a, "--device=")) {
             std::string value;
             if (a == "--device") {

@@ -13,6 +13,8 @@ struct GlobalOptions {
     std::optional<int> device;  // --device N: index among the admitted meters
     // A TESSARO_HID that cannot be read; only commands that talk to a meter refuse it.
     std::string hidEnvironmentError;
+    // --archive URL: the measurement archive (else TESSARO_ARCHIVE, else the default file).
+    std::optional<std::string> archive;
     bool help = false;
     bool version = false;
 };

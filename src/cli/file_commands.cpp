@@ -7,6 +7,7 @@
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
 #include "cli/record_file_args.h"
+#include "cli/record_source.h"
 #include "cli/survey_sources.h"
 #include "cli/terminal.h"
 #include "model/meter_param.h"
@@ -48,9 +49,9 @@ void AddSurveyOf(ExportExtras& extras, const RecordFileArgs& read, const RecordD
 
 }  // namespace
 
-int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdInfo(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("info", args, {.marks = true});
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const std::vector<SurveyMark> marks = MarksOf(read);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
@@ -75,7 +76,7 @@ int CmdInfo(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 }
 
-int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("export", args, {.output = true, .marks = true});
 
     // The same naming rule as the Record view's export (an .xls name is written as .xlsx).
@@ -87,7 +88,7 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
     RefuseToReplace(out, read.force);
 
     ProgressBar bar(context.progress, "Exporting");
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     const RecordRows rows = FillRecords(record, read.browse.bounds);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnInterrupt);
     };
     context.hidEnvironment = std::getenv("TESSARO_HID");
+    context.archiveEnvironment = std::getenv("TESSARO_ARCHIVE");
     const int code = tessaro::cli::RunCli(args, context);
     std::cout.flush();
     if (!std::cout) {

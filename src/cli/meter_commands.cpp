@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/meter_session.h"
 #include "cli/param_keys.h"
+#include "cli/record_source.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_models.h"
@@ -246,6 +247,7 @@ int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) 
 int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     std::optional<std::string> output;
     bool force = false;
+    bool toArchive = false;
     while (!args.Done()) {
         if (auto o = args.Option("-o")) {
             output = *o;
@@ -253,6 +255,8 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
             output = *o2;
         } else if (args.Flag("--force")) {
             force = true;
+        } else if (args.Flag("--archive")) {
+            toArchive = true;
         } else {
             throw UsageError{"download: unexpected argument '" + args.Peek() + "'"};
         }
@@ -262,6 +266,9 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     const std::filesystem::path path(*output);
     // Check before the meter is touched: a refused download must not stop a recording.
     CheckDownloadTarget(path, force);
+    // A URL that cannot be read is a usage error before the meter is touched as well.
+    if (toArchive)
+        (void)CliArchiveUrl(context, options);
 
     MeterSession session(context, options);
     session.Connect();
@@ -278,6 +285,13 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     const std::size_t saved =
         LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);
     *context.out << "Downloaded " << saved << " samples to " << path.string() << '\n';
+    if (toArchive) {
+        // The bytes just written, as the record file holds them.
+        const std::size_t length =
+            kRecordHeaderSize + saved * RecordTypeOf(download.deviceType)->sampleBytes;
+        return ArchiveDownload(context, options,
+                               std::span<const std::uint8_t>(download.fileBytes).first(length));
+    }
     return kExitOk;
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
+#include "cli/record_source.h"
 
 #ifdef TESSARO_CLI_PICTURES
 #include "cli/drawing_session.h"
@@ -17,14 +18,14 @@
 
 namespace tessaro::cli {
 
-int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("plot", args, {.output = true});
 #ifdef TESSARO_CLI_PICTURES
     const PictureFormat format = PictureFormatOf(read.output);
     if (format == PictureFormat::None)
         throw UsageError{"OUT must end in .png, .svg or .pdf"};
     RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const DrawingSession session;
     RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
     std::string error;
@@ -35,12 +36,13 @@ int CmdPlot(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 #else
     (void)context;
+    (void)options;
     (void)read;
     throw CommandFailed{"tessaro-cli: plot needs the build with Qt"};
 #endif
 }
 
-int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& given) {
+int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& given) {
     // A survey template reports one or several recordings joined; without one (or with
     // "plain") the report of one record file, as before.
     std::vector<std::string> all;
@@ -72,7 +74,7 @@ int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& given) {
     if (PictureFormatOf(read.output) != PictureFormat::Pdf)
         throw UsageError{"OUT must end in .pdf"};
     RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordFile(read.file);
+    const RecordData record = LoadRecordSource(context, options, read.file);
     const DrawingSession session;
     const RecordReport report =
         RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
@@ -84,6 +86,7 @@ int CmdReport(CliContext& context, const GlobalOptions&, ArgReader& given) {
     return kExitOk;
 #else
     (void)context;
+    (void)options;
     (void)read;
     throw CommandFailed{"tessaro-cli: report needs the build with Qt"};
 #endif

@@ -84,8 +84,8 @@ TEST_P(StoreTest, TheSameBytesAreNotAddedTwiceAndAnotherDownloadOfTheSameStartIs
     EXPECT_EQ(overlap.status, AddStatus::Overlap);
     EXPECT_EQ(store->Get(overlap.id)->info.overlapOf, again.id);
     // Another meter with the same start is no overlap.
-    const auto other = store->Add(RecordFileBytes(kDeviceTypeLight, 30, start, "L2"), NoSurvey(),
-                                  "a");
+    const auto other =
+        store->Add(RecordFileBytes(kDeviceTypeLight, 30, start, "L2"), NoSurvey(), "a");
     EXPECT_EQ(other.status, AddStatus::Added);
     EXPECT_EQ(store->List({}).size(), 3u);
     EXPECT_EQ(store->Get(again.id)->info.unit, "Lux");
@@ -97,9 +97,9 @@ TEST_P(StoreTest, BytesThatAreNoRecordFileAreRefusedAndNothingIsStored) {
     store->Init();
     const std::vector<std::vector<std::uint8_t>> refused{
         {},
-        {'>', '!', '!', '0'},                               // no header
-        std::vector<std::uint8_t>(200, 'x'),                // another magic
-        std::vector<std::uint8_t>(200000, 0),               // larger than any record file
+        {'>', '!', '!', '0'},                  // no header
+        std::vector<std::uint8_t>(200, 'x'),   // another magic
+        std::vector<std::uint8_t>(200000, 0),  // larger than any record file
     };
     for (const auto& bytes : refused) {
         try {
@@ -135,8 +135,7 @@ TEST_P(StoreTest, HostileTextIsKeptByteForByteInEveryFieldAndFindsItself) {
     std::vector<std::pair<std::int64_t, std::string>> added;
     for (const std::string& text : HostileTexts()) {
         SurveyFields survey{text, text, text, text, text, -1.5, 1e300};
-        const auto result =
-            store->Add(RecordFileBytes(kDeviceTypeSound, 5, start++), survey, text);
+        const auto result = store->Add(RecordFileBytes(kDeviceTypeSound, 5, start++), survey, text);
         added.emplace_back(result.id, text);
     }
     store = Open(archive::OpenMode::Existing);
@@ -153,7 +152,8 @@ TEST_P(StoreTest, HostileTextIsKeptByteForByteInEveryFieldAndFindsItself) {
         EXPECT_EQ(got->info.survey.calAfter, 1e300);
 
         // Each filter finds the recording by its whole text and by a piece of it.
-        const std::string piece = text.substr(text.size() / 3, std::max<std::size_t>(1, text.size() / 3));
+        const std::string piece =
+            text.substr(text.size() / 3, std::max<std::size_t>(1, text.size() / 3));
         for (const std::string& needle : {text, piece}) {
             ArchiveFilter bySite;
             bySite.site = needle;
@@ -180,16 +180,18 @@ TEST_P(StoreTest, HostileTextIsKeptByteForByteInEveryFieldAndFindsItself) {
 
 TEST_P(StoreTest, SearchMatchesSubstringsIgnoringCaseWithNoWildcards) {
     auto store = Open();
-    const std::vector<std::string> sites{"North Yard", "100% Site", "A_B", "Star*Site",
-                                         "\xc3\x84RZTE Haus", "AxB"};
+    const std::vector<std::string> sites{"North Yard", "100% Site",         "A_B",
+                                         "Star*Site",  "\xc3\x84RZTE Haus", "AxB"};
     std::vector<std::int64_t> ids;
     std::uint32_t start = ToDeviceTime(1750000000);
     for (const std::string& site : sites) {
         SurveyFields survey;
         survey.site = site;
-        ids.push_back(store->Add(RecordFileBytes(kDeviceTypeSound, 3, start, "S" + site.substr(0, 3)),
-                                 survey, "a")
-                          .id);
+        ids.push_back(
+            store
+                ->Add(RecordFileBytes(kDeviceTypeSound, 3, start, "S" + site.substr(0, 3)), survey,
+                      "a")
+                .id);
         start += 86400;
     }
     const struct {
@@ -225,7 +227,8 @@ TEST_P(StoreTest, SearchMatchesSubstringsIgnoringCaseWithNoWildcards) {
 
 TEST_P(StoreTest, EditsMarksAndRemovalsLeaveAnAuditTrailThatOutlivesTheRecording) {
     auto store = Open();
-    const auto id = store->Add(RecordFileBytes(kDeviceTypeSound, 10, 1000000), NoSurvey(), "ann").id;
+    const auto id =
+        store->Add(RecordFileBytes(kDeviceTypeSound, 10, 1000000), NoSurvey(), "ann").id;
     archive::SurveyEdit edit;
     edit.site = "Depot";
     edit.calAfter = std::optional<double>(94.0);
@@ -370,8 +373,8 @@ TEST_P(StoreTest, TwoWritersAtOnceLoseNothingAndDoubleNothing) {
     EXPECT_TRUE(store->Verify().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTest,
-                         ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
 
 }  // namespace
 }  // namespace tessaro::test

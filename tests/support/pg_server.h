@@ -56,7 +56,8 @@ public:
         if (PQstatus(conn) != CONNECTION_OK) {
             error = PQerrorMessage(conn);
         } else {
-            PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+            PQsetNoticeProcessor(
+                conn, [](void*, const char*) {}, nullptr);
             PGresult* r = PQexec(conn, sql.c_str());
             const ExecStatusType status = PQresultStatus(r);
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -97,12 +98,13 @@ private:
     PgServer() {
         bin_ = BinFolder();
         if (bin_.empty()) {
-            why_ = "no PostgreSQL server programs (initdb, pg_ctl) found under /usr/lib/postgresql "
-                   "(install the Debian package postgresql, or set TESSARO_PG_BIN)";
+            why_ =
+                "no PostgreSQL server programs (initdb, pg_ctl) found under /usr/lib/postgresql "
+                "(install the Debian package postgresql, or set TESSARO_PG_BIN)";
             return;
         }
-        base_ = std::filesystem::temp_directory_path() /
-                ("tessaro-pg-" + std::to_string(::getpid()));
+        base_ =
+            std::filesystem::temp_directory_path() / ("tessaro-pg-" + std::to_string(::getpid()));
         std::error_code ec;
         std::filesystem::remove_all(base_, ec);
         data_ = base_ / "data";
@@ -139,8 +141,8 @@ private:
             RunAsServer({Bin("pg_ctl"), "-D", data_.string(), "-o", options, "-l",
                          (data_ / "server.log").string(), "-w", "-t", "60", "start"});
         if (start.code != 0) {
-            why_ = "the server did not start: " + start.out + start.err +
-                   Slurp(data_ / "server.log");
+            why_ =
+                "the server did not start: " + start.out + start.err + Slurp(data_ / "server.log");
             return;
         }
         running_ = true;

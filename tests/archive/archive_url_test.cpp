@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "archive/archive_url.h"
+
+namespace tessaro::test {
+namespace {
+
+using archive::ArchiveEngine;
+using archive::ParseArchiveUrl;
+
+TEST(ArchiveUrl, NamesTheEngineAndWhere) {
+    const struct {
+        const char* text;
+        ArchiveEngine engine;
+        const char* path;
+    } cases[] = {
+        {"sqlite:/data/a.sqlite", ArchiveEngine::Sqlite, "/data/a.sqlite"},
+        {"sqlite:rel/a.sqlite", ArchiveEngine::Sqlite, "rel/a.sqlite"},
+        {"sqlite:///data/a.sqlite", ArchiveEngine::Sqlite, "/data/a.sqlite"},
+        {"postgresql://db.example/noise?sslmode=require", ArchiveEngine::Postgres, ""},
+        {"postgres://user@db.example:5433/noise", ArchiveEngine::Postgres, ""},
+        {"postgresql:///noise?host=/run/postgresql&service=team", ArchiveEngine::Postgres, ""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseArchiveUrl(c.text);
+        ASSERT_TRUE(parsed.url) << c.text << ": " << parsed.error;
+        EXPECT_EQ(parsed.url->engine, c.engine);
+        EXPECT_EQ(parsed.url->path.string(), c.path);
+        if (c.engine == ArchiveEngine::Postgres) {
+            EXPECT_EQ(parsed.url->conninfo, c.text);
+        }
+    }
+}
+
+TEST(ArchiveUrl, RefusesAPasswordWithoutRepeatingIt) {
+    for (const char* text : {"postgresql://kim:s3cr3t@db.example/noise",
+                             "postgresql://db.example/noise?password=s3cr3t"}) {
+        const auto parsed = ParseArchiveUrl(text);
+        EXPECT_FALSE(parsed.url) << text;
+        EXPECT_THAT(parsed.error, ::testing::HasSubstr("password"));
+        EXPECT_THAT(parsed.error, ::testing::HasSubstr(".pgpass"));
+        EXPECT_THAT(parsed.error, ::testing::Not(::testing::HasSubstr("s3cr3t")));
+    }
+}
+
+TEST(ArchiveUrl, RefusesWhatItCannotRead) {
+    for (const char* text : {"", "sqlite:", "mysql://x/y", "/plain/path.sqlite",
+                             "postgresql://db.example/noise?nosuchoption=1"}) {
+        const auto parsed = ParseArchiveUrl(text);
+        EXPECT_FALSE(parsed.url) << text;
+        EXPECT_FALSE(parsed.error.empty()) << text;
+    }
+}
+
+TEST(ArchiveUrl, TheDefaultArchiveLivesInTheUsersDataFolder) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string keep = saved != nullptr ? saved : "";
+    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(archive::DefaultArchiveUrl().text, "sqlite:/srv/data/Tessaro/archive.sqlite");
+    if (saved != nullptr)
+        ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace tessaro::test
