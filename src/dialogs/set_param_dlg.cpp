@@ -175,6 +175,17 @@ void CSetParamDlg::CreateControls() {
             });
         }
     }
+    // The order of the limits is told in a note rather than a message box: on the way to the
+    // right values the limits often pass through the wrong order, and OK refuses it anyway.
+    for (const int id : {kIdLuxAlarmLow, kIdLuxAlarmHigh, kIdNoiseLow, kIdNoiseHigh}) {
+        if (QLineEdit* edit = Edit(id))
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateAlarmOrderNote(); });
+    }
+    if (QLabel* note = Label(kIdAlarmOrderNote)) {
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+        note->setPalette(palette);
+    }
     connect(static_cast<QPushButton*>(Control(kIdDefault)), &QPushButton::clicked, this,
             &CSetParamDlg::ApplyDefaultsClicked);
     connect(static_cast<QPushButton*>(Control(kIdOk)), &QPushButton::clicked, this,
@@ -281,6 +292,7 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         }
         Radio(form.startMode == 0 ? kIdManual : kIdImmediately)->setChecked(true);
     }
+    UpdateAlarmOrderNote();
     CheckInterval();
     if (ShowsLux()) {
         CheckAlarmRange(kIdLuxAlarmLow);
@@ -339,6 +351,11 @@ void CSetParamDlg::CheckTotalRecords() {
         return;
     }
     UpdateDuration(false);
+}
+
+void CSetParamDlg::UpdateAlarmOrderNote() {
+    const auto error = CheckAlarmOrder(Form(), deviceType_);
+    Label(kIdAlarmOrderNote)->setText(error ? ToQString(error->message) : QString());
 }
 
 // The message leaves the text as typed; only the focus goes back to the box.

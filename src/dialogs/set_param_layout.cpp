@@ -55,6 +55,8 @@ constexpr FormRow kForm[] = {
     {Kind::Frame, 0, "", "Start Mode", 165, 147, 110, 32, kBoth},
     {Kind::Radio, CSetParamDlg::kIdManual, "Manual", "", 174, 157, 44, 14, kBoth},
     {Kind::Radio, CSetParamDlg::kIdImmediately, "Immediately", "", 224, 157, 50, 14, kBoth},
+    // Says while the user types when the limits are the wrong way round; empty otherwise.
+    {Kind::Label, CSetParamDlg::kIdAlarmOrderNote, "", "Alarm limits", 7, 183, 269, 10, kBoth},
     {Kind::Button, CSetParamDlg::kIdDefault, "Default", "", 7, 197, 40, 18, kBoth},
     {Kind::DefaultButton, CSetParamDlg::kIdOk, "&OK", "", 149, 197, 56, 18, kBoth},
     {Kind::Button, CSetParamDlg::kIdCancel, "&Cancel", "", 220, 197, 56, 18, kBoth},

@@ -686,3 +686,55 @@ TEST_F(SetParamFixture, FieldsAreLabelledByTheirCaptions) {
 
 }  // namespace
 }  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// Limits the wrong way round: while typing a note under the groups says so (no box, as the
+// limits often pass through the wrong order on the way), and OK, by the button or by Enter,
+// refuses them with the focus on the low limit. Both meters.
+TEST_F(SetParamFixture, LimitsTheWrongWayRoundAreToldAndRefused) {
+    const QString order = QString::fromStdU16String(std::u16string(kAlarmOrderMessage));
+    struct Case {
+        std::int32_t type;
+        int low, high;
+    };
+    for (const Case c : {Case{kDeviceTypeSound, Id::kIdNoiseLow, Id::kIdNoiseHigh},
+                         Case{kDeviceTypeLight, Id::kIdLuxAlarmLow, Id::kIdLuxAlarmHigh}}) {
+        SCOPED_TRACE(c.type);
+        const MeterParam block = WrittenBlock(c.type);
+        auto d = Open(c.type, block);
+        QLabel* note = qobject_cast<QLabel*>(d->Control(Id::kIdAlarmOrderNote));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), "");
+        prompter.messages.clear();
+        Type(Edit(*d, c.low), QStringLiteral("90"));
+        Type(Edit(*d, c.high), QStringLiteral("20"));
+        EXPECT_EQ(note->text(), order);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(note)->text(QAccessible::Name), order);
+        EXPECT_TRUE(Messages().empty());
+
+        Click(*d, Id::kIdOk);
+        EXPECT_EQ(Messages(), std::vector<QString>{order});
+        EXPECT_EQ(prompter.messages.at(0).icon, Prompter::Icon::Warning);
+        EXPECT_EQ(d->focusWidget(), d->Control(c.low));
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        prompter.messages.clear();
+        Type(Edit(*d, c.high), QStringLiteral("90"));  // equal is still the wrong way round
+        QTest::keyClick(Edit(*d, c.high), Qt::Key_Return);
+        EXPECT_EQ(Messages(), std::vector<QString>{order});
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->block, block);
+
+        prompter.messages.clear();
+        Type(Edit(*d, c.high), QStringLiteral("91"));
+        EXPECT_EQ(note->text(), "");
+        QTest::keyClick(Edit(*d, c.high), Qt::Key_Return);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+}
+
+}  // namespace
+}  // namespace tessaro
