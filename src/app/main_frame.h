@@ -135,6 +135,8 @@ private:
     bool destroying_ = false;
     // Closing was confirmed while the link was busy; the window closes once it is free.
     bool closeConfirmed_ = false;
+    // The exit question asked while the link was busy is open (it does not block).
+    bool exitAsked_ = false;
 };
 
 }  // namespace tessaro
