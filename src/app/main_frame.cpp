@@ -85,6 +85,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     records_ = std::make_unique<RecordFiles>(*this, recent_, [this] { RefreshRecentMenu(); });
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+    controller_->Workflows().KeepDownloadsIn(options.downloadsFile);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
         QMenu* menu = actions_->SimulatorMenu();
         menu->clear();

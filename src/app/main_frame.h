@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
 
     struct Options {
         bool simulatorMenu = false;  // --simulate: show the Simulator menu
+        // Where the recordings downloaded are remembered, shared with the command-line tool;
+        // empty: in memory for this window only.
+        std::filesystem::path downloadsFile;
     };
 
     // Builds the bars, both views' frames on demand, the hidden progress window and the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "protocol/download_memory.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnInterrupt);
     };
     context.hidEnvironment = std::getenv("TESSARO_HID");
+    context.downloadsFile = tessaro::DownloadMemory::DefaultFile();
     const int code = tessaro::cli::RunCli(args, context);
     std::cout.flush();
     if (!std::cout) {

@@ -227,6 +227,8 @@ void CVireoView::UpdateButtons() {
     };
     for (const auto& [button, command] : buttons)
         button->setEnabled(host_.CanRun(command));
+    // The reading is live only while the meter answers, as the link lamp shows.
+    panel_->SetStale(!host_.Connected() || !host_.StatusOk());
 }
 
 void CVireoView::RefreshDisp() {

@@ -41,10 +41,7 @@ TEST_F(FrameTest, ClosingWhileACommandRunsWaitsForItsEnd) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
     // Asked once, when the user closed it.
-    int asked = 0;
-    for (const auto& shown : prompter.messages)
-        asked += shown.icon == Prompter::Icon::Question ? 1 : 0;
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompter.Texts().count(CMainFrame::kAskExit), 1);
 }
 
 // A clock whose waits turn the event loop, as the windows' clock does: a download's pacing waits
