@@ -75,8 +75,8 @@ void CSetParamDlg::CreateControls() {
                                              : row.kind == Kind::RightLabel ? Qt::AlignRight
                                                                             : Qt::AlignHCenter;
                 label->setAlignment(across | Qt::AlignTop);
-                // Texts and radios paint their own background over the frames they cross.
-                label->setAutoFillBackground(true);
+                // No background of its own: nothing crosses a frame, and a patch of another
+                // shade would show under a style whose dialogs are not plain.
                 // A label is heard as the text it shows, whatever it changes to (the duration,
                 // the unit of the limits); a role word goes into its description.
                 if (*row.name != '\0')
@@ -106,7 +106,6 @@ void CSetParamDlg::CreateControls() {
             }
             case Kind::Radio: {
                 auto* radio = new QRadioButton(text, this);
-                radio->setAutoFillBackground(true);
                 // Radios side by side form one group; a new group starts after anything else.
                 if (previousKind != static_cast<int>(Kind::Radio))
                     group = new QButtonGroup(this);
