@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +25,9 @@ namespace {
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// How long a notice stays in the status bar.
+constexpr int kNoticeMs = 10000;
 
 // How long a newly shown progress window may take to come up on the screen.
 constexpr qint64 kExposeWaitMs = 500;
@@ -75,6 +80,11 @@ void FrameWorkflowUi::FillParamList(ParamList list, const MeterParam* block) {
 void FrameWorkflowUi::UpdateControls() {
     if (CVireoView* view = frame_.MeterView())
         view->UpdataControl();
+}
+
+void FrameWorkflowUi::StatusNotice(std::string_view text) {
+    if (auto* main = qobject_cast<QMainWindow*>(frame_.MainWindow()))
+        main->statusBar()->showMessage(FromUtf8(text), kNoticeMs);
 }
 
 void FrameWorkflowUi::ProgressBegin(std::size_t total) {

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] bool EditParams(MeterParam& block) override;
     void FillParamList(ParamList list, const MeterParam* block) override;
     void UpdateControls() override;
+    // In the main window's status bar, for a while.
+    void StatusNotice(std::string_view text) override;
 
     // The progress window (the application's WaitDialog) over a disabled main window.
     void ProgressBegin(std::size_t total) override;

@@ -348,8 +348,13 @@ void InstrumentController::OnRecvTestData() {
     d.downloading = true;
     Download download = d.workflows.OnRecvTestData();
     // Back up once: the window saves, adopts and shows the recording as it does a record file.
-    if (download.result.Done())
-        (void)d.frame.TakeDownload(download.deviceType, download.fileBytes, download.recordParam);
+    const std::optional<RecordingId> recording = CommandWorkflows::RecordingOf(download);
+    if (recording &&
+        d.frame.TakeDownload(download.deviceType, download.fileBytes, download.recordParam)) {
+        // Saved: new parameters no longer ask about these samples (a failure only means they
+        // will).
+        (void)d.workflows.RecordingKept(*recording);
+    }
 }
 
 void InstrumentController::OnTimer1() {

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -84,6 +85,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     records_ = std::make_unique<RecordFiles>(*this, recent_, [this] { RefreshRecentMenu(); });
 
     controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+    controller_->Workflows().KeepDownloadsIn(options.downloadsFile);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
         QMenu* menu = actions_->SimulatorMenu();
         menu->clear();
@@ -323,6 +325,28 @@ void CMainFrame::UpdateWindowTitle() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!closeConfirmed_ && controller_->Busy()) {
+        // A command (a download) waits for the meter further down this thread's stack. A box
+        // with its own event loop would hold the meter's replies back until it is answered, so
+        // the question is asked without one and the command goes on meanwhile.
+        event->ignore();
+        if (!exitAsked_) {
+            exitAsked_ = true;
+            const QPointer<CMainFrame> self(this);
+            prompter_.AskLater(kAskExit, windowTitle(), [self](bool ok) {
+                if (self == nullptr)
+                    return;
+                self->exitAsked_ = false;
+                if (!ok)
+                    return;
+                self->closeConfirmed_ = true;
+                // Still busy: the window goes when the link is free (LinkIdle).
+                if (!self->controller_->Busy())
+                    self->close();
+            });
+        }
+        return;
+    }
     if (!closeConfirmed_ && !prompter_.Message(kAskExit, windowTitle(), Prompter::Icon::Question,
                                                Prompter::Buttons::OkCancel)) {
         event->ignore();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ public:
 
     struct Options {
         bool simulatorMenu = false;  // --simulate: show the Simulator menu
+        // Where the recordings downloaded are remembered, shared with the command-line tool;
+        // empty: in memory for this window only.
+        std::filesystem::path downloadsFile;
     };
 
     // Builds the bars, both views' frames on demand, the hidden progress window and the
@@ -135,6 +139,8 @@ private:
     bool destroying_ = false;
     // Closing was confirmed while the link was busy; the window closes once it is free.
     bool closeConfirmed_ = false;
+    // The exit question asked while the link was busy is open (it does not block).
+    bool exitAsked_ = false;
 };
 
 }  // namespace tessaro

@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/main_frame.h"
 #include "app/record_files.h"
+#include "protocol/download_memory.h"
 #include "ui_base/file_names.h"
 #include "widgets/prompter.h"
 
@@ -48,6 +49,7 @@ bool CVireoApp::InitInstance(const CommandLine& commandLine, MeterSource meters,
 
     CMainFrame::Options options;
     options.simulatorMenu = commandLine.source.kind == MeterChoice::Kind::Simulated;
+    options.downloadsFile = DownloadMemory::DefaultFile();
     frame_ =
         std::make_unique<CMainFrame>(state_, recent_, prompter, std::move(meters), clock, options);
     frame_->show();

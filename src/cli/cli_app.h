@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -44,6 +45,9 @@ struct CliContext {
     const char* hidEnvironment = nullptr;
     // TESSARO_ARCHIVE, when set.
     const char* archiveEnvironment = nullptr;
+    // Where the recordings downloaded are remembered (shared with the windows); empty: in memory
+    // for the one command only.
+    std::filesystem::path downloadsFile;
 };
 
 // Runs one command line (argv[0] is the program name) and returns the exit code.

@@ -7,6 +7,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/terminal.h"
+#include "protocol/download_memory.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     };
     context.hidEnvironment = std::getenv("TESSARO_HID");
     context.archiveEnvironment = std::getenv("TESSARO_ARCHIVE");
+    context.downloadsFile = tessaro::DownloadMemory::DefaultFile();
     const int code = tessaro::cli::RunCli(args, context);
     std::cout.flush();
     if (!std::cout) {

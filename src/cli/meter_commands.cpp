@@ -210,7 +210,7 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
         throw UsageError{Utf16ToUtf8(error->message)};
     session.Ui().editedParams = block;
 
-    const CommandResult written = workflows.OnSetParams();
+    const SetParamsResult written = workflows.OnSetParams();
     if (!written.Done())
         Fail(written, CommandWorkflows::kWriteFailed);
     const ListTable table =
@@ -219,6 +219,8 @@ int CmdSetParams(CliContext& context, const GlobalOptions& options, ArgReader& a
         PrintRow(*context.out, table.Cell(row, 0), table.Cell(row, 1));
     }
     *context.out << written.message << '\n';
+    // The write ends the recording the meter held; scripts learn what it cost.
+    *context.out << "Erased " << written.erasedSamples << " stored samples.\n";
     return kExitOk;
 }
 
@@ -281,6 +283,9 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
         Fail(download.result, CommandWorkflows::kDownloadError);
     if (!WriteRecordFile(download.deviceType, download.fileBytes, path))
         throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+    // Kept: new parameters no longer ask about these samples (a failure only means they will).
+    if (const auto recording = CommandWorkflows::RecordingOf(download))
+        (void)workflows.RecordingKept(*recording);
     // The file holds what its header counts once written.
     const std::size_t saved =
         LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);

@@ -44,6 +44,7 @@ MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
         clock_ = ownedClock_.get();
     }
     session_ = std::make_unique<InstrumentSession>(Library(), *clock_, deviceType_, testCtrl_, ui_);
+    session_->Workflows().KeepDownloadsIn(context.downloadsFile);
 }
 
 MeterSession::~MeterSession() {

@@ -75,8 +75,8 @@ void CSetParamDlg::CreateControls() {
                                              : row.kind == Kind::RightLabel ? Qt::AlignRight
                                                                             : Qt::AlignHCenter;
                 label->setAlignment(across | Qt::AlignTop);
-                // Texts and radios paint their own background over the frames they cross.
-                label->setAutoFillBackground(true);
+                // No background of its own: nothing crosses a frame, and a patch of another
+                // shade would show under a style whose dialogs are not plain.
                 // A label is heard as the text it shows, whatever it changes to (the duration,
                 // the unit of the limits); a role word goes into its description.
                 if (*row.name != '\0')
@@ -106,7 +106,6 @@ void CSetParamDlg::CreateControls() {
             }
             case Kind::Radio: {
                 auto* radio = new QRadioButton(text, this);
-                radio->setAutoFillBackground(true);
                 // Radios side by side form one group; a new group starts after anything else.
                 if (previousKind != static_cast<int>(Kind::Radio))
                     group = new QButtonGroup(this);
@@ -174,6 +173,17 @@ void CSetParamDlg::CreateControls() {
                     UnitClicked();
             });
         }
+    }
+    // The order of the limits is told in a note rather than a message box: on the way to the
+    // right values the limits often pass through the wrong order, and OK refuses it anyway.
+    for (const int id : {kIdLuxAlarmLow, kIdLuxAlarmHigh, kIdNoiseLow, kIdNoiseHigh}) {
+        if (QLineEdit* edit = Edit(id))
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateAlarmOrderNote(); });
+    }
+    if (QLabel* note = Label(kIdAlarmOrderNote)) {
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+        note->setPalette(palette);
     }
     connect(static_cast<QPushButton*>(Control(kIdDefault)), &QPushButton::clicked, this,
             &CSetParamDlg::ApplyDefaultsClicked);
@@ -281,6 +291,7 @@ void CSetParamDlg::WriteForm(const ParamForm& form) {
         }
         Radio(form.startMode == 0 ? kIdManual : kIdImmediately)->setChecked(true);
     }
+    UpdateAlarmOrderNote();
     CheckInterval();
     if (ShowsLux()) {
         CheckAlarmRange(kIdLuxAlarmLow);
@@ -339,6 +350,11 @@ void CSetParamDlg::CheckTotalRecords() {
         return;
     }
     UpdateDuration(false);
+}
+
+void CSetParamDlg::UpdateAlarmOrderNote() {
+    const auto error = CheckAlarmOrder(Form(), deviceType_);
+    Label(kIdAlarmOrderNote)->setText(error ? ToQString(error->message) : QString());
 }
 
 // The message leaves the text as typed; only the focus goes back to the box.

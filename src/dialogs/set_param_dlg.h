@@ -64,6 +64,8 @@ public:
         kIdNoiseLevelLabel = 2013,
         kIdWeightA = 2014,
         kIdWeightC = 2015,
+        // Not in the form's resource: the note under the groups about the limits' order.
+        kIdAlarmOrderNote = 2020,
     };
 
     CSetParamDlg(std::int32_t deviceType, std::uint16_t clockAux, Prompter& prompter,
@@ -104,6 +106,8 @@ private:
     void CheckAlarmRange(int id);
     void CheckInterval();
     void CheckTotalRecords();
+    // Shows or clears the note about the alarm limits' order as the user types either limit.
+    void UpdateAlarmOrderNote();
     void UpdateDuration(bool fromSelection);
     void ShowRangeMessage(const std::u16string& message, int id);
     void FocusField(ParamField field);

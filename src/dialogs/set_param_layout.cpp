@@ -42,19 +42,26 @@ constexpr FormRow kForm[] = {
     {Kind::Label, CSetParamDlg::kIdLuxHighUnit, "Lux", "", 202, 102, 16, 11, kLight},
     {Kind::Edit, CSetParamDlg::kIdNoiseHigh, "", "High", 166, 100, 33, 13, kSound},
     {Kind::Label, CSetParamDlg::kIdNoiseHighUnit, "dB", "", 202, 102, 10, 11, kSound},
-    {Kind::Frame, 0, "", "Level", 221, 77, 55, 75, kBoth},
+    // The sound meter's level group. Its left edge sits a little left of where the resource has
+    // it, so that it frames its captions and radios rather than running through them; the light
+    // meter has nothing to put in it.
+    {Kind::Frame, 0, "", "Level", 213, 77, 63, 75, kSound},
     {Kind::Label, CSetParamDlg::kIdSampleLevelLabel, "SampleLevel:", "", 217, 86, 53, 10, kSound},
     {Kind::Radio, CSetParamDlg::kIdFast, "Fast", "", 216, 99, 26, 16, kSound},
-    {Kind::Radio, CSetParamDlg::kIdSlow, "Slow", "", 246, 99, 26, 16, kSound},
+    // The right-hand radios two units left of the resource's places, clear of the group's edge.
+    {Kind::Radio, CSetParamDlg::kIdSlow, "Slow", "", 244, 99, 28, 16, kSound},
     {Kind::Label, CSetParamDlg::kIdNoiseLevelLabel, "NoiseLevel:", "", 217, 119, 53, 9, kSound},
     {Kind::Radio, CSetParamDlg::kIdWeightA, "A", "", 216, 131, 26, 16, kSound},
-    {Kind::Radio, CSetParamDlg::kIdWeightC, "C", "", 246, 131, 26, 16, kSound},
+    {Kind::Radio, CSetParamDlg::kIdWeightC, "C", "", 244, 131, 28, 16, kSound},
     {Kind::Frame, 0, "", "Clock", 7, 147, 269, 32, kBoth},
     {Kind::Label, 0, "Current Time:", "", 11, 160, 60, 11, kBoth},
     {Kind::ReadOnlyEdit, CSetParamDlg::kIdCurrentTime, "", "Current Time", 76, 158, 82, 13, kBoth},
     {Kind::Frame, 0, "", "Start Mode", 165, 147, 110, 32, kBoth},
-    {Kind::Radio, CSetParamDlg::kIdManual, "Manual", "", 174, 157, 44, 14, kBoth},
-    {Kind::Radio, CSetParamDlg::kIdImmediately, "Immediately", "", 224, 157, 50, 14, kBoth},
+    // A little left of the resource's places, so "Immediately" keeps clear of its group's edge.
+    {Kind::Radio, CSetParamDlg::kIdManual, "Manual", "", 171, 157, 44, 14, kBoth},
+    {Kind::Radio, CSetParamDlg::kIdImmediately, "Immediately", "", 219, 157, 52, 14, kBoth},
+    // Says while the user types when the limits are the wrong way round; empty otherwise.
+    {Kind::Label, CSetParamDlg::kIdAlarmOrderNote, "", "Alarm limits", 7, 183, 269, 10, kBoth},
     {Kind::Button, CSetParamDlg::kIdDefault, "Default", "", 7, 197, 40, 18, kBoth},
     {Kind::DefaultButton, CSetParamDlg::kIdOk, "&OK", "", 149, 197, 56, 18, kBoth},
     {Kind::Button, CSetParamDlg::kIdCancel, "&Cancel", "", 220, 197, 56, 18, kBoth},

@@ -54,6 +54,8 @@ QString ReadingDescription(const MeterDisplay& display, std::int32_t deviceType)
     return parts.join(QStringLiteral(", "));
 }
 
+const QString CMeterPanel::kStalePrefix = QStringLiteral("Not live, last reading: ");
+
 CMeterPanel::CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
                          QWidget* parent)
     : QWidget(parent),
@@ -99,9 +101,31 @@ void CMeterPanel::DrawMeterPanel(const MeterDisplay& display) {
     drawn_ = true;
     // The picture's reading, for screen readers and automation. Setting the description
     // announces the change (a DescriptionChanged event), so it is set only when it changes.
-    const QString description = ReadingDescription(display, deviceType_);
+    reading_ = ReadingDescription(display, deviceType_);
+    const QString description = stale_ ? kStalePrefix + reading_ : reading_;
     if (description != accessibleDescription())
         setAccessibleDescription(description);
+}
+
+void CMeterPanel::SetStale(bool stale) {
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    if (drawn_) {
+        setAccessibleDescription(stale_ ? kStalePrefix + reading_ : reading_);
+        update(BufferRect());
+    }
+}
+
+QImage CMeterPanel::ShownDisplay() const {
+    if (!stale_ || buffer_.isNull())
+        return buffer_;
+    // Greyed: the colours go, and the picture fades toward the glass, as an LCD without power.
+    QImage grey =
+        buffer_.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+    QPainter fade(&grey);
+    fade.fillRect(grey.rect(), QColor(0xC8, 0xC8, 0xC8, 0xA0));
+    return grey;
 }
 
 QRect CMeterPanel::BufferRect() const {
@@ -126,7 +150,7 @@ void CMeterPanel::paintEvent(QPaintEvent* event) {
     if (!showBuffer || paintedType_ != deviceType_ || !BufferRect().contains(event->rect()))
         PaintPanelBackground(painter, 0, 0);
     if (showBuffer)
-        painter.drawImage(displayOffset_, kBufferTop, buffer_);
+        painter.drawImage(displayOffset_, kBufferTop, stale_ ? ShownDisplay() : buffer_);
 }
 
 }  // namespace tessaro

@@ -52,6 +52,15 @@ public:
     void CopyToWindow();
     // Repaints the whole panel when the face on the window is not the current DeviceType's.
     void FollowDeviceType();
+    // Whether the reading shown is no longer live (the meter stopped answering or went away):
+    // the display is then shown greyed, and its description says so. The buffer keeps the last
+    // reading as drawn.
+    void SetStale(bool stale);
+    [[nodiscard]] bool Stale() const { return stale_; }
+    // What the window shows of the display: the buffer, greyed while stale.
+    [[nodiscard]] QImage ShownDisplay() const;
+    // The words put before the description of a reading that is not live.
+    static const QString kStalePrefix;
 
     [[nodiscard]] bool HasBuffer() const { return !buffer_.isNull(); }
     [[nodiscard]] const QImage& Buffer() const { return buffer_; }
@@ -73,6 +82,8 @@ private:
     int bufferHeight_ = 0;  // 0 until the first preparation builds the buffer
     int displayOffset_ = kFirstDisplayOffset;
     bool drawn_ = false;
+    bool stale_ = false;
+    QString reading_;               // the description of the reading drawn last
     std::int32_t paintedType_ = 0;  // the face last painted on the window
 };
 

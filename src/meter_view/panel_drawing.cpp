@@ -71,11 +71,12 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-void DrawArcBar(GdiCanvas& canvas, std::int32_t deviceType, double reading) {
+void DrawArcBar(GdiCanvas& canvas, std::int32_t deviceType, double reading,
+                bool footCandles = false) {
     const std::span<const ArcSegment> segments = ArcSegments(deviceType);
     const std::span<const ArcPoint> dots = ArcDots(deviceType);
     const GdiPen pen{kBlack, kBarPenWidth, kPenSolid};
-    const int lit = LitSegments(deviceType, reading);
+    const int lit = LitSegments(deviceType, reading, footCandles);
     for (int i = 0; i < lit; ++i) {
         if (i % kSegmentsPerDot == 0) {
             const std::size_t dot = static_cast<std::size_t>(i / kSegmentsPerDot);
@@ -176,7 +177,7 @@ void DrawLightPanel(QImage& buffer, GdiCanvas& canvas, std::int32_t deviceType,
                     const MeterDisplay& display, const MeterPictures& pictures,
                     const GdiFont& font) {
     const std::u16string_view reading = display.lightValue.View();
-    DrawArcBar(canvas, deviceType, ParseReading(reading));
+    DrawArcBar(canvas, deviceType, ParseReading(reading), (display.lightUnit & 1) != 0);
     DrawClock(buffer, canvas, display, pictures);
     if (!DrawReading(buffer, canvas, reading, pictures)) {
         canvas.FillRect({kLightPointLeft, kLightPointTop, kLightPointRight, kLightPointBottom},
@@ -221,10 +222,12 @@ double ParseReading(std::u16string_view text) {
     return value;
 }
 
-int LitSegments(std::int32_t deviceType, double reading) {
+int LitSegments(std::int32_t deviceType, double reading, bool footCandles) {
     // Any other type is scaled as the light meter, whose arc it is drawn on.
     const MeterProfile& profile = MeterProfileOr(deviceType, kLightMeter);
-    const double raw = (reading - profile.arcFrom) / profile.arcStep + 0.5;
+    const double unit =
+        footCandles && profile.quantity == MeterQuantity::Illuminance ? kLuxPerFootCandle : 1.0;
+    const double raw = (reading * unit - profile.arcFrom) / profile.arcStep + 0.5;
     const int count = static_cast<int>(ArcSegments(deviceType).size());
     // Segment n is the last one lit; a negative n still lights segment 0.
     if (!(raw >= 1.0))

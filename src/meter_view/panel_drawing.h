@@ -17,8 +17,10 @@ struct MeterDisplay;
 // The reading as a number: leading blanks allowed, an empty or unreadable text gives 0.
 [[nodiscard]] double ParseReading(std::u16string_view text);
 
-// How many arc segments a reading lights: segment 0 always, every segment beyond the scale.
-[[nodiscard]] int LitSegments(std::int32_t deviceType, double reading);
+// How many arc segments a reading lights: segment 0 always, every segment beyond the scale. The
+// arc's scale is the meter's own unit (dB, lux); a light reading in foot-candles is scaled in
+// foot-candles, so the bar shows the same light whatever the unit.
+[[nodiscard]] int LitSegments(std::int32_t deviceType, double reading, bool footCandles = false);
 
 // Fills the buffer from the display area of the face of `deviceType`.
 void ClearPanelBuffer(QImage& buffer, const MeterPictures& pictures, std::int32_t deviceType);

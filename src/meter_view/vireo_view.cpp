@@ -134,8 +134,17 @@ void CVireoView::CreateControls() {
     recordParamList_->setAccessibleName(QStringLiteral("Record Parameters"));
     recordParamList_->setGeometry(listLeft, units.Y(134), units.X(168), units.Y(141));
 
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             autoRefresh_, intervalLabel_, interval_, refresh_, setTime_, readParam_, setParam_,
+             dataDownload_, stopRecording_}) {
+        rowPlaces_.emplace_back(control, control->geometry());
+    }
+    listPlace_ = setParamList_->geometry().topLeft();
+    panelTop_ = placeholder_->geometry().top();
+
     scroll_->setWidget(form_);
     form_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
     resize(units.X(442), units.Y(282));
 }
 
@@ -170,6 +179,7 @@ void CVireoView::OnInitialUpdate() {
     connect(interval_, &QComboBox::currentIndexChanged, this, &CVireoView::OnIntervalChanged);
 
     form_->setMinimumSize(LeastFormSize());
+    ChooseArrangement();
     LayoutControls();
     UpdataControl();
     update();
@@ -178,35 +188,106 @@ void CVireoView::OnInitialUpdate() {
 QSize CVireoView::LeastFormSize() const {
     // Below this the form scrolls rather than cutting off the last button or the meter's face:
     // the whole control row, the face with lists of a readable width beside it.
-    const int listLeft = setParamList_->geometry().left();
+    const int listLeft = listPlace_.x();
     const int width =
         std::max({kMinScrollWidth, stopRecording_->geometry().right() + 1 + kFormMargin,
                   listLeft + kLeastListWidth});
-    const int height = std::max(kMinScrollHeight, placeholder_->geometry().top() + kFaceHeight);
+    const int height = std::max(kMinScrollHeight, panelTop_ + kFaceHeight);
     return {width, height};
+}
+
+void CVireoView::ChooseArrangement() {
+    const int available = scroll_->viewport()->width();
+    const bool stacked =
+        available < std::max(LeastFormSize().width(), listPlace_.x() + kReadableListWidth);
+    const bool changed = stacked != stacked_;
+    stacked_ = stacked;
+    if (!stacked_) {
+        form_->setMinimumSize(LeastFormSize());
+    } else {
+        // As wide as the view (the face at least), as tall as the rows, the face and the lists.
+        const int width = std::max({available, kFaceWidth, kMinScrollWidth});
+        const int rows = FlowControlRow(width);
+        form_->setMinimumSize(width, rows + kFaceHeight + 2 * kStackedListHeight);
+        form_->setMaximumWidth(width);
+    }
+    if (!stacked_)
+        form_->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (changed)
+        LayoutControls();
+}
+
+int CVireoView::FlowControlRow(int width) {
+    int x = rowPlaces_.front().second.left();
+    int y = rowPlaces_.front().second.top();
+    int rowHeight = 0;
+    int previousRight = x;
+    for (const auto& [control, place] : rowPlaces_) {
+        // The gap each control keeps to the one before it in the row.
+        const int gap = std::max(0, place.left() - previousRight);
+        previousRight = place.right() + 1;
+        int left = x + (x == rowPlaces_.front().second.left() ? 0 : gap);
+        if (left + place.width() + kFormMargin > width && x > rowPlaces_.front().second.left()) {
+            y += rowHeight + kFormMargin;
+            left = rowPlaces_.front().second.left();
+            rowHeight = 0;
+        }
+        if (stacked_)
+            control->setGeometry(left, place.top() - rowPlaces_.front().second.top() + y,
+                                 place.width(), place.height());
+        x = left + place.width();
+        rowHeight = std::max(rowHeight, place.bottom() + 1 - rowPlaces_.front().second.top());
+    }
+    return y + rowHeight + kFormMargin;
+}
+
+void CVireoView::ShowReading() {
+    if (!stacked_)
+        return;
+    const QRect panel = placeholder_->geometry();
+    const int top = panel.top() + CMeterPanel::kBufferTop + kClockTop;
+    const int bottom = panel.top() + CMeterPanel::kBufferTop + kReadingTop + kLargeDigitHeight;
+    scroll_->ensureVisible(panel.center().x(), (top + bottom) / 2, 0, (bottom - top) / 2 + 4);
 }
 
 bool CVireoView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_ && event->type() == QEvent::Resize)
         LayoutControls();
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        ChooseArrangement();
+        ShowReading();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void CVireoView::LayoutControls() {
-    if (setParamList_ == nullptr || recordParamList_ == nullptr)
+    if (setParamList_ == nullptr || recordParamList_ == nullptr || rowPlaces_.empty())
         return;
     const int clientRight = form_->width();
     const int clientBottom = form_->height();
-    const QRect list = setParamList_->geometry();
+    if (stacked_) {
+        // The rows, the whole face under them, then the two lists across the whole width.
+        const int panelTop = FlowControlRow(clientRight);
+        panelRect_ = QRect(0, panelTop, clientRight, kFaceHeight);
+        placeholder_->setGeometry(panelRect_);
+        panel_->setGeometry(panelRect_);
+        const int listTop = panelRect_.bottom() + 1;
+        const int half = std::max(0, (clientBottom - listTop) / 2);
+        setParamList_->setGeometry(0, listTop, clientRight, half);
+        recordParamList_->setGeometry(0, listTop + half, clientRight,
+                                      std::max(0, clientBottom - listTop - half));
+        return;
+    }
+    for (const auto& [control, place] : rowPlaces_)
+        control->setGeometry(place);
+    const QRect list(listPlace_, setParamList_->geometry().size());
     const int half = (clientBottom - list.top()) / 2;
     const int mid = list.top() + half;
     const int listWidth = std::max(0, clientRight - list.left());
     setParamList_->setGeometry(list.left(), list.top(), listWidth, std::max(0, mid - list.top()));
     recordParamList_->setGeometry(list.left(), mid, listWidth, std::max(0, clientBottom - mid));
 
-    const QRect placeholder = placeholder_->geometry();
-    placeholder_->setGeometry(0, placeholder.top(), list.left(),
-                              std::max(0, clientBottom - placeholder.top()));
+    placeholder_->setGeometry(0, panelTop_, list.left(), std::max(0, clientBottom - panelTop_));
     panelRect_ = placeholder_->geometry();
     panel_->setGeometry(panelRect_);
 }
@@ -227,6 +308,8 @@ void CVireoView::UpdateButtons() {
     };
     for (const auto& [button, command] : buttons)
         button->setEnabled(host_.CanRun(command));
+    // The reading is live only while the meter answers, as the link lamp shows.
+    panel_->SetStale(!host_.Connected() || !host_.StatusOk());
 }
 
 void CVireoView::RefreshDisp() {

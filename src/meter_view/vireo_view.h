@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QFont>
 #include <QRect>
 #include <QWidget>
@@ -60,8 +63,17 @@ public:
 
     // "UpdataControl": controls follow the link state, then the panel is redrawn.
     void UpdataControl();
-    // The least size of the form: smaller views scroll it.
+    // The least size of the form with the panel and the lists side by side: narrower views
+    // stack them instead (Stacked), shorter ones scroll.
     [[nodiscard]] QSize LeastFormSize() const;
+    // Whether the view is too narrow for the lists beside the panel: the control row then wraps,
+    // the panel comes first and the lists follow it across the whole width, so the reading and
+    // the values stay whole; the view scrolls down to the rest.
+    [[nodiscard]] bool Stacked() const { return stacked_; }
+    // The height each list is given when stacked.
+    static constexpr int kStackedListHeight = 260;
+    // The width beside the panel below which the lists' two columns no longer show whole.
+    static constexpr int kReadableListWidth = 340;
     // Enables each command button exactly when its command can run (the menus' rule).
     void UpdateButtons();
     // "RefreshDisp": the panel from the latest status.
@@ -86,6 +98,12 @@ private:
     QPushButton* AddButton(int id, const QString& text, QRect rect, CommandId command);
     void OnInitialUpdate();
     void LayoutControls();
+    // Picks side by side or stacked for the width the view has, and the form's least size.
+    void ChooseArrangement();
+    // Stacked: wraps the control row into `width`; returns the bottom of the last row.
+    int FlowControlRow(int width);
+    // Scrolls the reading (the clock and the large digits) into view when it is not.
+    void ShowReading();
     void OnAutoRefreshClicked(bool checked);
     void OnIntervalChanged(int index);
 
@@ -111,6 +129,11 @@ private:
     MeterDisplay display_;
     MeterParamText paramText_;
     bool registered_ = false;
+    bool stacked_ = false;
+    // The control row and the lists' places as the form lays them out side by side.
+    std::vector<std::pair<QWidget*, QRect>> rowPlaces_;
+    QPoint listPlace_;
+    int panelTop_ = 0;
 };
 
 }  // namespace tessaro

@@ -5,7 +5,9 @@
 
 #include "link/clock.h"
 #include "link/meter_link.h"
+#include "model/byte_order.h"
 #include "model/meter_status.h"
+#include "model/record_data.h"
 #include "model/record_file.h"
 #include "model/test_ctrl.h"
 #include "protocol/download_plan.h"
@@ -111,23 +113,69 @@ CommandResult CommandWorkflows::OnReadParams() {
     return kDone;
 }
 
-CommandResult CommandWorkflows::OnSetParams() {
+std::string CommandWorkflows::AskEraseText(std::uint32_t samples) {
+    std::string text = kAskEraseForm;
+    text.replace(text.find("%1"), 2, std::to_string(samples));
+    return text;
+}
+
+CommandResult CommandWorkflows::SamplesAtRisk(std::uint32_t& samples) {
+    samples = 0;
+    if (const CommandResult status = QueryStatusForCommand(); !status.Done())
+        return status;
+    const MeterStatus& status = testCtrl_.Status;
+    if ((status.ParamFlags() & MeterStatus::kHoldsRecordParam) == 0 || status.RecordCount() == 0)
+        return kDone;
+    const std::uint32_t count = status.RecordCount();
+    // Which recording it is: set 2 names its meter and start. One that cannot be read is not
+    // known to be kept.
+    MeterParam recorded;
+    if (protocol_.ReadParams(MeterProtocol::kReadRecordParam, recorded) &&
+        downloads_.WasKept({recorded.SerialNumber(), recorded.StartTime(), count})) {
+        return kDone;
+    }
+    samples = count;
+    return kDone;
+}
+
+SetParamsResult CommandWorkflows::OnSetParams() {
+    auto ended = [](CommandResult result, std::uint32_t erased = 0) {
+        SetParamsResult r;
+        static_cast<CommandResult&>(r) = result;
+        r.erasedSamples = erased;
+        return r;
+    };
     if (link_.Connected == 0)
-        return Ended(CommandOutcome::NotConnected);
+        return ended(Ended(CommandOutcome::NotConnected));
     // The same rule as the menu's: the dialog starts from parameters read while the meter
     // answered, so with the status lost it is not opened for a write that cannot happen.
     if (!CanRun(InstrumentCommand::SetParams))
-        return Warn(CommandOutcome::StatusFailed, kStatusFailed);
+        return ended(Warn(CommandOutcome::StatusFailed, kStatusFailed));
     const AllowPollOnExit allowPoll(pollAllowed_);
+    // New parameters end the meter's recording and the next one starts over it: samples that
+    // were never downloaded are asked about first, before any editing is done for nothing.
+    std::uint32_t atRisk = 0;
+    if (const CommandResult risk = SamplesAtRisk(atRisk); !risk.Done())
+        return ended(risk);
+    if (atRisk > 0 && !ui_.Question(AskEraseText(atRisk)))
+        return ended(Ended(CommandOutcome::Cancelled));
+    const std::uint32_t stored = testCtrl_.Status.RecordCount();
     MeterParam edited = testCtrl_.SetParam;
     if (!ui_.EditParams(edited))
-        return Ended(CommandOutcome::Cancelled);
+        return ended(Ended(CommandOutcome::Cancelled));
     {
         const ExclusiveTurn turn(link_);
         if (!turn)
-            return Warn(CommandOutcome::MeterBusy, kMeterBusy);
+            return ended(Warn(CommandOutcome::MeterBusy, kMeterBusy));
         if (!protocol_.WriteParams(edited))
-            return Warn(CommandOutcome::WriteFailed, kWriteFailed);
+            return ended(Warn(CommandOutcome::WriteFailed, kWriteFailed));
+    }
+    // What the meter holds now tells what the write erased; a meter that does not say is
+    // taken to have lost all it held.
+    std::uint32_t erased = stored;
+    if (stored > 0 && protocol_.QueryStatus()) {
+        const std::uint32_t now = testCtrl_.Status.RecordCount();
+        erased = now < stored || testCtrl_.Status.Recording() != 0 ? stored : 0;
     }
     testCtrl_.SetParam = edited;
     link_.DeviceSerial = edited.SerialNumber();
@@ -136,10 +184,10 @@ CommandResult CommandWorkflows::OnSetParams() {
         testCtrl_.RecordParam = testCtrl_.SetParam;
         ui_.FillParamList(WorkflowUi::ParamList::RecordParam, &testCtrl_.RecordParam);
         ui_.Information(kRecordingStarted);
-        return Ended(CommandOutcome::Done, kRecordingStarted);
+        return ended(Ended(CommandOutcome::Done, kRecordingStarted), erased);
     }
     ui_.Information(kPressButton);
-    return Ended(CommandOutcome::Done, kPressButton);
+    return ended(Ended(CommandOutcome::Done, kPressButton), erased);
 }
 
 CommandResult CommandWorkflows::OnSetTime() {
@@ -175,7 +223,9 @@ CommandResult CommandWorkflows::OnStopRecording() {
         return Warn(CommandOutcome::MeterBusy, kMeterBusy);
     if (!protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, scratch))
         return Warn(CommandOutcome::StopFailed, kStopFailed);
-    return kDone;
+    // A stop that worked changes nothing else the user sees: say so, without a box to answer.
+    ui_.StatusNotice(kRecordingStopped);
+    return Ended(CommandOutcome::Done, kRecordingStopped);
 }
 
 CommandResult CommandWorkflows::OnDownload() {
@@ -251,6 +301,15 @@ Download CommandWorkflows::OnRecvTestData() {
     if (!download.result.Done())
         download.fileBytes.clear();
     return download;
+}
+
+std::optional<RecordingId> CommandWorkflows::RecordingOf(const Download& download) {
+    if (!download.result.Done() || download.fileBytes.size() < kRecordHeaderSize)
+        return std::nullopt;
+    const std::uint32_t count =
+        LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);
+    const MeterParam& recorded = download.recordParam;
+    return RecordingId{recorded.SerialNumber(), recorded.StartTime(), count};
 }
 
 CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {

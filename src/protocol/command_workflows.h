@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/meter_param.h"
+#include "protocol/download_memory.h"
 
 namespace tessaro {
 
@@ -52,6 +56,12 @@ struct CommandResult {
     friend bool operator==(const CommandResult&, const CommandResult&) = default;
 };
 
+// What Set Parameters did, and how many samples the meter held (when the command began) that the
+// write erased: 0 when it held none, or still holds them after the write.
+struct SetParamsResult : CommandResult {
+    std::uint32_t erasedSamples = 0;
+};
+
 // What the transfer of a download brought back: the recording laid out as a record file of
 // `deviceType` and the meter's parameter set 2 as it was sent. The owner of the current
 // recording saves, adopts and shows it; `fileBytes` is empty unless the result is Done.
@@ -93,6 +103,15 @@ public:
     static constexpr const char* kMeterBusy =
         "The meter is busy with another program,\nplease try again when it has finished.";
     static constexpr const char* kDownloading = "Downloading, please wait...";
+    // Told (in the status bar) when a confirmed Stop Recording has stopped the meter.
+    static constexpr const char* kRecordingStopped = "Recording stopped.";
+    // Asked before new parameters erase samples that were not downloaded ("%1": how many).
+    static constexpr const char* kAskEraseForm =
+        "The meter holds %1 samples that have not been downloaded.\n"
+        "New parameters erase them when the meter starts its next recording.\n"
+        "Are you sure to set the parameters?";
+    // The question with the count filled in.
+    [[nodiscard]] static std::string AskEraseText(std::uint32_t samples);
 
     CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl, WorkflowUi& ui);
 
@@ -103,11 +122,13 @@ public:
     // NoParameters or ReadFailed.
     CommandResult OnReadParams();
     // Set Parameters: Done (information shown), NotConnected, StatusFailed (the last status
-    // query failed), Cancelled or WriteFailed.
-    CommandResult OnSetParams();
+    // query failed, or the one before the write), Cancelled (the dialog, or the question about
+    // stored samples not yet downloaded) or WriteFailed.
+    SetParamsResult OnSetParams();
     // Set Time: Done (information shown), NotConnected, StatusFailed, Recording or ClockFailed.
     CommandResult OnSetTime();
-    // Stop Recording: Done, NotConnected, StatusFailed, NotRecording, Cancelled or StopFailed.
+    // Stop Recording: Done (the notice told), NotConnected, StatusFailed, NotRecording, Cancelled
+    // or StopFailed.
     CommandResult OnStopRecording();
     // Data Download: asks, then marks the download pending (Done); the owner starts it from its
     // message loop by calling OnRecvTestData (after 50 ms in the windows, at once in the
@@ -117,6 +138,21 @@ public:
     // recording, or NotConnected, MeterBusy, ReadFailed (the stop and read of set 2) or
     // PacketFailed with nothing.
     [[nodiscard]] Download OnRecvTestData();
+
+    // The recording `download` brought back, as the meter holds it (the samples the file keeps,
+    // fewer than the meter's when the download was cut short); none unless it is Done.
+    [[nodiscard]] static std::optional<RecordingId> RecordingOf(const Download& download);
+    // The owner kept `recording` (saved it): writing parameters no longer asks about those
+    // samples while the meter holds just them. False when the memory's file could not be
+    // written (it then lasts for this run), with `error` saying why.
+    bool RecordingKept(const RecordingId& recording, std::string* error = nullptr) {
+        return downloads_.Kept(recording, error);
+    }
+    // Where the recordings kept are remembered; in memory only until a file is given.
+    void KeepDownloadsIn(std::filesystem::path file) {
+        downloads_ = DownloadMemory(std::move(file));
+    }
+    [[nodiscard]] const DownloadMemory& Downloads() const { return downloads_; }
 
     // The 500 ms poll: queries the status when Auto Refresh is on, polling is allowed and at
     // least `intervalSeconds` whole seconds have passed since the last poll. Done or
@@ -157,6 +193,9 @@ private:
     // The transfer's steps: stops the recording, reads set 2 into the download and fetches the
     // samples into its file bytes, with polling held meanwhile.
     CommandResult Transfer(Download& download);
+    // Before a write: how many samples the meter holds that were not kept from a download
+    // (0 when none), or StatusFailed when its status cannot be read.
+    CommandResult SamplesAtRisk(std::uint32_t& samples);
 
     MeterLink& link_;
     MeterProtocol& protocol_;
@@ -168,6 +207,7 @@ private:
     std::int64_t lastPollTick_ = -1;
     bool downloadPending_ = false;
     std::uint16_t clockAux_ = 0;
+    DownloadMemory downloads_;
 };
 
 }  // namespace tessaro

@@ -30,6 +30,8 @@ public:
     virtual void FillParamList(ParamList list, const MeterParam* block) = 0;
     // "UpdataControl": the Meter view re-reads the state into its controls.
     virtual void UpdateControls() {}
+    // A short notice that needs no answer (the windows' status bar).
+    virtual void StatusNotice(std::string_view text) { (void)text; }
 
     // The download progress window.
     virtual void ProgressBegin(std::size_t total) = 0;

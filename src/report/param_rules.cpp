@@ -179,6 +179,18 @@ std::optional<std::u16string> CheckAlarmRange(std::u16string_view text, int luxU
     return RangeMessage(range.low, range.high);
 }
 
+std::optional<ParamError> CheckAlarmOrder(const ParamForm& form, std::int32_t deviceType) {
+    const bool lux = Measures(deviceType, MeterQuantity::Illuminance);
+    if (!lux && !Measures(deviceType, MeterQuantity::SoundLevel))
+        return std::nullopt;
+    const auto low = ScanNumber(lux ? form.alarmLow : form.noiseLow, true);
+    const auto high = ScanNumber(lux ? form.alarmHigh : form.noiseHigh, true);
+    if (!low || !high || *low < *high)
+        return std::nullopt;
+    return ParamError{lux ? ParamField::AlarmLow : ParamField::NoiseLow,
+                      std::u16string(kAlarmOrderMessage)};
+}
+
 std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t deviceType) {
     if (auto message = CheckTotalRecords(form.totalRecords, deviceType)) {
         return ParamError{ParamField::TotalRecords, std::move(*message)};
@@ -194,7 +206,7 @@ std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t device
             return ParamError{ParamField::AlarmHigh, std::move(*message)};
         }
     }
-    return std::nullopt;
+    return CheckAlarmOrder(form, deviceType);
 }
 
 std::u16string DurationText(std::u16string_view recordsText, std::u16string_view interval,
@@ -406,6 +418,8 @@ std::optional<ParamError> TakeForm(const ParamForm& form, std::int32_t deviceTyp
         taken.noiseLow = static_cast<std::uint16_t>(*low * 10);
         taken.noiseHigh = static_cast<std::uint16_t>(*high * 10);
     }
+    if (ranges)
+        return CheckAlarmOrder(form, deviceType);
     return std::nullopt;
 }
 

@@ -94,9 +94,20 @@ struct WorkLedChoice {
                                                           int intervalUnit);
 [[nodiscard]] std::optional<std::u16string> CheckAlarmRange(std::u16string_view text, int luxUnit);
 
+// The message of the alarm limits' order rule.
+inline constexpr std::u16string_view kAlarmOrderMessage =
+    u"The low alarm limit must be below the high alarm limit!";
+
+// The one rule that ties the two alarm limits together, for both meters: the low limit must be
+// below the high one, or the meter would signal under and over at once. Both limits are compared
+// as typed, in the unit the form shows them in; limits that are not numbers yet are left to their
+// own checks. The message names the low limit, where the dialog puts the focus.
+[[nodiscard]] std::optional<ParamError> CheckAlarmOrder(const ParamForm& form,
+                                                        std::int32_t deviceType);
+
 // All the checks the form runs while the user types, in the form's order (Total Records, the
-// interval, the light limits), for callers that fill the form without typing: the first range
-// message, or none. StoreToBlock runs the same checks again.
+// interval, the light limits, then the limits' order), for callers that fill the form without
+// typing: the first message, or none. StoreToBlock runs the same checks again.
 [[nodiscard]] std::optional<ParamError> CheckRanges(const ParamForm& form, std::int32_t deviceType);
 
 // How long a recording of `records` samples at `interval` in `intervalUnit` lasts, for example
@@ -125,9 +136,9 @@ ParamForm InitialForm(MeterParam& block, std::int32_t deviceType);
 // form's order and stops at the first failure, returning its message with `block` left as it
 // was; otherwise writes the form into `block` and returns none. Each field is read as
 // CheckEntries reads it and then held to the range it is checked against while typing (Total
-// Records, the interval in its unit, the light limits in theirs), so OK never writes a value the
-// form refused. Fields the form does not show (times, record count, alarm flags, unused bytes)
-// keep their values.
+// Records, the interval in its unit, the light limits in theirs) and to CheckAlarmOrder, so OK
+// never writes a value the form refused. Fields the form does not show (times, record count, alarm
+// flags, unused bytes) keep their values.
 [[nodiscard]] std::optional<ParamError> StoreToBlock(const ParamForm& form, std::int32_t deviceType,
                                                      MeterParam& block, std::uint16_t clockAux = 0);
 

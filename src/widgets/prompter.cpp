@@ -33,40 +33,72 @@ QWidget* QtPrompter::Parent() const {
     return parent_ != nullptr ? parent_ : QApplication::activeWindow();
 }
 
-bool QtPrompter::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
-    QMessageBox box(Parent());
+namespace {
+
+// Fills `box` with a caption, a text, an icon and buttons; returns the button that means yes.
+QMessageBox::StandardButton SetUpBox(QMessageBox& box, const QString& text, const QString& caption,
+                                     Prompter::Icon icon, Prompter::Buttons buttons) {
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
-        case Icon::Information:
+        case Prompter::Icon::Information:
             box.setIcon(QMessageBox::Information);
             break;
-        case Icon::Warning:
+        case Prompter::Icon::Warning:
             box.setIcon(QMessageBox::Warning);
             break;
-        case Icon::Question:
+        case Prompter::Icon::Question:
             box.setIcon(QMessageBox::Question);
             break;
-        case Icon::Error:
+        case Prompter::Icon::Error:
             box.setIcon(QMessageBox::Critical);
             break;
-        case Icon::None:
+        case Prompter::Icon::None:
             break;
     }
-    QMessageBox::StandardButton yes = QMessageBox::Ok;
     switch (buttons) {
-        case Buttons::Ok:
+        case Prompter::Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case Buttons::OkCancel:
+            return QMessageBox::Ok;
+        case Prompter::Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case Buttons::YesNo:
+            return QMessageBox::Ok;
+        case Prompter::Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            yes = QMessageBox::Yes;
-            break;
+            return QMessageBox::Yes;
     }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
+
+bool QtPrompter::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
+    QMessageBox box(Parent());
+    const QMessageBox::StandardButton yes = SetUpBox(box, text, caption, icon, buttons);
     return box.exec() == yes;
+}
+
+void QtPrompter::AskLater(const QString& text, const QString& caption,
+                          std::function<void(bool)> answered) {
+    auto* box = new QMessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    SetUpBox(*box, text, caption, Icon::Question, Buttons::OkCancel);
+    QWidget* owner = Parent();
+    if (owner != nullptr) {
+        // It goes with the window it asks about, and comes up over it.
+        QObject::connect(owner, &QObject::destroyed, box, &QObject::deleteLater);
+        box->adjustSize();
+        const QRect over = owner->window()->frameGeometry();
+        box->move(over.center() - box->rect().center());
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
+        QAbstractButton* clicked = box->clickedButton();
+        answered(clicked != nullptr && box->standardButton(clicked) == QMessageBox::Ok);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -21,6 +22,13 @@ public:
     // A message box. Returns true for OK or Yes.
     virtual bool Message(const QString& text, const QString& caption, Icon icon,
                          Buttons buttons) = 0;
+
+    // An OK/Cancel question that does not hold up its caller: it returns at once, and `answered`
+    // is called with true for OK once the user has answered (never when the box goes unanswered
+    // with the window it belongs to). For questions asked while a call on the meter waits further
+    // down the stack: a box with an event loop of its own would keep that call from going on.
+    virtual void AskLater(const QString& text, const QString& caption,
+                          std::function<void(bool)> answered) = 0;
 
     struct FileRequest {
         QString title;           // empty: the dialog's own
@@ -52,6 +60,10 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     bool Message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    // A box of its own window, not modal: the window it is asked about may be disabled (a
+    // download runs), and a box owned by a disabled window would take no clicks.
+    void AskLater(const QString& text, const QString& caption,
+                  std::function<void(bool)> answered) override;
     std::optional<FileAnswer> SaveFileName(const FileRequest& request) override;
     std::optional<FileAnswer> OpenFileName(const FileRequest& request) override;
 

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/select_device_dlg.h"
 #include "dialogs/set_param_dlg.h"
@@ -39,10 +41,93 @@ TEST_F(FrameTest, ClosingWhileACommandRunsWaitsForItsEnd) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
     // Asked once, when the user closed it.
-    int asked = 0;
-    for (const auto& shown : prompter.messages)
-        asked += shown.icon == Prompter::Icon::Question ? 1 : 0;
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompter.Texts().count(CMainFrame::kAskExit), 1);
+}
+
+// A clock whose waits turn the event loop, as the windows' clock does: a download's pacing waits
+// are where the window takes events meanwhile (the user closing it, a box's clicks).
+class TurningClock final : public Clock {
+public:
+    [[nodiscard]] std::uint32_t TickMs() override { return inner_.TickMs(); }
+    void SleepMs(std::uint32_t ms) override {
+        inner_.SleepMs(ms);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    [[nodiscard]] std::time_t Now() override { return inner_.Now(); }
+
+private:
+    ManualClock inner_;
+};
+
+// A main frame over a sound meter holding 2000 samples, on a clock whose waits turn the event
+// loop, connected; the user closes it (twice) once a download is under way.
+class CloseDuringDownloadTest : public FrameTest {
+protected:
+    void Download() {
+        sim::SimulatedMetersOptions options;
+        options.storedSamples = 2000;
+        frame = std::make_unique<CMainFrame>(
+            app, recent, prompter,
+            sim::MakeSimulatedMeters(sim::SimMeterSet::Sound, options, &turning), turning,
+            CMainFrame::Options{});
+        frame->show();
+        frame->SendCommand(CommandId::MeterView);
+        frame->SendCommand(CommandId::Connect);
+        ASSERT_EQ(frame->Controller().Link().Connected, 1);
+        prompter.messages.clear();
+        prompter.CancelSave();
+
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!frame->Controller().Busy() || closes == 2)
+                return;
+            if (++closes == 1)
+                savesWhenAsked = prompter.saveRequests.size();
+            frame->close();
+        });
+        closer.start();
+        frame->SendCommand(CommandId::DataDownload);
+        QElapsedTimer running;
+        running.start();
+        while ((closes < 2 || frame->Controller().Busy()) && running.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(closes, 2);
+        EXPECT_EQ(savesWhenAsked, 0u);  // asked while the download ran
+        // The download went on to its end and offered its recording, the question asked once.
+        EXPECT_FALSE(frame->Controller().Busy());
+        EXPECT_EQ(prompter.saveRequests.size(), 1u);
+        EXPECT_EQ(prompter.Texts().count(CMainFrame::kAskExit), 1);
+    }
+
+    TurningClock turning;
+    int closes = 0;
+    std::size_t savesWhenAsked = 99;
+};
+
+// The question stays open through the whole download, which runs to its end meanwhile; Cancel
+// then keeps the window.
+TEST_F(CloseDuringDownloadTest, TheDownloadGoesOnWhileTheQuestionIsOpen) {
+    prompter.holdLateQuestions = true;
+    Download();
+    ASSERT_EQ(prompter.lateQuestions.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_TRUE(prompter.AnswerLate(false));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    // Not busy now: closing asks as it always does.
+    prompter.answers = {true};
+    frame->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// Answered OK while the download runs, the window goes once the download has ended.
+TEST_F(CloseDuringDownloadTest, OkDuringTheDownloadClosesOnceItHasEnded) {
+    prompter.answers = {true};
+    Download();
+    EXPECT_FALSE(frame->isVisible());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "dialogs/set_param_dlg.h"
 #include "instrument_fixture.h"
 #include "model/byte_order.h"
 #include "model/record_data.h"
@@ -325,6 +326,49 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"UnplugHalfway", 50, true}, FaultCase{"UnplugAtLast", -1, true},
                       FaultCase{"SilentAtThird", 2, false}, FaultCase{"SilentAtLast", -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Set Parameters over a recording that was never downloaded asks first, naming how many samples
+// would go; Cancel opens no dialog and writes nothing. Once the recording is downloaded and saved,
+// the same recording is not asked about again; one whose save was cancelled still is.
+TEST_F(DownloadTest, SetParametersAsksAboutSamplesNotDownloadedYet) {
+    sim::SimMeter& meter = Connect(kDeviceTypeSound, 600);
+    const MeterParam before = meter.SetParam();
+    // Set Parameters, the question answered `answer`; whether the dialog came up (left by Cancel).
+    auto setParams = [&](bool answer) {
+        frame.prompter.messages.clear();
+        frame.prompter.answers = {answer};
+        bool dialogSeen = false;
+        OnModal<CSetParamDlg> dialog([&](CSetParamDlg& d) {
+            dialogSeen = true;
+            d.reject();
+        });
+        EXPECT_TRUE(controller->Handle(CommandId::SetParams));
+        return dialogSeen;
+    };
+    const QString ask = QString::fromStdString(CommandWorkflows::AskEraseText(meter.RecordCount()));
+    EXPECT_FALSE(setParams(false));
+    EXPECT_EQ(frame.prompter.Texts(), QStringList{ask});
+    ASSERT_FALSE(frame.prompter.messages.empty());
+    EXPECT_EQ(frame.prompter.messages[0].icon, Prompter::Icon::Question);
+    EXPECT_EQ(meter.SetParam(), before);
+
+    // Downloaded, but the save cancelled: nothing was kept, so it is still asked.
+    frame.saveTo.reset();
+    Download();
+    ASSERT_EQ(frame.saveCalls, 1);
+    const QString askStopped =
+        QString::fromStdString(CommandWorkflows::AskEraseText(meter.RecordCount()));
+    EXPECT_FALSE(setParams(false));
+    EXPECT_EQ(frame.prompter.Texts(), QStringList{askStopped});
+
+    // Downloaded and saved: the dialog opens at once.
+    frame.saveTo = std::filesystem::path(folder.path().toStdString()) / "kept.TRec";
+    Download();
+    ASSERT_EQ(frame.saveCalls, 2);
+    ASSERT_TRUE(std::filesystem::exists(*frame.saveTo));
+    EXPECT_TRUE(setParams(false));
+    EXPECT_TRUE(frame.prompter.Texts().isEmpty());
+}
 
 }  // namespace
 }  // namespace tessaro::test::instrument

@@ -49,6 +49,8 @@ protected:
         context.out = &out;
         context.err = &err;
         context.clock = &clock_;
+        // The runs of one test share what they downloaded, as one user's runs do.
+        context.downloadsFile = folder_ / "downloads";
         context.makeLibrary = [this](const cli::GlobalOptions&, std::string&) {
             // The command owns the library for its run; the meters live on in the test.
             return std::make_unique<HidLibrary>(library_->Transport());

@@ -197,6 +197,47 @@ TEST_F(CliTest, SetParamsRejectsBadInputBeforeWriting) {
     EXPECT_EQ(meter.SetParam(), before);
 }
 
+// set-params says how many stored samples the write erased; a recording downloaded before is
+// remembered, so the question the windows ask would not come, yet the count is still told.
+TEST_F(CliTest, SetParamsTellsHowManyStoredSamplesTheWriteErased) {
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 600);
+    auto r = Run({"set-params", "start=manual"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Manual start: the samples stay until the button is pressed.
+    EXPECT_THAT(r.out, HasSubstr("Erased 0 stored samples.\n"));
+    EXPECT_EQ(meter.RecordCount(), 600);
+    r = Run({"set-params", "start=immediately"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Erased 600 stored samples.\n"));
+    EXPECT_EQ(meter.RecordCount(), 0);
+    r = Run({"set-params", "name=Again"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Erased 0 stored samples.\n"));
+}
+
+// The low alarm limit must be below the high one, for either meter; nothing is written otherwise.
+TEST_F(CliTest, SetParamsRefusesLimitsTheWrongWayRound) {
+    struct {
+        std::int32_t type;
+        std::vector<std::string> args;
+    } const cases[] = {
+        {kDeviceTypeSound, {"set-params", "low=90", "high=20"}},
+        {kDeviceTypeSound, {"set-params", "low=130"}},  // the form's high limit is 130 dB
+        {kDeviceTypeLight, {"set-params", "low=500", "high=500"}},
+        {kDeviceTypeLight, {"set-params", "unit=fc", "low=10", "high=9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        library_ = std::make_unique<sim::SimHidLibrary>(clock_);
+        sim::SimMeter& meter = AddMeter(c.type, 0);
+        const MeterParam before = meter.SetParam();
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_THAT(r.err, HasSubstr("The low alarm limit must be below the high alarm limit!"));
+        EXPECT_EQ(meter.SetParam(), before);
+    }
+}
+
 TEST_F(CliTest, SetParamsNeverWritesDefaultsOverAnUnreadSetOne) {
     sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 0);
     const MeterParam before = meter.SetParam();

@@ -470,9 +470,9 @@ TEST_F(SetParamFixture, FormGeometryFollowsTheDialogUnitTable) {
         {1036, 95, 100, 33, 13, 2},  {1238, 130, 102, 16, 11, 2}, {2001, 95, 100, 33, 13, 1},
         {2003, 130, 102, 10, 11, 1}, {1037, 166, 100, 33, 13, 2}, {1239, 202, 102, 16, 11, 2},
         {2002, 166, 100, 33, 13, 1}, {2004, 202, 102, 10, 11, 1}, {2010, 217, 86, 53, 10, 1},
-        {2011, 216, 99, 26, 16, 1},  {2012, 246, 99, 26, 16, 1},  {2013, 217, 119, 53, 9, 1},
-        {2014, 216, 131, 26, 16, 1}, {2015, 246, 131, 26, 16, 1}, {1225, 76, 158, 82, 13, 3},
-        {1054, 174, 157, 44, 14, 3}, {1055, 224, 157, 50, 14, 3}, {1233, 7, 197, 40, 18, 3},
+        {2011, 216, 99, 26, 16, 1},  {2012, 244, 99, 28, 16, 1},  {2013, 217, 119, 53, 9, 1},
+        {2014, 216, 131, 26, 16, 1}, {2015, 244, 131, 28, 16, 1}, {1225, 76, 158, 82, 13, 3},
+        {1054, 171, 157, 44, 14, 3}, {1055, 219, 157, 52, 14, 3}, {1233, 7, 197, 40, 18, 3},
         {1, 149, 197, 56, 18, 3},    {2, 220, 197, 56, 18, 3},
     };
     for (const std::int32_t type : {kDeviceTypeSound, kDeviceTypeLight}) {
@@ -682,6 +682,110 @@ TEST_F(SetParamFixture, FieldsAreLabelledByTheirCaptions) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(d->Control(Id::kIdIntervalUnit))
                   ->text(QAccessible::Description),
               "Interval unit");
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// Limits the wrong way round: while typing a note under the groups says so (no box, as the
+// limits often pass through the wrong order on the way), and OK, by the button or by Enter,
+// refuses them with the focus on the low limit. Both meters.
+TEST_F(SetParamFixture, LimitsTheWrongWayRoundAreToldAndRefused) {
+    const QString order = QString::fromStdU16String(std::u16string(kAlarmOrderMessage));
+    struct Case {
+        std::int32_t type;
+        int low, high;
+    };
+    for (const Case c : {Case{kDeviceTypeSound, Id::kIdNoiseLow, Id::kIdNoiseHigh},
+                         Case{kDeviceTypeLight, Id::kIdLuxAlarmLow, Id::kIdLuxAlarmHigh}}) {
+        SCOPED_TRACE(c.type);
+        const MeterParam block = WrittenBlock(c.type);
+        auto d = Open(c.type, block);
+        QLabel* note = qobject_cast<QLabel*>(d->Control(Id::kIdAlarmOrderNote));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), "");
+        prompter.messages.clear();
+        Type(Edit(*d, c.low), QStringLiteral("90"));
+        Type(Edit(*d, c.high), QStringLiteral("20"));
+        EXPECT_EQ(note->text(), order);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(note)->text(QAccessible::Name), order);
+        EXPECT_TRUE(Messages().empty());
+
+        Click(*d, Id::kIdOk);
+        EXPECT_EQ(Messages(), std::vector<QString>{order});
+        EXPECT_EQ(prompter.messages.at(0).icon, Prompter::Icon::Warning);
+        EXPECT_EQ(d->focusWidget(), d->Control(c.low));
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        prompter.messages.clear();
+        Type(Edit(*d, c.high), QStringLiteral("90"));  // equal is still the wrong way round
+        QTest::keyClick(Edit(*d, c.high), Qt::Key_Return);
+        EXPECT_EQ(Messages(), std::vector<QString>{order});
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->block, block);
+
+        prompter.messages.clear();
+        Type(Edit(*d, c.high), QStringLiteral("91"));
+        EXPECT_EQ(note->text(), "");
+        QTest::keyClick(Edit(*d, c.high), Qt::Key_Return);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The group frames are drawn as lines: a control either lies inside a frame, clear of its lines,
+// or outside it, never across ("SampleLevel:" under a line, "Immediately" on one). No frame is
+// shown empty, and nothing paints a patch of its own background. Both meters.
+TEST_F(SetParamFixture, GroupFramesFrameTheirControlsAndNoneIsEmpty) {
+    const QStringList frameNames = {"Meter", "Recording", "Alarm", "Level", "Clock", "Start Mode"};
+    for (const std::int32_t type : {kDeviceTypeSound, kDeviceTypeLight}) {
+        SCOPED_TRACE(type);
+        auto d = Open(type, WrittenBlock(type));
+        std::vector<QWidget*> frames;
+        std::vector<QWidget*> controls;
+        for (QWidget* child : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            const bool frame = qobject_cast<QLabel*>(child) == nullptr &&
+                               frameNames.contains(child->accessibleName()) &&
+                               qobject_cast<QAbstractButton*>(child) == nullptr;
+            (frame ? frames : controls).push_back(child);
+            EXPECT_FALSE(!frame && child->autoFillBackground() &&
+                         (qobject_cast<QLabel*>(child) || qobject_cast<QRadioButton*>(child)))
+                << child->accessibleName().toStdString();
+        }
+        EXPECT_EQ(frames.size(), type == kDeviceTypeSound ? 6u : 5u);
+        for (QWidget* frame : frames) {
+            const QRect f = frame->geometry();
+            // Where its lines run (GroupFrame): the top half a text line down, the others at the
+            // edges; two pixels of room inside them.
+            const int top = f.top() + frame->fontMetrics().height() / 2;
+            const QRect inside(QPoint(f.left() + 3, top + 3),
+                               QPoint(f.right() - 4, f.bottom() - 4));
+            int framed = 0;
+            for (QWidget* control : controls) {
+                const QRect c = control->geometry();
+                const bool in = inside.contains(c);
+                framed += in ? 1 : 0;
+                EXPECT_TRUE(in || !c.intersects(f.adjusted(0, top - f.top(), 0, 0)))
+                    << frame->accessibleName().toStdString() << " crosses "
+                    << control->accessibleName().toStdString() << " "
+                    << control->metaObject()->className() << " " << c.x() << "," << c.y() << " "
+                    << c.width() << "x" << c.height() << " in " << f.x() << "," << f.y() << " "
+                    << f.width() << "x" << f.height();
+            }
+            EXPECT_GT(framed, 0) << frame->accessibleName().toStdString() << " is empty";
+        }
+    }
 }
 
 }  // namespace

@@ -170,6 +170,29 @@ TEST_F(PanelDrawing, ArcBarLightsSegmentsUpToTheReading) {
     }
 }
 
+// In foot-candles the arc keeps to the unit shown: 46 FC is about 495 lux and lights what 495 lux
+// lights, not a single segment.
+TEST_F(PanelDrawing, FootCandleReadingsLightTheArcInFootCandles) {
+    const struct {
+        std::u16string reading;
+        int lit;
+    } cases[] = {{u"   0", 1}, {u"  46", 11}, {u"  93", 21}, {u" 185", 41}, {u"1999", 41}};
+    const auto segments = ArcSegments(kDeviceTypeLight);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.reading).toStdString());
+        MeterDisplay display = Light(c.reading);
+        display.lightUnit = 1;
+        Draw(display, kDeviceTypeLight);
+        int lit = 0;
+        for (const ArcSegment& s : segments)
+            lit += At((s.outer.x + s.inner.x) / 2, (s.outer.y + s.inner.y) / 2) == kBlackPixel;
+        EXPECT_EQ(lit, c.lit);
+        EXPECT_EQ(LitSegments(kDeviceTypeLight, ParseReading(c.reading), true), c.lit);
+    }
+    // The sound meter has no second unit.
+    EXPECT_EQ(LitSegments(kDeviceTypeSound, 45.0, true), LitSegments(kDeviceTypeSound, 45.0));
+}
+
 TEST_F(PanelDrawing, FiveCharacterLightReadingPutsThePointBetweenCells) {
     Draw(Light(u" 12.3"), kDeviceTypeLight);
     EXPECT_TRUE(Filled(QRect(27, kReadingTop, kLargeDigitWidth, kLargeDigitHeight), kLcdPixel));

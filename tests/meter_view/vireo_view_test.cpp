@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -231,21 +233,60 @@ TEST_F(MeterView, LayoutStacksTheListsAndGivesThePanelTheRest) {
         view->Panel().grab();
         EXPECT_EQ(view->Panel().DisplayOffset(), (panel.width() - kFaceWidth) / 2 + kDisplayLeft);
     }
-    // Smaller than the form's least size (a 640 x 480 window, or less): it scrolls instead of
-    // squeezing, and every control stays whole within the form, the meter's face too.
-    for (const QSize small : {QSize(600, 380), QSize(150, 80)}) {
+    EXPECT_FALSE(view->Stacked());
+}
+
+// Narrower than the lists beside the panel need (a 640 x 480 window, or less): the control row
+// wraps, the whole face comes first with its reading scrolled into view, and the lists follow
+// across the whole width, so no value is cut to a few characters. Nothing scrolls sideways
+// unless the face itself is wider than the view.
+TEST_F(MeterView, NarrowViewsStackThePanelAndTheListsAndShowTheReading) {
+    auto view = MakeView();
+    view->show();
+    for (const QSize small : {QSize(620, 330), QSize(600, 380), QSize(150, 80)}) {
+        SCOPED_TRACE(small.width());
         view->resize(small);
         Settle();
-        const QSize least = view->LeastFormSize();
-        EXPECT_GE(least.width(), CVireoView::kMinScrollWidth);
-        EXPECT_GE(least.height(), CVireoView::kMinScrollHeight);
-        EXPECT_EQ(view->Form().size(), least);
+        ASSERT_TRUE(view->Stacked());
+        const QWidget& form = view->Form();
+        const auto* scroll = qobject_cast<const QScrollArea*>(form.parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        const int viewport = scroll->viewport()->width();
+        EXPECT_EQ(form.width(), std::max(viewport, kFaceWidth));
+        int rowBottom = 0;
         for (int id : kInstrumentControls) {
             const QRect control = view->Control(id)->geometry();
-            EXPECT_LE(control.right(), view->Form().width() - 1) << id;
+            EXPECT_GE(control.left(), 0) << id;
+            EXPECT_LE(control.right(), form.width() - 1) << id;
+            rowBottom = std::max(rowBottom, control.bottom());
         }
-        EXPECT_GE(view->PanelRect().height(), kFaceHeight);
+        const QRect panel = view->PanelRect();
+        EXPECT_GT(panel.top(), rowBottom);
+        EXPECT_EQ(panel.height(), kFaceHeight);
+        EXPECT_EQ(panel.width(), form.width());
+        for (const auto list :
+             {WorkflowUi::ParamList::SetParam, WorkflowUi::ParamList::RecordParam}) {
+            const QRect r = view->ParamList(list).geometry();
+            EXPECT_EQ(r.left(), 0);
+            EXPECT_EQ(r.width(), form.width());
+            EXPECT_GT(r.top(), panel.bottom());
+            EXPECT_GE(r.height(), CVireoView::kStackedListHeight);
+        }
+        // The reading's rows (the clock down to the large digits) are in view.
+        const int shownTop = scroll->verticalScrollBar()->value();
+        const int shownBottom = shownTop + scroll->viewport()->height();
+        if (scroll->viewport()->height() >= kReadingTop + kLargeDigitHeight - kClockTop) {
+            EXPECT_LE(shownTop, panel.top() + CMeterPanel::kBufferTop + kClockTop);
+            EXPECT_GE(shownBottom,
+                      panel.top() + CMeterPanel::kBufferTop + kReadingTop + kLargeDigitHeight);
+        }
     }
+    // Wide again: side by side as before, nothing left over from the stacked places.
+    view->resize(1000, 700);
+    Settle();
+    EXPECT_FALSE(view->Stacked());
+    EXPECT_EQ(view->Form().size(), QSize(1000, 700));
+    EXPECT_GE(view->ParamList(WorkflowUi::ParamList::SetParam).geometry().left(), kFaceWidth);
 }
 
 TEST_F(MeterView, SecondMeterViewIsRefusedWithTheWarning) {

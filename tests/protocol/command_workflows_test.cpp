@@ -228,6 +228,78 @@ TEST_F(WorkflowTest, SetParamsByStartMode) {
     EXPECT_TRUE(workflows.PollAllowed());
 }
 
+// Writing parameters over samples that were never downloaded asks first, with their count;
+// Cancel writes nothing and keeps them. A recording downloaded and kept is not asked about
+// again, until the meter holds another one.
+TEST_F(WorkflowTest, SetParamsAsksBeforeErasingSamplesNotDownloaded) {
+    Connect(kDeviceTypeSound, 600);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
+    const MeterParam before = meter->SetParam();
+    int edits = 0;
+    ui.edit = [&](MeterParam& p) {
+        ++edits;
+        p.SetStartMode(1);
+        return true;
+    };
+    ui.answer = false;
+    const SetParamsResult cancelled = workflows.OnSetParams();
+    EXPECT_EQ(cancelled.outcome, CommandOutcome::Cancelled);
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{CommandWorkflows::AskEraseText(600)}));
+    EXPECT_NE(ui.questions[0].find("600 samples"), std::string::npos);
+    EXPECT_EQ(edits, 0);  // asked before the dialog: nothing is edited for nothing
+    EXPECT_EQ(meter->SetParam(), before);
+    EXPECT_EQ(meter->RecordCount(), 600);
+    EXPECT_TRUE(workflows.PollAllowed());
+
+    // Downloaded and kept: no question, and the write says what it erased.
+    ui.answer = true;
+    ASSERT_TRUE(workflows.OnDownload().Done());
+    const Download download = workflows.OnRecvTestData();
+    ASSERT_TRUE(download.result.Done());
+    const std::optional<RecordingId> recording = CommandWorkflows::RecordingOf(download);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->count, 600u);
+    ASSERT_TRUE(workflows.RecordingKept(*recording));
+    ui.questions.clear();
+    const SetParamsResult written = workflows.OnSetParams();
+    EXPECT_EQ(written.outcome, CommandOutcome::Done);
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(written.erasedSamples, 600u);
+    EXPECT_EQ(edits, 1);
+
+    // The new recording has samples of its own: asked again, and OK writes.
+    clock.Advance(10 * 60 * 1000);
+    const std::uint32_t now = meter->RecordCount();
+    ASSERT_GT(now, 0u);
+    const SetParamsResult again = workflows.OnSetParams();
+    EXPECT_EQ(again.outcome, CommandOutcome::Done);
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{CommandWorkflows::AskEraseText(now)}));
+    EXPECT_EQ(again.erasedSamples, now);
+}
+
+// A download that was not kept (its save cancelled), or one cut short, leaves the samples at risk.
+TEST_F(WorkflowTest, OnlyTheVeryRecordingKeptSilencesTheQuestion) {
+    Connect(kDeviceTypeLight, 25);
+    ASSERT_EQ(workflows.OnReadParams(), kDone);
+    ASSERT_TRUE(workflows.OnDownload().Done());
+    const Download download = workflows.OnRecvTestData();
+    ASSERT_TRUE(download.result.Done());
+    ui.questions.clear();
+    ui.answer = false;
+    EXPECT_EQ(workflows.OnSetParams().outcome, CommandOutcome::Cancelled);  // not kept: asked
+    EXPECT_EQ(ui.questions.size(), 1u);
+    std::optional<RecordingId> shorter = CommandWorkflows::RecordingOf(download);
+    ASSERT_TRUE(shorter);
+    --shorter->count;
+    ASSERT_TRUE(workflows.RecordingKept(*shorter));
+    ui.questions.clear();
+    ui.answer = false;
+    EXPECT_EQ(workflows.OnSetParams().outcome, CommandOutcome::Cancelled);
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{CommandWorkflows::AskEraseText(25)}));
+    // A failed download names no recording at all.
+    EXPECT_FALSE(CommandWorkflows::RecordingOf(Download{}).has_value());
+}
+
 TEST_F(WorkflowTest, SetTimeAndStopFollowTheRecordingState) {
     Connect(kDeviceTypeSound, 0);
     ASSERT_EQ(workflows.OnReadParams(), kDone);
@@ -251,9 +323,13 @@ TEST_F(WorkflowTest, SetTimeAndStopFollowTheRecordingState) {
     ui.answer = false;
     EXPECT_EQ(workflows.OnStopRecording(), (CommandResult{CommandOutcome::Cancelled, {}}));
     EXPECT_TRUE(meter->Recording());
+    EXPECT_TRUE(ui.notices.empty());
     ui.answer = true;
-    EXPECT_EQ(workflows.OnStopRecording(), kDone);
+    EXPECT_EQ(workflows.OnStopRecording(),
+              (CommandResult{CommandOutcome::Done, CommandWorkflows::kRecordingStopped}));
     EXPECT_FALSE(meter->Recording());
+    // Told without a box: a notice in the status bar.
+    EXPECT_EQ(ui.notices, (std::vector<std::string>{CommandWorkflows::kRecordingStopped}));
     EXPECT_EQ(ui.questions.back(), CommandWorkflows::kAskStop);
 }
 

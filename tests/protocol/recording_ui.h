@@ -63,6 +63,8 @@ public:
     void ProgressEnd() override { --progressOpen; }
     int updates = 0;
     void UpdateControls() override { ++updates; }
+    std::vector<std::string> notices;
+    void StatusNotice(std::string_view text) override { notices.emplace_back(text); }
     void Wait(int ms) override { waits.push_back(ms); }
     void DownloadTruncated(std::size_t claimed, std::size_t kept) override {
         truncations.emplace_back(claimed, kept);

@@ -433,12 +433,75 @@ TEST(StoreToBlock, RoundTripThroughTheForm) {
         form.serial = u"S1";
         form.testName = u"T";
         form.luxUnit = type == kDeviceTypeLight ? 1 : 0;
+        form.alarmLow = u"9";
         form.alarmHigh = u"93";
         ASSERT_EQ(StoreToBlock(form, type, block), std::nullopt);
         MeterParam again = block;
         ASSERT_EQ(StoreToBlock(LoadFromBlock(block, type), type, again), std::nullopt);
         EXPECT_EQ(again, block) << type;
     }
+}
+
+// Limits the wrong way round would have the meter show under and over at once: the one order
+// rule refuses them on every way a form is taken, for both meters and in either light unit.
+TEST(CheckAlarmOrder, LowMustBeBelowHighOnEveryWayIn) {
+    const std::u16string order(kAlarmOrderMessage);
+    struct Case {
+        std::int32_t type;
+        int luxUnit;
+        const char16_t* low;
+        const char16_t* high;
+        bool refused;
+    };
+    const Case cases[] = {
+        {kDeviceTypeSound, 0, u"90", u"20", true},    {kDeviceTypeSound, 0, u"60", u"60", true},
+        {kDeviceTypeSound, 0, u"59", u"60", false},   {kDeviceTypeSound, 0, u"0", u"150", false},
+        {kDeviceTypeLight, 0, u"900", u"200", true},  {kDeviceTypeLight, 0, u"500", u"500", true},
+        {kDeviceTypeLight, 0, u"499", u"500", false}, {kDeviceTypeLight, 1, u"10", u"9", true},
+        {kDeviceTypeLight, 1, u"9", u"10", false},    {kDeviceTypeLight, 0, u" 7 ", u"+7", true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        MeterParam block;
+        ParamForm form = ApplyDefaults(block, c.type);
+        const MeterParam before = block;
+        if (c.type == kDeviceTypeSound) {
+            form.noiseLow = c.low;
+            form.noiseHigh = c.high;
+        } else {
+            form.luxUnit = c.luxUnit;
+            form.alarmLow = c.low;
+            form.alarmHigh = c.high;
+        }
+        const ParamField low =
+            c.type == kDeviceTypeSound ? ParamField::NoiseLow : ParamField::AlarmLow;
+        const std::optional<ParamError> expected =
+            c.refused ? std::optional<ParamError>(ParamError{low, order}) : std::nullopt;
+        EXPECT_EQ(CheckAlarmOrder(form, c.type), expected);
+        EXPECT_EQ(CheckRanges(form, c.type), expected);
+        EXPECT_EQ(StoreToBlock(form, c.type, block), expected);
+        if (c.refused) {
+            EXPECT_EQ(block, before);
+        }
+        // A unit radio only reads the values; the order is told by the rule, not by it.
+        EXPECT_EQ(CheckEntries(form, c.type), std::nullopt);
+    }
+}
+
+TEST(CheckAlarmOrder, LeavesLimitsThatAreNoNumbersToTheirOwnChecks) {
+    MeterParam block;
+    ParamForm form = ApplyDefaults(block, kDeviceTypeLight);
+    form.alarmLow = u"x";
+    form.alarmHigh = u"0";
+    EXPECT_EQ(CheckAlarmOrder(form, kDeviceTypeLight), std::nullopt);
+    EXPECT_EQ(StoreToBlock(form, kDeviceTypeLight, block),
+              (ParamError{ParamField::AlarmLow, u"Enter an integer."}));
+    // The light limits are not the sound meter's, and the other way round.
+    ParamForm sound = ApplyDefaults(block, kDeviceTypeSound);
+    sound.alarmLow = u"90";
+    sound.alarmHigh = u"20";
+    EXPECT_EQ(CheckAlarmOrder(sound, kDeviceTypeSound), std::nullopt);
 }
 
 TEST(CurrentTimeText, LocalDayFirst) {

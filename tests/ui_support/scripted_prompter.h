@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "widgets/prompter.h"
 
@@ -33,6 +34,33 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    // Written down as a question; answered from `answers` as soon as the event loop turns, or
+    // held in `lateQuestions` for the test to answer when `holdLateQuestions` is set.
+    void AskLater(const QString& text, const QString& caption,
+                  std::function<void(bool)> answered) override {
+        messages.push_back({text, caption, Icon::Question, Buttons::OkCancel});
+        if (onMessage)
+            onMessage(text);
+        if (holdLateQuestions) {
+            lateQuestions.push_back(std::move(answered));
+            return;
+        }
+        bool answer = defaultAnswer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        QTimer::singleShot(0, [answered = std::move(answered), answer] { answered(answer); });
+    }
+    // Answers the oldest question held back; false when none is.
+    bool AnswerLate(bool answer) {
+        if (lateQuestions.empty())
+            return false;
+        const std::function<void(bool)> answered = std::move(lateQuestions.front());
+        lateQuestions.pop_front();
+        answered(answer);
+        return true;
     }
     std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
         saveRequests.push_back(request);
@@ -63,6 +91,8 @@ public:
     bool defaultAnswer = true;  // OK (or Yes)
     // Runs as each box opens, to look at the windows behind it or to print what it says.
     std::function<void(const QString& text)> onMessage;
+    bool holdLateQuestions = false;
+    std::deque<std::function<void(bool)>> lateQuestions;
     std::vector<FileRequest> saveRequests;
     std::vector<FileRequest> openRequests;
     std::deque<std::optional<FileAnswer>> saveAnswers;
