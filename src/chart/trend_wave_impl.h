@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -79,6 +80,11 @@ public:
     int charHeight = 14;
     int controlId = 0;
     QScrollBar* scrollBar = nullptr;  // child widget of the chart
+    std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
+
+    // A new data set is shown from its start: the next scroll bar plan puts the window at the
+    // X minimum instead of keeping the old position.
+    void RestartWindow() { restartWindow_ = true; }
 
     // A freshly emptied data set has no marked point.
     void ClearMark() { cursor_.SetMarked(-1); }
@@ -150,6 +156,7 @@ private:
     std::unique_ptr<GdiFont> titleFont_;
 
     QImage image_;
+    bool restartWindow_ = false;
 };
 
 }  // namespace tessaro

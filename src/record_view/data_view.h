@@ -131,6 +131,8 @@ private:
     void SpinMonths(int step);
     void ApplyCurveChecks();
     void ZoomY();
+    void ApplyYZoom(int choice);
+    void FollowChartZoom();
     void OnArrangementClicked();
     void OnPanesClicked();
     void OnNodeTag();

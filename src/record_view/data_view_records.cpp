@@ -164,6 +164,8 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         c.SetXRange(0, static_cast<float>(x.last));
         c.SetViewWidth(x.viewWidth);
         c.SetXTickStep(static_cast<float>(x.tickStep));
+        // The + and - keys step through the X list's widths, so the list can follow them.
+        c.SetZoomWidths(model_.XZoomWidths());
 
         double maximum = 0;
         for (int j = 0; j < rowsShown; ++j) {
@@ -282,8 +284,24 @@ void CDataView::ZoomX() {
     Chart().SetXTickStep(static_cast<float>(plan->tickStep));
 }
 
+void CDataView::FollowChartZoom() {
+    // The keys zoomed to the width of one of the list's choices: the list shows it, and the
+    // ticks are the ones that choice gives.
+    const int choice = model_.XZoomChoiceOfWidth(Chart().ViewWidth());
+    form_.xZoomCombo->setCurrentIndex(choice);
+    const auto plan = model_.ZoomX(choice);
+    if (!plan)
+        return;
+    ChartBatch batch(*this);
+    Chart().SetXTickStep(static_cast<float>(plan->tickStep));
+}
+
 void CDataView::ZoomY() {
-    const auto plan = model_.ZoomY(form_.yZoomCombo->currentIndex());
+    ApplyYZoom(form_.yZoomCombo->currentIndex());
+}
+
+void CDataView::ApplyYZoom(int choice) {
+    const auto plan = model_.ZoomY(choice);
     if (!plan)
         return;
     CTrendWave& c = Chart();
