@@ -334,6 +334,13 @@ int CTrendWave::SelectPoint(int index) {
     return d_->SelectPoint(index);
 }
 
+void CTrendWave::SetEmptyText(const QString& text) {
+    if (text == d_->emptyText)
+        return;
+    d_->emptyText = text;
+    d_->Refresh();
+}
+
 void CTrendWave::SetZoomWidths(std::span<const int> widths) {
     std::vector<int>& steps = d_->zoomWidths;
     steps.clear();

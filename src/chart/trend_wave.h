@@ -105,6 +105,9 @@ public:
     // The view widths the + and - keys step through (any order); without any, they halve and
     // double the width.
     void SetZoomWidths(std::span<const int> widths);
+    // What the plot says, centred, while there is no point to show (empty: nothing); it is
+    // also the chart's accessible description then.
+    void SetEmptyText(const QString& text);
 
     // The window's control id, reported in notifications (a form gives its controls theirs).
     void SetControlId(int id);

@@ -81,6 +81,7 @@ public:
     int controlId = 0;
     QScrollBar* scrollBar = nullptr;  // child widget of the chart
     std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
+    QString emptyText;                // said in the plot while there are no points
 
     // A new data set is shown from its start: the next scroll bar plan puts the window at the
     // X minimum instead of keeping the old position.
@@ -124,6 +125,7 @@ private:
     void DrawLimitLines(GdiCanvas& canvas);
     void DrawTitles(GdiCanvas& canvas);
     void DrawCurves(GdiCanvas& canvas);
+    void DrawEmptyText(GdiCanvas& canvas);
     void UpdateReadout(GdiCanvas& canvas, int index);
     // The readout's texts as the chart's accessible description (empty when none is shown).
     void DescribeReadout(bool shown);

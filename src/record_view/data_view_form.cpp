@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
 #include "record_view/spin_buttons.h"
@@ -189,6 +190,14 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     recordList->horizontalHeader()->setSortIndicatorShown(false);
     recordList->horizontalHeader()->setStretchLastSection(false);
     recordList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    recordListNote = new QLabel(recordList->viewport());
+    recordListNote->setObjectName(QStringLiteral("recordListNote"));
+    recordListNote->setAlignment(Qt::AlignCenter);
+    recordListNote->setWordWrap(true);
+    recordListNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    recordListNote->hide();
+    auto* noteLayout = new QVBoxLayout(recordList->viewport());
+    noteLayout->addWidget(recordListNote);
 
     paramList =
         Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));

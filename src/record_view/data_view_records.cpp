@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -114,6 +115,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
                                                        kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat};
     if (record == nullptr || model_.SampleCount() < 1) {
+        ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
@@ -130,6 +132,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     model_.SetRowsShown(ToInt(rows.RowsShown()));
     const int rowsShown = model_.RowsShown();
     const int curveCount = model_.CurveCount();
+    ShowEmptyNote(rowsShown == 0 ? QString::fromUtf8(kNoSampleInRange) : QString());
     ShowStatistics(&rows);
     const std::vector<int> widths = RecordColumnWidths();
     form_.recordList->setUpdatesEnabled(false);
@@ -192,6 +195,13 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     ApplyCurveChecks();
 }
 
+void CDataView::ShowEmptyNote(const QString& text) {
+    form_.recordListNote->setText(text);
+    form_.recordListNote->setVisible(!text.isEmpty());
+    ChartBatch batch(*this);
+    Chart().SetEmptyText(text);
+}
+
 void CDataView::FitYAxis() {
     CTrendWave& c = Chart();
     const float yMin = model_.YMin();
@@ -226,7 +236,7 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
     } else {
         shownExtras_ = {};
     }
-    panes_->ShowStatistics(shownExtras_.statistics);
+    panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
 }
 
 void CDataView::ApplyCurveChecks() {

@@ -2,10 +2,12 @@
 // simulated meter and saves what it looks like, for the README and for looking at the layout.
 //
 //   record_view_shots [--light] [--horizontal] [--only list|trend] [--size WxH] [--select N]
-//                     [--samples N] [--xzoom CHOICE] [--yzoom CHOICE] [output.png]
+//                     [--samples N] [--xzoom CHOICE] [--yzoom CHOICE] [--empty-browse]
+//                     [output.png]
 //
 // --xzoom and --yzoom choose an entry of the zoom lists by its position (0 first), as the user
-// would, before --select double-clicks a row.
+// would, before --select double-clicks a row. --empty-browse browses a date range that ends
+// before it begins.
 //
 // Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
 // one it falls back to the offscreen platform.
@@ -16,6 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QTableView>
 
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
     int samples = 0;
     int xZoom = -1;
     int yZoom = -1;
+    bool emptyBrowse = false;
     QString only;
     QString output = QStringLiteral("record_view.png");
     for (int i = 1; i < argc; ++i) {
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
             samples = std::atoi(argv[++i]);
         } else if (arg == QLatin1String("--xzoom") && i + 1 < argc) {
             xZoom = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--empty-browse")) {
+            emptyBrowse = true;
         } else if (arg == QLatin1String("--yzoom") && i + 1 < argc) {
             yZoom = std::atoi(argv[++i]);
         } else {
@@ -92,6 +100,11 @@ int main(int argc, char** argv) {
     };
     choose(view.Form().xZoomCombo, xZoom);
     choose(view.Form().yZoomCombo, yZoom);
+    if (emptyBrowse) {
+        view.Form().rangeRadio->click();
+        view.Form().fromDate->setDate(view.Form().toDate->date().addDays(1));
+        view.Form().browseButton->click();
+    }
     if (select >= 0)
         view.OnRecordListDoubleClick(view.RecordModel().index(select, 0));
     QApplication::processEvents();
