@@ -90,6 +90,7 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
     const int n = d.series.PointCount();
     d.xAxis.visible.first = std::clamp(d.xAxis.visible.first, 0, std::max(n - 1, 0));
     d.xAxis.visible.count = std::clamp(d.xAxis.visible.count, 0, n - d.xAxis.visible.first);
+    d.RestartWindow();
     d.UpdateScrollBar();
     return 1;
 }
@@ -331,6 +332,24 @@ void CTrendWave::SetTimeFormat(int mode, const char16_t* format) {
 
 int CTrendWave::SelectPoint(int index) {
     return d_->SelectPoint(index);
+}
+
+void CTrendWave::SetEmptyText(const QString& text) {
+    if (text == d_->emptyText)
+        return;
+    d_->emptyText = text;
+    d_->Refresh();
+}
+
+void CTrendWave::SetZoomWidths(std::span<const int> widths) {
+    std::vector<int>& steps = d_->zoomWidths;
+    steps.clear();
+    for (const int w : widths) {
+        if (w >= 1)
+            steps.push_back(w);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
 }
 
 void CTrendWave::SetControlId(int id) {

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t TWN_POINTSELECTED = static_cast<std::uint32_t>(-1
 // Notification code of the cursor moved to another point from the keyboard (arrow keys, or a
 // pan or zoom that took the cursor's point out of the window), so the owner can follow it.
 inline constexpr std::uint32_t TWN_CURSORMOVED = static_cast<std::uint32_t>(-102);
+// Notification code of the view width changed from the keyboard (+ or -), so the owner's zoom
+// controls can show the width now shown. nIndex is the cursor's point.
+inline constexpr std::uint32_t TWN_ZOOMED = static_cast<std::uint32_t>(-103);
 
 struct TrendWaveNotifyHeader {
     const CTrendWave* hwndFrom = nullptr;  // the chart
@@ -96,7 +99,15 @@ public:
     // mode 0: numeric X values; 1: X values are time stamps shown with the strftime format.
     void SetTimeFormat(int mode, const char16_t* format);
     // Marks a point, scrolls it into view and centres its values; returns the previous mark.
+    // While the value labels come from the shared axis and it showed a centred curve's range,
+    // the labels move with the curve.
     int SelectPoint(int index);
+    // The view widths the + and - keys step through (any order); without any, they halve and
+    // double the width.
+    void SetZoomWidths(std::span<const int> widths);
+    // What the plot says, centred, while there is no point to show (empty: nothing); it is
+    // also the chart's accessible description then.
+    void SetEmptyText(const QString& text);
 
     // The window's control id, reported in notifications (a form gives its controls theirs).
     void SetControlId(int id);
@@ -125,7 +136,8 @@ public:
 
 Q_SIGNALS:
     // Sent synchronously on a double click (or Enter) when m_bNotifyDblClk is set
-    // (TWN_POINTSELECTED), and when a key moves the cursor to another point (TWN_CURSORMOVED).
+    // (TWN_POINTSELECTED), when a key moves the cursor to another point (TWN_CURSORMOVED) and
+    // when a key changes the view width (TWN_ZOOMED).
     void Notify(const tessaro::NMTRENDWAVE& record);
 
 protected:

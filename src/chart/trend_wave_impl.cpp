@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <QPointer>
@@ -105,8 +106,10 @@ void CTrendWave::Impl::UpdateVisibleRange() {
 }
 
 void CTrendWave::Impl::UpdateScrollBar() {
-    const ScrollPlan plan = PlanScrollBar(xAxis.minimum, xAxis.maximum, xAxis.viewWidth,
-                                          series.PointCount(), scrollBar->value());
+    // A position outside every range makes the plan start at the X minimum.
+    const int position = restartWindow_ ? std::numeric_limits<int>::min() : scrollBar->value();
+    const ScrollPlan plan =
+        PlanScrollBar(xAxis.minimum, xAxis.maximum, xAxis.viewWidth, series.PointCount(), position);
     xAxis.scroll = plan;
     xAxis.scrollScale = plan.scale;
     xAxis.lineStep = plan.lineStep;
@@ -115,6 +118,7 @@ void CTrendWave::Impl::UpdateScrollBar() {
         scrollBar->hide();
         return;
     }
+    restartWindow_ = false;
     {
         const QSignalBlocker block(scrollBar);
         scrollBar->setRange(plan.rangeMin,
@@ -245,12 +249,24 @@ int CTrendWave::Impl::SelectPoint(int index) {
         }
     }
 
-    // Bring values that lie outside their pane to the pane's middle row, keeping the span.
+    // Bring values that lie outside their pane to the pane's middle row, keeping the span. In
+    // one plot without a dual axis the labels are the shared axis's: when it showed the range
+    // of a curve that moves, it moves along, so the labels keep reading the curve.
+    const bool sharedLabels =
+        !separatePanes && !(dualAxis && axisCurves[0] >= 0 && axisCurves[1] >= 0 &&
+                            axisCurves[0] < kTrendMaxCurves && axisCurves[1] < kTrendMaxCurves);
+    bool sharedMoved = false;
     for (int i = 0; i < series.CurveCount(); ++i) {
         TrendCurveStyle& c = curves[i];
         if (!c.visible)
             continue;
         if (const auto range = CentredRange(series.Value(i, index), c.pane, c.minimum, c.maximum)) {
+            if (sharedLabels && !sharedMoved && yAxis.minimum == c.minimum &&
+                yAxis.maximum == c.maximum) {
+                yAxis.minimum = range->minimum;
+                yAxis.maximum = range->maximum;
+                sharedMoved = true;
+            }
             c.minimum = range->minimum;
             c.maximum = range->maximum;
         }
@@ -400,14 +416,24 @@ void CTrendWave::Impl::PanBy(std::int64_t delta) {
 void CTrendWave::Impl::ZoomX(bool in) {
     const int oldWidth = xAxis.viewWidth;
     std::int64_t width = 0;
-    if (in) {
-        width = std::max(1, oldWidth / 2);
+    if (!zoomWidths.empty()) {
+        // The owner's widths: the next narrower or wider one, or none beyond the last.
+        if (in) {
+            const auto next = std::lower_bound(zoomWidths.begin(), zoomWidths.end(), oldWidth);
+            width = next == zoomWidths.begin() ? oldWidth : *std::prev(next);
+        } else {
+            const auto next = std::upper_bound(zoomWidths.begin(), zoomWidths.end(), oldWidth);
+            width = next == zoomWidths.end() ? oldWidth : *next;
+        }
     } else {
+        width = in ? std::max(1, oldWidth / 2) : std::int64_t{oldWidth} * 2;
+    }
+    if (!in) {
         // No wider than it takes to show the whole range.
         const double range = static_cast<double>(xAxis.maximum) - xAxis.minimum;
         const auto whole = static_cast<std::int64_t>(
             std::clamp(std::ceil(range), 1.0, double{std::numeric_limits<int>::max()}));
-        width = std::min(std::int64_t{oldWidth} * 2, std::max<std::int64_t>(whole, oldWidth));
+        width = std::min(width, std::max<std::int64_t>(whole, oldWidth));
     }
     if (width == oldWidth) {
         ShowCursorAt(cursor_.Point());
@@ -431,6 +457,9 @@ void CTrendWave::Impl::ZoomX(bool in) {
     UpdateVisibleRange();
     RecalcLayout();
     Redraw();
+    // The owner may set the ticks its zoom controls give this width; the cursor comes after.
+    if (!Notify(TWN_ZOOMED, cursor_.Curve(), cursor_.Point()))
+        return;
     CursorAfterViewChange(before);
 }
 

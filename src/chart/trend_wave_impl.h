@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -79,6 +80,12 @@ public:
     int charHeight = 14;
     int controlId = 0;
     QScrollBar* scrollBar = nullptr;  // child widget of the chart
+    std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
+    QString emptyText;                // said in the plot while there are no points
+
+    // A new data set is shown from its start: the next scroll bar plan puts the window at the
+    // X minimum instead of keeping the old position.
+    void RestartWindow() { restartWindow_ = true; }
 
     // A freshly emptied data set has no marked point.
     void ClearMark() { cursor_.SetMarked(-1); }
@@ -118,6 +125,7 @@ private:
     void DrawLimitLines(GdiCanvas& canvas);
     void DrawTitles(GdiCanvas& canvas);
     void DrawCurves(GdiCanvas& canvas);
+    void DrawEmptyText(GdiCanvas& canvas);
     void UpdateReadout(GdiCanvas& canvas, int index);
     // The readout's texts as the chart's accessible description (empty when none is shown).
     void DescribeReadout(bool shown);
@@ -150,6 +158,7 @@ private:
     std::unique_ptr<GdiFont> titleFont_;
 
     QImage image_;
+    bool restartWindow_ = false;
 };
 
 }  // namespace tessaro

@@ -39,6 +39,8 @@ void CTrendWave::Impl::Render() {
     }
 
     DrawAxes(canvas);
+    if (series.PointCount() == 0)
+        DrawEmptyText(canvas);
 
     bool readoutShown = false;
     if (layout_.VisibleCurves() > 0 && series.PointCount() > 0) {
@@ -68,7 +70,9 @@ void CTrendWave::Impl::UpdateReadout(GdiCanvas& canvas, int index) {
 void CTrendWave::Impl::DescribeReadout(bool shown) {
     // The readout is a picture of values: screen readers and tests read them here, as
     // "X text, name value, ...".
-    const QString text = shown ? readout.Description(ReadoutScene()) : QString();
+    const QString text = shown                      ? readout.Description(ReadoutScene())
+                         : series.PointCount() == 0 ? emptyText
+                                                    : QString();
     // Only a change is announced; the mouse redraws the readout on every step.
     if (text != owner_.accessibleDescription())
         owner_.setAccessibleDescription(text);
@@ -257,6 +261,17 @@ void CTrendWave::Impl::DrawTitles(GdiCanvas& canvas) {
         const int y = (c.pane.top + c.pane.bottom) / 2 + n * tw / 2;
         canvas.TextOut(2, y, text, *titleFont_, c.color, kTitleBackground);
     }
+}
+
+void CTrendWave::Impl::DrawEmptyText(GdiCanvas& canvas) {
+    if (emptyText.isEmpty())
+        return;
+    // Black or white, whichever stands out from the plot's background.
+    const int r = plotBk & 0xFF;
+    const int g = (plotBk >> 8) & 0xFF;
+    const int b = (plotBk >> 16) & 0xFF;
+    const ColorRef ink = 299 * r + 587 * g + 114 * b < 128000 ? Rgb(255, 255, 255) : kBlack;
+    canvas.DrawText(emptyText, layout_.CurveArea(), Qt::AlignCenter, *labelFont_, ink);
 }
 
 void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {

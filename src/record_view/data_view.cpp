@@ -164,8 +164,13 @@ void CDataView::ConnectControls() {
     }
     connect(f.recordList, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OnRecordListDoubleClick(index); });
-    connect(f.chart, &CTrendWave::Notify, this,
-            [this](const NMTRENDWAVE& notify) { FollowChartPoint(notify); });
+    connect(f.chart, &CTrendWave::Notify, this, [this](const NMTRENDWAVE& notify) {
+        if (notify.hdr.code == TWN_ZOOMED) {
+            FollowChartZoom();
+        } else {
+            FollowChartPoint(notify);
+        }
+    });
 }
 
 bool CDataView::eventFilter(QObject* watched, QEvent* event) {
@@ -316,8 +321,12 @@ void CDataView::RelayoutPanes() {
     // click); beside the lists the curves share one plot.
     ChartBatch batch(*this);
     Chart().SetSeparatePanes(model_.SeparatePanes());
-    if (RecordLoaded())
+    if (RecordLoaded()) {
         FitYAxis();
+        // The Y list keeps its choice over a new layout, and the axis keeps matching it.
+        if (model_.YZoomChoice() != kYZoomRestore)
+            ApplyYZoom(model_.YZoomChoice());
+    }
 }
 
 void CDataView::PaintLegend() {

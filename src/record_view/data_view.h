@@ -49,6 +49,9 @@ public:
     static constexpr const char* kExported = "File:%s\nSuccessfully Exported.";
     static constexpr const char* kExportFailed = "File:%s\nExport Failed!";
     static constexpr const char* kReplace = "File:%s\nalready exists.\nDo you want to replace it?";
+    // What the record list and the trend say when a fill shows no row.
+    static constexpr const char* kNoSampleInRange = "No sample lies in the range.";
+    static constexpr const char* kNoSamples = "The recording holds no sample.";
 
     explicit CDataView(ViewHost& host, QWidget* parent = nullptr);
     ~CDataView() override;
@@ -118,6 +121,8 @@ private:
     void SetupRecordColumns();
     void FillRecords(const std::optional<BrowseBounds>& bounds);
     void FitYAxis();
+    // The note over the record list and in the trend (empty: none).
+    void ShowEmptyNote(const QString& text);
     void UpdateSummary();
     // The statistics of the rows a fill let through (null: a fill without rows), kept for the
     // export and shown in the statistics list.
@@ -131,6 +136,8 @@ private:
     void SpinMonths(int step);
     void ApplyCurveChecks();
     void ZoomY();
+    void ApplyYZoom(int choice);
+    void FollowChartZoom();
     void OnArrangementClicked();
     void OnPanesClicked();
     void OnNodeTag();

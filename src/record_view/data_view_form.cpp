@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
 #include "record_view/spin_buttons.h"
@@ -77,8 +78,9 @@ QDateEdit* DatePicker(QWidget* parent, const FormUnits& units, int x, int y, con
 
 // A drop-down list: the table's height is that of the open list; closed, it is as high as its
 // font needs.
-QComboBox* DropDown(QWidget* parent, const FormUnits& units, int x, int y, const QString& name) {
-    auto* combo = Place(new QComboBox(parent), units, x, y, 56, 12, name);
+QComboBox* DropDown(QWidget* parent, const FormUnits& units, int x, int y, int cx,
+                    const QString& name) {
+    auto* combo = Place(new QComboBox(parent), units, x, y, cx, 12, name);
     combo->setMaxVisibleItems(7);
     const int height = std::clamp(combo->sizeHint().height(), units.Y(12), units.Y(15));
     combo->resize(combo->width(), height);
@@ -150,23 +152,27 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     trendCheck = Check(side, u, QStringLiteral("Trend"), 58, 151, 33, 10, QStringLiteral("Trend"));
 
     // A list is announced by the label it is the buddy of; some platforms' screen readers take
-    // a drop-down's name from its current choice ("Restore(1x)") otherwise.
-    QLabel* xAxisLabel = Label(side, u, QStringLiteral("X-Axis:"), 9, 180, 21, 11);
-    xZoomCombo = DropDown(side, u, 36, 177, QStringLiteral("X-Axis:"));
+    // a drop-down's name from its current choice ("Restore(1x)") otherwise. Each label stands
+    // above its list, so the list has the group's width for its longest choices ("Zoom Out
+    // 10X", "Whole Recording"); the rows below move down by the room that takes.
+    QLabel* xAxisLabel = Label(side, u, QStringLiteral("X-Axis:"), 9, 175, 40, 9);
+    xZoomCombo = DropDown(side, u, 9, 184, 83, QStringLiteral("X-Axis:"));
     xAxisLabel->setBuddy(xZoomCombo);
-    QLabel* yAxisLabel = Label(side, u, QStringLiteral("Y-Axis:"), 9, 197, 21, 11);
-    yZoomCombo = DropDown(side, u, 36, 194, QStringLiteral("Y-Axis:"));
+    QLabel* yAxisLabel = Label(side, u, QStringLiteral("Y-Axis:"), 9, 200, 40, 9);
+    yZoomCombo = DropDown(side, u, 9, 209, 83, QStringLiteral("Y-Axis:"));
     yAxisLabel->setBuddy(yZoomCombo);
     nodeTagCheck =
-        Check(side, u, QStringLiteral("Node Tag"), 8, 210, 54, 12, QStringLiteral("Node Tag"));
-    legendFrame = Place(new QFrame(side), u, 4, 224, 91, 48, QStringLiteral("Legend"));
+        Check(side, u, QStringLiteral("Node Tag"), 8, 225, 54, 12, QStringLiteral("Node Tag"));
+    constexpr int kLegendTop = 239;
+    legendFrame = Place(new QFrame(side), u, 4, kLegendTop, 91, 48, QStringLiteral("Legend"));
     legendFrame->setFrameShape(QFrame::Box);
     legendFrame->setFrameShadow(QFrame::Plain);
     legendFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (int k = 0; k < kCurveChecks; ++k) {
         const int height = k == 3 ? 9 : 10;
-        curveChecks[static_cast<std::size_t>(k)] = Check(
-            side, u, QString(), 6, 225 + 10 * k, 8, height, QStringLiteral("Curve %1").arg(k + 1));
+        curveChecks[static_cast<std::size_t>(k)] =
+            Check(side, u, QString(), 6, kLegendTop + 1 + 10 * k, 8, height,
+                  QStringLiteral("Curve %1").arg(k + 1));
     }
 
     placeholder = u.Rect(96, 7, 199, 165);
@@ -188,6 +194,14 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
     recordList->horizontalHeader()->setSortIndicatorShown(false);
     recordList->horizontalHeader()->setStretchLastSection(false);
     recordList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    recordListNote = new QLabel(recordList->viewport());
+    recordListNote->setObjectName(QStringLiteral("recordListNote"));
+    recordListNote->setAlignment(Qt::AlignCenter);
+    recordListNote->setWordWrap(true);
+    recordListNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    recordListNote->hide();
+    auto* noteLayout = new QVBoxLayout(recordList->viewport());
+    noteLayout->addWidget(recordListNote);
 
     paramList =
         Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));

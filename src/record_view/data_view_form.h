@@ -85,6 +85,8 @@ struct DataViewForm {
 
     // The panes.
     QTableView* recordList = nullptr;  // 1000
+    // Over the record list's rows: why it has none, while a recording has no sample to show.
+    QLabel* recordListNote = nullptr;
     CMyListCtrl* paramList = nullptr;  // 1002
     // The statistics of the rows shown, beside the parameter list (no control of the table).
     CMyListCtrl* statisticsList = nullptr;

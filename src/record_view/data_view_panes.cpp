@@ -56,8 +56,10 @@ DataViewPanes::DataViewPanes(QWidget& view, DataViewForm& form, const RecordView
     : view_(view), form_(form), model_(model), font_(font) {}
 
 ListWidths DataViewPanes::ListNeeds() const {
-    return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false),
-            NeededWidth(*form_.statisticsList, false)};
+    int statistics = NeededWidth(*form_.statisticsList, false);
+    if (!statisticsOfSamples_)
+        statistics = std::max(statistics, heldStatisticsNeed_);
+    return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false), statistics};
 }
 
 // The side panel at the view's height: scrolled, with its scroll bar beside the groups, when
@@ -114,7 +116,7 @@ void DataViewPanes::SetupStatisticsList() {
     list.horizontalHeader()->setStretchLastSection(true);
 }
 
-void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics) {
+void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples) {
     CMyListCtrl& list = *form_.statisticsList;
     list.setUpdatesEnabled(false);
     list.clearContents();
@@ -128,6 +130,9 @@ void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics) {
         }
     }
     list.setUpdatesEnabled(true);
+    statisticsOfSamples_ = ofSamples;
+    if (ofSamples)
+        heldStatisticsNeed_ = NeededWidth(list, false);
     const PaneLayout layout = CurrentPaneLayout();
     if (!layout.hideLists && layout.recordList) {
         Place(form_.recordList, layout.recordList);

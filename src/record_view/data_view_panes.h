@@ -30,9 +30,10 @@ public:
     [[nodiscard]] ListWidths ListNeeds() const;
 
     // The statistics list: its columns, and its rows. Its need follows its texts, so the lists
-    // beside each other share the room anew.
+    // beside each other share the room anew; statistics of no sample (`ofSamples` false) have
+    // no values and keep the need of the last ones that had, so the panes stay where they were.
     void SetupStatisticsList();
-    void ShowStatistics(const std::vector<SummaryRow>& statistics);
+    void ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples);
 
     // Draws the legend into its buffer and has it repainted.
     void PaintLegend();
@@ -54,6 +55,8 @@ private:
     const RecordViewModel& model_;
     const GdiFont& font_;
     int legendSet_ = 0;
+    bool statisticsOfSamples_ = true;
+    int heldStatisticsNeed_ = 0;
     QImage legendBuffer_;
     QPoint legendOrigin_;
 };

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -114,6 +115,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
                                                        kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat};
     if (record == nullptr || model_.SampleCount() < 1) {
+        ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
@@ -130,6 +132,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     model_.SetRowsShown(ToInt(rows.RowsShown()));
     const int rowsShown = model_.RowsShown();
     const int curveCount = model_.CurveCount();
+    ShowEmptyNote(rowsShown == 0 ? QString::fromUtf8(kNoSampleInRange) : QString());
     ShowStatistics(&rows);
     const std::vector<int> widths = RecordColumnWidths();
     form_.recordList->setUpdatesEnabled(false);
@@ -164,6 +167,8 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         c.SetXRange(0, static_cast<float>(x.last));
         c.SetViewWidth(x.viewWidth);
         c.SetXTickStep(static_cast<float>(x.tickStep));
+        // The + and - keys step through the X list's widths, so the list can follow them.
+        c.SetZoomWidths(model_.XZoomWidths());
 
         double maximum = 0;
         for (int j = 0; j < rowsShown; ++j) {
@@ -188,6 +193,13 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     }
     PutControlValues();
     ApplyCurveChecks();
+}
+
+void CDataView::ShowEmptyNote(const QString& text) {
+    form_.recordListNote->setText(text);
+    form_.recordListNote->setVisible(!text.isEmpty());
+    ChartBatch batch(*this);
+    Chart().SetEmptyText(text);
 }
 
 void CDataView::FitYAxis() {
@@ -224,7 +236,7 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
     } else {
         shownExtras_ = {};
     }
-    panes_->ShowStatistics(shownExtras_.statistics);
+    panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
 }
 
 void CDataView::ApplyCurveChecks() {
@@ -282,8 +294,24 @@ void CDataView::ZoomX() {
     Chart().SetXTickStep(static_cast<float>(plan->tickStep));
 }
 
+void CDataView::FollowChartZoom() {
+    // The keys zoomed to the width of one of the list's choices: the list shows it, and the
+    // ticks are the ones that choice gives.
+    const int choice = model_.XZoomChoiceOfWidth(Chart().ViewWidth());
+    form_.xZoomCombo->setCurrentIndex(choice);
+    const auto plan = model_.ZoomX(choice);
+    if (!plan)
+        return;
+    ChartBatch batch(*this);
+    Chart().SetXTickStep(static_cast<float>(plan->tickStep));
+}
+
 void CDataView::ZoomY() {
-    const auto plan = model_.ZoomY(form_.yZoomCombo->currentIndex());
+    ApplyYZoom(form_.yZoomCombo->currentIndex());
+}
+
+void CDataView::ApplyYZoom(int choice) {
+    const auto plan = model_.ZoomY(choice);
     if (!plan)
         return;
     CTrendWave& c = Chart();

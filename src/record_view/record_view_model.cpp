@@ -158,9 +158,8 @@ void RecordViewModel::BeginFill(const std::optional<BrowseBounds>& bounds) {
 }
 
 XAxisPlan RecordViewModel::FitX() {
-    const XAxisPlan plan = PlanXAxis(static_cast<std::size_t>(rowsShown_));
-    xSpan_ = static_cast<float>(plan.viewWidth);
-    return plan;
+    xFit_ = PlanXAxis(static_cast<std::size_t>(rowsShown_));
+    return xFit_;
 }
 
 void RecordViewModel::FitY(double maximum, double alarmHigh) {
@@ -172,10 +171,33 @@ void RecordViewModel::FitY(double maximum, double alarmHigh) {
 
 std::optional<XZoomPlan> RecordViewModel::ZoomX(int choice) {
     xZoomChoice_ = choice;
-    const auto choices = XZoomChoices();
-    if (rowsShown_ == 0 || choice < 0 || choice >= static_cast<int>(choices.size()))
+    if (rowsShown_ == 0)
         return std::nullopt;
-    return PlanZoomX(xSpan_, choices[static_cast<std::size_t>(choice)].factor);
+    return PlanXZoomChoice(xFit_, choice);
+}
+
+std::vector<int> RecordViewModel::XZoomWidths() const {
+    std::vector<int> widths;
+    if (rowsShown_ == 0)
+        return widths;
+    for (int choice = 0; choice < static_cast<int>(XZoomChoices().size()); ++choice)
+        widths.push_back(PlanXZoomChoice(xFit_, choice)->viewWidth);
+    return widths;
+}
+
+int RecordViewModel::XZoomChoiceOfWidth(int width) const {
+    const std::vector<int> widths = XZoomWidths();
+    const auto at = [&](int choice) {
+        return choice >= 0 && choice < static_cast<int>(widths.size()) &&
+               widths[static_cast<std::size_t>(choice)] == width;
+    };
+    if (at(xZoomChoice_))
+        return xZoomChoice_;
+    for (int choice = 0; choice < static_cast<int>(widths.size()); ++choice) {
+        if (at(choice))
+            return choice;
+    }
+    return -1;
 }
 
 std::optional<YZoomPlan> RecordViewModel::ZoomY(int choice) {
@@ -188,13 +210,9 @@ std::optional<YZoomPlan> RecordViewModel::ZoomY(int choice) {
 
 TrendAxes RecordViewModel::ShownAxes(std::size_t rows) const {
     TrendAxes axes;
-    const auto xChoices = XZoomChoices();
-    const bool xZoomed = xZoomChoice_ >= 0 && xZoomChoice_ < static_cast<int>(xChoices.size()) &&
-                         xZoomChoice_ != kXZoomRestore;
-    axes.xTickStep = static_cast<float>(
-        xZoomed
-            ? PlanZoomX(xSpan_, xChoices[static_cast<std::size_t>(xZoomChoice_)].factor).tickStep
-            : PlanXAxis(rows).tickStep);
+    const auto xZoom =
+        xZoomChoice_ != kXZoomRestore ? PlanXZoomChoice(xFit_, xZoomChoice_) : std::nullopt;
+    axes.xTickStep = static_cast<float>(xZoom ? xZoom->tickStep : PlanXAxis(rows).tickStep);
     axes.yMin = yMin_;
     axes.yMax = yMax_;
     axes.yTickStep = YTickStep();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
@@ -104,7 +105,7 @@ public:
     XAxisPlan FitX();
     // The value axis from 0 to the top that fits `maximum` and the high alarm (never empty).
     void FitY(double maximum, double alarmHigh);
-    [[nodiscard]] float XSpan() const { return xSpan_; }
+    [[nodiscard]] float XSpan() const { return static_cast<float>(xFit_.viewWidth); }
     [[nodiscard]] float YMin() const { return yMin_; }
     [[nodiscard]] float YMax() const { return yMax_; }
     // Beside the lists the value axis has 5 divisions, alone 10.
@@ -117,6 +118,10 @@ public:
     [[nodiscard]] std::optional<XZoomPlan> ZoomX(int choice);
     [[nodiscard]] std::optional<YZoomPlan> ZoomY(int choice);
     [[nodiscard]] int XZoomChoice() const { return xZoomChoice_; }
+    // The view width of every X choice after the last fill (none without rows), and the choice
+    // that shows `width`: the one chosen when it does, else the first that does, else -1.
+    [[nodiscard]] std::vector<int> XZoomWidths() const;
+    [[nodiscard]] int XZoomChoiceOfWidth(int width) const;
     [[nodiscard]] int YZoomChoice() const { return yZoomChoice_; }
     // The axes as they stand at the zoom chosen, for `rows` rows shown.
     [[nodiscard]] TrendAxes ShownAxes(std::size_t rows) const;
@@ -160,7 +165,7 @@ private:
     // Fill and scales.
     std::optional<BrowseBounds> shownBounds_;
     int rowsShown_ = 0;
-    float xSpan_ = 0;
+    XAxisPlan xFit_;  // its view width is the span the X zoom multiplies
     float yMin_ = 0;
     float yMax_ = 100;
     int xZoomChoice_ = kXZoomRestore;

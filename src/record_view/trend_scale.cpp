@@ -10,7 +10,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::array<ZoomChoice, 7> kXZoom{{
+constexpr std::array<ZoomChoice, 8> kXZoom{{
     {u"Zoom Out 10X", 10.0},
     {u"Zoom Out 5X", 5.0},
     {u"Zoom Out 2X", 2.0},
@@ -18,6 +18,7 @@ constexpr std::array<ZoomChoice, 7> kXZoom{{
     {u"Zoom In 2X", 0.5},
     {u"Zoom In 5X", 0.2},
     {u"Zoom In 10X", 0.1},
+    {u"Whole Recording", 0.0},
 }};
 
 constexpr std::array<ZoomChoice, 7> kYZoom{{
@@ -42,8 +43,12 @@ XAxisPlan PlanXAxis(std::size_t rowsShown) {
     XAxisPlan plan;
     const long long last = std::max<long long>(static_cast<long long>(rowsShown) - 1, 6);
     plan.last = static_cast<int>(last);
-    plan.tickStep = static_cast<int>(std::clamp<long long>((last + 5) / 6, 2, 100));
-    plan.viewWidth = 5 * plan.tickStep;
+    constexpr int kLongestTick = 100;
+    plan.tickStep = static_cast<int>(std::clamp<long long>((last + 5) / 6, 2, kLongestTick));
+    // Five ticks alone fall short of the range whenever six of them had to be rounded up (18
+    // points would show 15): up to five of the longest ticks the window holds the whole range.
+    plan.viewWidth = static_cast<int>(
+        std::max<long long>(5 * plan.tickStep, std::min<long long>(last, 5 * kLongestTick)));
     return plan;
 }
 
@@ -68,6 +73,34 @@ float FitTickStep(float yMin, float yMax, int divisions) {
     return step;
 }
 
+float RoundTickStep(float yMin, float yMax, int divisions) {
+    const double span = static_cast<double>(yMax) - yMin;
+    if (!(span > 0) || divisions < 1)
+        return FitTickStep(yMin, yMax, std::max(divisions, 1));
+    const double wanted = static_cast<double>(divisions);
+    double best = 0;
+    double bestMiss = 0;
+    bool bestEnds = false;
+    const int decade = static_cast<int>(std::floor(std::log10(span / wanted)));
+    for (int e = decade - 1; e <= decade + 1; ++e) {
+        for (const double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+            const double step = mantissa * std::pow(10.0, e);
+            const double count = span / step;
+            if (count < wanted / 2 || count > wanted * 2)
+                continue;
+            const bool ends = std::abs(count - std::round(count)) < 1e-6;
+            const double miss = std::abs(count - wanted);
+            // Steps come in ascending order, so a tie keeps the wider one.
+            if (best == 0 || (ends && !bestEnds) || (ends == bestEnds && miss <= bestMiss)) {
+                best = step;
+                bestMiss = miss;
+                bestEnds = ends;
+            }
+        }
+    }
+    return static_cast<float>(best);
+}
+
 std::span<const ZoomChoice> XZoomChoices() {
     return kXZoom;
 }
@@ -86,6 +119,15 @@ XZoomPlan PlanZoomX(float xSpan, double factor) {
     plan.viewWidth = static_cast<int>(std::trunc(width));
     plan.tickStep = std::max(1, static_cast<int>(std::trunc(width / 6 + 0.5)));
     return plan;
+}
+
+std::optional<XZoomPlan> PlanXZoomChoice(const XAxisPlan& fit, int choice) {
+    if (choice < 0 || choice >= static_cast<int>(kXZoom.size()))
+        return std::nullopt;
+    if (choice == kXZoomWhole)
+        return PlanZoomX(static_cast<float>(fit.last), 1.0);
+    return PlanZoomX(static_cast<float>(fit.viewWidth),
+                     kXZoom[static_cast<std::size_t>(choice)].factor);
 }
 
 YZoomPlan PlanZoomY(float yMin, float yMax, double divisor) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -12,8 +13,9 @@ namespace tessaro {
 // the axis, and the two zoom lists.
 
 // The X axis after a fill: SetXRange(0, last), SetViewWidth(viewWidth), SetXTickStep(tickStep).
-// A short recording still gets a window of at least seven points, and a long one shows five
-// ticks of at most 100 points.
+// A short recording still gets a window of at least seven points; the ticks come six over the
+// range, at most 100 points apart. The window shows the whole range up to 500 points and five
+// of the longest ticks of anything longer.
 struct XAxisPlan {
     int last = 0;
     int tickStep = 0;
@@ -30,7 +32,13 @@ struct XAxisPlan {
 // multiple of `divisions`.
 [[nodiscard]] float FitTickStep(float yMin, float yMax, int divisions);
 
-// One entry of a zoom list: its text and its width factor (X) or divisor (Y).
+// A round tick step (1, 2, 2.5 or 5 times a power of ten) for an axis from yMin to yMax with
+// about `divisions` steps: of the steps that give between half and twice that many, one that
+// ends on yMax when there is one, the closest to `divisions` steps (the wider on a tie).
+[[nodiscard]] float RoundTickStep(float yMin, float yMax, int divisions);
+
+// One entry of a zoom list: its text and its width factor (X) or divisor (Y). The X list's
+// last entry shows the whole X range whatever the span (factor 0).
 struct ZoomChoice {
     std::u16string_view text;
     double factor;
@@ -38,14 +46,19 @@ struct ZoomChoice {
 [[nodiscard]] std::span<const ZoomChoice> XZoomChoices();
 [[nodiscard]] std::span<const ZoomChoice> YZoomChoices();
 inline constexpr int kXZoomRestore = 3;  // "Restore(1x)" in the X list
+inline constexpr int kXZoomWhole = 7;    // "Whole Recording" in the X list
 inline constexpr int kYZoomRestore = 0;  // "Restore(1x)" in the Y list
 
 // The X zoom: the fill's span times the factor, at least one point wide.
 struct XZoomPlan {
     int viewWidth = 1;
     int tickStep = 1;
+    friend bool operator==(const XZoomPlan&, const XZoomPlan&) = default;
 };
 [[nodiscard]] XZoomPlan PlanZoomX(float xSpan, double factor);
+// The X zoom of a list entry after the fill `fit` (none for an entry outside the list):
+// "Whole Recording" spans the X range from 0 to its last point.
+[[nodiscard]] std::optional<XZoomPlan> PlanXZoomChoice(const XAxisPlan& fit, int choice);
 
 // The Y zoom: the fitted range's top divided, the bottom kept, ten ticks.
 struct YZoomPlan {

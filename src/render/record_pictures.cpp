@@ -116,8 +116,8 @@ TrendContent TrendContentOf(const RecordRows& rows, const PictureTitles& titles)
     c.yMax = TrendTop(rows.deviceType, maximum, rows.alarmHigh);
     if (c.yMax - c.yMin < 0.005f)
         c.yMax = c.yMin + 1;
-    // The divisions of the chart shown alone.
-    c.yTickStep = FitTickStep(c.yMin, c.yMax, 10);
+    // About the divisions of the chart shown alone, on round values.
+    c.yTickStep = RoundTickStep(c.yMin, c.yMax, 10);
     return c;
 }
 

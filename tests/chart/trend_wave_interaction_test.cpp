@@ -443,6 +443,81 @@ TEST_F(InteractionTest, SelectPointCentresAValueOutsideItsPane) {
     EXPECT_EQ(PixelAt(x41, y41 - 8), triangle);
 }
 
+// In one plot the value labels are the shared axis's. When they showed the curve's range, a
+// centred value takes them along: the label of 250 stands on the row of the point of 250, and
+// the old range's labels are gone with it (one row per unit, labels 50 apart).
+TEST_F(InteractionTest, SelectPointMovesTheSharedLabelsWithTheCurve) {
+    SizePlot(200, 101);
+    LoadSeries(
+        100, [](int i) { return i == 40 ? 250.0f : 50.0f; }, 99.0f, 99);
+    chart->SetCurveRange(0, 20, 120);
+    chart->SetYRange(20, 120);
+    chart->SetYTickStep(50.0f);
+    const GdiRect area = CurveArea();
+    ASSERT_EQ(area.Height(), 101);
+    const auto label = [&](const QString& text, const QString& shown, int y) {
+        const int right = area.left - kCharWidth / 2 - 1;
+        const int left = right - static_cast<int>(text.size()) * kCharWidth;
+        return BoxShows({left, y - kCharHeight / 2, right, y - kCharHeight / 2 + kCharHeight},
+                        shown, Qt::AlignRight | Qt::AlignVCenter, kBackground, kBlack);
+    };
+    const int row100 = area.bottom - 1 - 80;
+    ASSERT_TRUE(label(QStringLiteral("100"), QStringLiteral("100"), row100));
+
+    chart->SelectPoint(40);
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_EQ(PixelAt(area.left + PointOffset(40, 0, PixelScale(area.Width(), 99)), middle - 8),
+              kCurveColors[0] >> 1);  // the mark's triangle above the point
+    EXPECT_TRUE(label(QStringLiteral("250"), QStringLiteral("250"), middle));
+    EXPECT_TRUE(label(QStringLiteral("100"), QString(), row100));
+}
+
+// A shared axis that showed another range than the curve's (the owner's choice) stays put.
+TEST_F(InteractionTest, SelectPointLeavesASharedAxisOfItsOwn) {
+    SizePlot(200, 101);
+    LoadSeries(
+        100, [](int i) { return i == 40 ? 250.0f : 50.0f; }, 99.0f, 99);
+    chart->SetCurveRange(0, 20, 120);
+    chart->SetYRange(0, 100);
+    chart->SetYTickStep(10.0f);
+    const QImage before = chart->BackBuffer().copy();
+    chart->SelectPoint(40);
+    const GdiRect area = CurveArea();
+    const int labelsRight = area.left - 1;
+    for (int y = 0; y < chart->height(); ++y) {
+        for (int x = 0; x < labelsRight; ++x)
+            ASSERT_EQ(chart->BackBuffer().pixel(x, y), before.pixel(x, y)) << x << "," << y;
+    }
+}
+
+// A new data set is shown from its first point, wherever the last one was scrolled to; a new
+// range or width for the same data keeps the window where it is.
+TEST_F(InteractionTest, NewDataStartsAtTheFirstPoint) {
+    SizePlot(200, 120);
+    LoadSeries(
+        1001, [](int) { return 0.0f; }, 1000.0f, 100);
+    ScrollBar()->setSliderPosition(900);
+    ASSERT_EQ(chart->ViewStart(), 900);
+    chart->SetViewWidth(50);
+    EXPECT_EQ(chart->ViewStart(), 900);
+
+    LoadSeries(
+        801, [](int) { return 1.0f; }, 800.0f, 100);
+    EXPECT_EQ(chart->ViewStart(), 0);
+    EXPECT_EQ(ScrollBar()->value(), 0);
+    EXPECT_EQ(FirstVisiblePoint(), 0);
+
+    // Also when the new data arrives before its range and the old window needed no scrolling.
+    ScrollBar()->setSliderPosition(500);
+    chart->SetAutoRefresh(false);
+    chart->SetDataSize(1, 0);
+    chart->SetAutoRefresh(true);
+    ASSERT_FALSE(ScrollBarShown());
+    LoadSeries(
+        1001, [](int) { return 2.0f; }, 1000.0f, 100);
+    EXPECT_EQ(chart->ViewStart(), 0);
+}
+
 TEST_F(InteractionTest, SelectPointWithoutPointsClearsTheMark) {
     chart->SetDataSize(1, 0);
     EXPECT_EQ(chart->SelectPoint(3), -1);

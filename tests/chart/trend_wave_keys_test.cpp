@@ -215,7 +215,9 @@ TEST_F(KeysTest, PlusAndMinusZoomAroundTheCursor) {
     EXPECT_EQ(chart->ViewWidth(), 100);
     EXPECT_EQ(chart->ViewStart(), 0);
     EXPECT_FLOAT_EQ(TickStep(), 10.0f);
-    EXPECT_TRUE(notes.empty());  // the cursor never left its point
+    // Both zooms were reported, and nothing else: the cursor never left its point.
+    EXPECT_EQ(notes.size(), 2u);
+    EXPECT_EQ(Reported(TWN_ZOOMED), (std::vector<int>{30, 30}));
 
     // Out no further than the whole range, in no further than one unit.
     PressTimes(Qt::Key_Minus, 6);
@@ -225,6 +227,46 @@ TEST_F(KeysTest, PlusAndMinusZoomAroundTheCursor) {
     EXPECT_EQ(chart->ViewWidth(), 1);
     EXPECT_EQ(chart->CursorPoint(), 30);
     EXPECT_EQ(Description(), "30, Level 300 dB");
+}
+
+// With widths of its own the owner decides where + and - go: to the next narrower or wider
+// width, wherever the window stood, never past the whole range; each step is reported once, a
+// key with nowhere to go is not.
+TEST_F(KeysTest, PlusAndMinusStepThroughTheOwnersWidths) {
+    LoadTens(1000, 100);
+    const int widths[] = {5000, 50, 400, 10, 100, 999};
+    chart->SetZoomWidths(widths);
+    struct Step {
+        int key;
+        int width;
+    };
+    const Step steps[] = {
+        {Qt::Key_Plus, 50},   {Qt::Key_Plus, 10},   {Qt::Key_Plus, 10},   {Qt::Key_Minus, 50},
+        {Qt::Key_Minus, 100}, {Qt::Key_Minus, 400}, {Qt::Key_Minus, 999}, {Qt::Key_Minus, 999},
+    };
+    std::vector<int> reportedWidths;
+    QObject::connect(chart, &CTrendWave::Notify, [&](const NMTRENDWAVE& n) {
+        if (n.hdr.code == TWN_ZOOMED)
+            reportedWidths.push_back(chart->ViewWidth());
+    });
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(chart->ViewWidth(), step.width) << "after " << step.key;
+    }
+    EXPECT_EQ(reportedWidths, (std::vector<int>{50, 10, 50, 100, 400, 999}));
+
+    // A width the owner set that is none of them: the neighbours on either side.
+    chart->SetViewWidth(70);
+    Press(Qt::Key_Plus);
+    EXPECT_EQ(chart->ViewWidth(), 50);
+    chart->SetViewWidth(70);
+    Press(Qt::Key_Minus);
+    EXPECT_EQ(chart->ViewWidth(), 100);
+
+    // Without widths again, the keys halve and double.
+    chart->SetZoomWidths({});
+    Press(Qt::Key_Minus);
+    EXPECT_EQ(chart->ViewWidth(), 200);
 }
 
 // In time mode X positions are point numbers: the ticks never come closer than one point.

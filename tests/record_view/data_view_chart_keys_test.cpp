@@ -73,16 +73,16 @@ TEST_F(ChartKeysTest, TheHiddenListFollowsTheTrendAlone) {
 // A pan that takes the cursor's sample out of the window moves the cursor into it, and the
 // list with it.
 TEST_F(ChartKeysTest, PanningCarriesTheCursorAndTheList) {
-    Load(SoundSamples(200));  // X 0..199 in a window of 170
-    ASSERT_EQ(Chart().ViewWidth(), 170);
+    Load(SoundSamples(1000));  // X 0..999 in a window of 500
+    ASSERT_EQ(Chart().ViewWidth(), 500);
     Press(Qt::Key_End);
-    EXPECT_EQ(Chart().ViewStart(), 29);
-    EXPECT_EQ(Chart().CursorPoint(), 29);
-    EXPECT_EQ(SelectedRows(), std::vector<int>{29});
-    EXPECT_EQ(ChartText(QAccessible::Description), "01/03/15 08:00:29, Noise 44.0 dB");
+    EXPECT_EQ(Chart().ViewStart(), 499);
+    EXPECT_EQ(Chart().CursorPoint(), 499);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{499});
+    EXPECT_EQ(ChartText(QAccessible::Description), "01/03/15 08:08:19, Noise 44.0 dB");
     Press(Qt::Key_Plus);
-    EXPECT_EQ(Chart().ViewWidth(), 85);
-    EXPECT_EQ(SelectedRows(), std::vector<int>{29});
+    EXPECT_EQ(Chart().ViewWidth(), 250);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{499});
 }
 
 struct NameCase {

@@ -61,13 +61,37 @@ TEST(TrendScaleTest, TickStepsAboveTwentyAreMultiplesOfTheDivisions) {
     EXPECT_FLOAT_EQ(FitTickStep(0, 230, 10), 20);  // 23 -> trunc(2.3) * 10
 }
 
+// Round steps for the pictures: 1, 2, 2.5 or 5 times a power of ten, about the divisions
+// asked for, ending on the axis's top where one does.
+TEST(TrendScaleTest, RoundTickSteps) {
+    struct Case {
+        float yMax;
+        int divisions;
+        float step;
+    };
+    const Case cases[] = {
+        {70, 10, 10},       // not 7: 0, 10 ... 70
+        {1100, 10, 100},    // not 110
+        {140, 10, 20},      // 7 steps end on the top; 25 would not
+        {1500, 10, 250},    // 6 steps of 250 end on the top; 200 would not
+        {80, 5, 20},        //
+        {750, 10, 50},      // 15 steps end on the top; 100 would not
+        {37.5f, 10, 2.5f},  //
+        {1, 10, 0.1f},      //
+        {100000, 10, 10000},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(RoundTickStep(0, c.yMax, c.divisions), c.step) << c.yMax;
+}
+
 TEST(TrendScaleTest, ZoomListsInTheirOrder) {
-    ASSERT_EQ(XZoomChoices().size(), 7u);
+    ASSERT_EQ(XZoomChoices().size(), 8u);
     ASSERT_EQ(YZoomChoices().size(), 7u);
     EXPECT_EQ(XZoomChoices()[kXZoomRestore].text, u"Restore(1x)");
     EXPECT_EQ(XZoomChoices()[kXZoomRestore].factor, 1.0);
     EXPECT_EQ(XZoomChoices()[0].text, u"Zoom Out 10X");
     EXPECT_EQ(XZoomChoices()[6].text, u"Zoom In 10X");
+    EXPECT_EQ(XZoomChoices()[kXZoomWhole].text, u"Whole Recording");  // after the others
     EXPECT_EQ(YZoomChoices()[kYZoomRestore].text, u"Restore(1x)");
     EXPECT_EQ(YZoomChoices()[3].text, u"Zoom In 2X");
     EXPECT_EQ(YZoomChoices()[6].factor, 16.0);

@@ -86,6 +86,29 @@ TEST(RecordTrend, ShowsEveryBrowsedRowWithTheRecordingsTitles) {
     EXPECT_TRUE(first.content.subtitle.contains(QStringLiteral("05/03/2024 23:36:00")));
 }
 
+// The pictures' value axis runs from 0 to the view's rounded top in round steps, ten or so.
+TEST(RecordTrend, ValueTicksFallOnRoundSteps) {
+    struct Case {
+        std::int32_t deviceType;
+        float maximum;
+        float top;
+        float step;
+    };
+    const Case cases[] = {
+        {kDeviceTypeSound, 65, 70, 10},  // the chart's own rule would give 7
+        {kDeviceTypeSound, 131, 140, 20},  {kDeviceTypeLight, 1050, 1100, 100},  // not 110
+        {kDeviceTypeLight, 700, 700, 100},                                       // not 70
+        {kDeviceTypeLight, 0, 100, 10},
+    };
+    for (const Case& c : cases) {
+        const RecordData record = test::ExactRecording(c.deviceType, {c.maximum / 2, c.maximum},
+                                                       test::Device(2024, 3, 5, 0, 0, 0));
+        const TrendContent content = RecordTrendOf(record, std::nullopt, u"All").content;
+        EXPECT_FLOAT_EQ(content.yMax, c.top) << c.maximum;
+        EXPECT_FLOAT_EQ(content.yTickStep, c.step) << c.maximum;
+    }
+}
+
 class TrendFiles : public ::testing::TestWithParam<PictureFormat> {};
 
 TEST_P(TrendFiles, WrittenAndReadable) {

@@ -2,7 +2,12 @@
 // simulated meter and saves what it looks like, for the README and for looking at the layout.
 //
 //   record_view_shots [--light] [--horizontal] [--only list|trend] [--size WxH] [--select N]
+//                     [--samples N] [--xzoom CHOICE] [--yzoom CHOICE] [--empty-browse]
 //                     [output.png]
+//
+// --xzoom and --yzoom choose an entry of the zoom lists by its position (0 first), as the user
+// would, before --select double-clicks a row. --empty-browse browses a date range that ends
+// before it begins.
 //
 // Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
 // one it falls back to the offscreen platform.
@@ -12,6 +17,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QTableView>
 
@@ -33,6 +42,10 @@ int main(int argc, char** argv) {
     int width = 1200;
     int height = 720;
     int select = -1;
+    int samples = 0;
+    int xZoom = -1;
+    int yZoom = -1;
+    bool emptyBrowse = false;
     QString only;
     QString output = QStringLiteral("record_view.png");
     for (int i = 1; i < argc; ++i) {
@@ -47,6 +60,14 @@ int main(int argc, char** argv) {
             only = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == QLatin1String("--select") && i + 1 < argc) {
             select = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--samples") && i + 1 < argc) {
+            samples = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--xzoom") && i + 1 < argc) {
+            xZoom = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--empty-browse")) {
+            emptyBrowse = true;
+        } else if (arg == QLatin1String("--yzoom") && i + 1 < argc) {
+            yZoom = std::atoi(argv[++i]);
         } else {
             output = arg;
         }
@@ -62,14 +83,28 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     // A day of light at one sample a minute; an afternoon of workshop noise.
+    const auto count = static_cast<std::uint16_t>(samples > 0 ? samples : light ? 1440 : 600);
     host.Show(view,
-              light ? tessaro::test::SimulatedRecording(tessaro::kDeviceTypeLight, 1440, 60, now)
-                    : tessaro::test::SimulatedRecording(tessaro::kDeviceTypeSound, 600, 30, now));
+              light ? tessaro::test::SimulatedRecording(tessaro::kDeviceTypeLight, count, 60, now)
+                    : tessaro::test::SimulatedRecording(tessaro::kDeviceTypeSound, count, 30, now));
     // Unchecking the other pane's box, as the user would.
     if (only == QLatin1String("list"))
         view.Form().trendCheck->click();
     if (only == QLatin1String("trend"))
         view.Form().listCheck->click();
+    const auto choose = [](QComboBox* list, int choice) {
+        if (choice < 0 || choice >= list->count())
+            return;
+        list->setCurrentIndex(choice);
+        Q_EMIT list->activated(choice);
+    };
+    choose(view.Form().xZoomCombo, xZoom);
+    choose(view.Form().yZoomCombo, yZoom);
+    if (emptyBrowse) {
+        view.Form().rangeRadio->click();
+        view.Form().fromDate->setDate(view.Form().toDate->date().addDays(1));
+        view.Form().browseButton->click();
+    }
     if (select >= 0)
         view.OnRecordListDoubleClick(view.RecordModel().index(select, 0));
     QApplication::processEvents();
