@@ -66,9 +66,10 @@ bool CommandWorkflows::CanRun(InstrumentCommand command) const {
 
 CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view message) {
     // An exchange another program kept us from is not a communication failure: say so.
-    if (protocol_.RefusedBusy()) {
+    if (protocol_.RefusedBusy() || outcome == CommandOutcome::MeterBusy) {
         outcome = CommandOutcome::MeterBusy;
-        message = kMeterBusy;
+        message = link_.LockProblem().empty() ? std::string_view(kMeterBusy)
+                                              : std::string_view(link_.LockProblem());
     }
     ui_.Warning(message);
     return Ended(outcome, message);

@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --socket PATH               the socket to serve on (required)\n"
-    "  --meter sound|light         add a meter (repeatable; default: one sound level meter)\n"
+    "  --meter sound|light|both    add a meter, or both (repeatable; default: one sound\n"
+    "                              level meter)\n"
     "  --product TEXT              product string of the last --meter (of every meter when\n"
     "                              given first)\n"
     "  --samples N                 samples each meter holds in its stored recording\n"
@@ -91,7 +92,14 @@ int main(int argc, char** argv) {
             } else if (arg == "--socket") {
                 socketPath = value();
             } else if (arg == "--meter") {
-                meters.push_back({sim::ParseMeterKind(value()), std::nullopt});
+                const std::string kind = value();
+                // "both", as --simulate=both names them: a sound and a light meter.
+                if (kind == "both") {
+                    meters.push_back({kDeviceTypeSound, std::nullopt});
+                    meters.push_back({kDeviceTypeLight, std::nullopt});
+                } else {
+                    meters.push_back({sim::ParseMeterKind(kind), std::nullopt});
+                }
             } else if (arg == "--product") {
                 (meters.empty() ? defaultProduct : meters.back().product) = value();
             } else if (arg == "--samples") {
