@@ -262,6 +262,9 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
                 std::array<char, kHidStringChars> path{};
                 if (library_.HidDevice_GetString(handle, kHidStringPath, path) != kHidSuccess)
                     path[0] = '\0';
+                // Numbers wrap after long enough; one still in use is never handed out twice.
+                while (nextHandle_ == 0 || handles_.contains(nextHandle_))
+                    ++nextHandle_;
                 const std::uint32_t remote = nextHandle_++;
                 handles_[remote] = {handle, connection, path.data()};
                 reply.handle = remote;

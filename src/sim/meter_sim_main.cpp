@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "  --latency-ms N              time each HID call takes\n"
     "  --not-ready N               'not ready' replies before each data packet\n"
     "  --seed N                    seed of the simulated readings\n"
+    "  --without-lock              refuse the LOCK operation, as a peer that does not know it\n"
+    "                              (clients then fall back to their machine-wide lock)\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     sim::SimulatedMetersOptions options;
     std::uint32_t latencyMs = 0;
     std::uint32_t notReady = 0;
+    bool locking = true;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
                 latencyMs = sim::ParseOptionNumber(value(), "latency", 60000);
             } else if (arg == "--not-ready") {
                 notReady = sim::ParseOptionNumber(value(), "not-ready count", 1000);
+            } else if (arg == "--without-lock") {
+                locking = false;
             } else if (arg == "--seed") {
                 options.seed = sim::ParseOptionNumber(value(), "seed");
             } else {
@@ -136,6 +141,8 @@ int main(int argc, char** argv) {
     }
 
     sim::HidSocketServer server(library, socketPath);
+    if (!locking)
+        server.ServeWithoutLocking();
     std::string error;
     if (!server.Listen(&error)) {
         std::cerr << "tessaro-meter-sim: " << error << "\n";
