@@ -78,8 +78,11 @@ CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view me
 CommandResult CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    statusOk_ = protocol_.QueryStatus();
-    return statusOk_ ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
+    const bool ok = protocol_.QueryStatus();
+    // Another program holding the meter tells nothing of our link to it: the link state stands.
+    if (ok || !protocol_.RefusedBusy())
+        statusOk_ = ok;
+    return ok ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
 }
 
 CommandResult CommandWorkflows::OnRefreshQuery() {
@@ -267,9 +270,14 @@ CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSecond
             return Ended(CommandOutcome::NotDue);
     }
     lastPollTick_ = now;
-    statusOk_ = protocol_.QueryStatus();
+    const bool ok = protocol_.QueryStatus();
+    if (ok || !protocol_.RefusedBusy())
+        statusOk_ = ok;
     ui_.UpdateControls();
-    return statusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
+    if (ok)
+        return kDone;
+    return Ended(protocol_.RefusedBusy() ? CommandOutcome::MeterBusy
+                                         : CommandOutcome::StatusFailed);
 }
 
 }  // namespace tessaro
