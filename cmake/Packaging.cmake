@@ -3,7 +3,7 @@
 #
 # The package installs under /usr. Desktop, MIME and icon caches are refreshed by the triggers of
 # desktop-file-utils, shared-mime-info and the hicolor icon theme, so the package ships only the
-# files in their standard folders; its postinst re-triggers udev for a meter already plugged in.
+# files in their standard folders; its postinst re-triggers udev for a meter already plugged in, and its postrm does again on removal.
 
 set(TESSARO_PACKAGE_RES ${PROJECT_SOURCE_DIR}/res/package)
 set(TESSARO_PACKAGE_MAINTAINER "The Tessaro developers <tessaro@example.org>"
@@ -85,7 +85,8 @@ chart and exported to an Excel workbook, a text file or a CSV file.
 The package also holds tessaro-cli, which does the same from scripts and
 on machines without a desktop, and tessaro-meter-sim, simulated meters
 served over a Unix socket.")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TESSARO_PACKAGE_RES}/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TESSARO_PACKAGE_RES}/postinst
+                                      ${TESSARO_PACKAGE_RES}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

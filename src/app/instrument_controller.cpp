@@ -86,6 +86,10 @@ struct InstrumentController::Impl {
     int active = 0;
     // Device events that came while the link was busy, to be taken once it is free.
     bool eventsWaiting = false;
+    // The Auto Refresh poll is under way; a command the user gave meanwhile, to run once it
+    // has ended (no poll starts before it).
+    bool polling = false;
+    std::optional<CommandId> commandWaiting;
 };
 
 // Marks the link busy for a scope; when the last scope ends, what waited is taken up.
@@ -147,6 +151,17 @@ void InstrumentController::LinkFree() {
     Impl& d = *impl_;
     if (d.notifier)
         d.notifier->setEnabled(true);
+    if (d.commandWaiting) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const auto id = impl_->commandWaiting;
+                impl_->commandWaiting.reset();
+                if (id)
+                    Handle(*id);
+            },
+            Qt::QueuedConnection);
+    }
     if (d.eventsWaiting) {
         d.eventsWaiting = false;
         QMetaObject::invokeMethod(this, &InstrumentController::OnDeviceEvents,
@@ -183,6 +198,13 @@ bool InstrumentController::Handle(CommandId id) {
         return false;
     if (d.downloading)
         return true;  // the meter is busy with the download; the window takes no commands
+    if (d.active == 1 && d.polling && !d.commandWaiting) {
+        // Only the Auto Refresh poll, which the user does not see, holds the link: the command
+        // runs once it has ended rather than being refused. (The poll waits in an event loop
+        // below this call, so the command cannot wait here.)
+        d.commandWaiting = id;
+        return true;
+    }
     if (d.active > 0) {
         // Another command waits for the meter; the link takes one at a time.
         d.frame.GetPrompter().Warning(kBusy);
@@ -359,9 +381,13 @@ void InstrumentController::OnRecvTestData() {
 
 void InstrumentController::OnTimer1() {
     Impl& d = *impl_;
-    if (d.link.Connected == 0 || d.active > 0)
+    if (d.link.Connected == 0 || d.active > 0 || d.commandWaiting)
         return;
     const ActiveScope active(*this);
+    struct Polling {
+        bool& flag;
+        ~Polling() { flag = false; }
+    } polling{d.polling = true};
     const AppState& app = d.frame.App();
     d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
     UpdateLinkPane();

@@ -113,10 +113,18 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
     throw CommandFailed{std::string(result.message.empty() ? fallback : result.message)};
 }
 
+// Why the last status query failed: another program holding the meter is not a failure of
+// the link.
+std::string StatusFailure(MeterSession& session, std::string_view otherwise) {
+    if (!session.Protocol().RefusedBusy())
+        return std::string(otherwise);
+    const std::string& problem = session.Link().LockProblem();
+    return problem.empty() ? std::string(CommandWorkflows::kMeterBusy) : problem;
+}
+
 void RequireStatus(MeterSession& session) {
-    if (!session.Protocol().QueryStatus()) {
-        throw CommandFailed{CommandWorkflows::kStatusFailed};
-    }
+    if (!session.Protocol().QueryStatus())
+        throw CommandFailed{StatusFailure(session, CommandWorkflows::kStatusFailed)};
 }
 
 }  // namespace
@@ -335,7 +343,7 @@ int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args)
         }
         if (!session.Protocol().QueryStatus()) {
             // The next poll opens the meter again, as the Auto Refresh poll does.
-            *context.err << "Status query failed.\n";
+            *context.err << StatusFailure(session, "Status query failed.") << '\n';
             ++failures;
             continue;
         }

@@ -55,8 +55,12 @@ MeterSession::~MeterSession() {
 
 void MeterSession::Connect() {
     const std::size_t count = session_->Link().DiscoverDevices();
-    if (count == 0)
+    if (count == 0) {
+        // A socket that cannot be opened, is missing or does not answer is not "no meter".
+        if (auto fault = source_.TransportFault())
+            throw CommandFailed{*fault};
         throw CommandFailed{"Not found a valid device!"};
+    }
     if (options_.device && static_cast<std::size_t>(*options_.device) >= count) {
         throw UsageError{"--device " + std::to_string(*options_.device) + " is not attached; " +
                          "the meters are:" + ListOfMeters(session_->Link())};

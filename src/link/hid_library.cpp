@@ -13,6 +13,8 @@ HidStatus StatusOf(HidTransfer transfer) {
             return kHidNotOpened;
         case HidTransfer::BadArgument:
             return kHidBadArgument;
+        case HidTransfer::Busy:
+            return kHidMeterBusy;
         case HidTransfer::Failed:
             break;
     }
@@ -119,6 +121,16 @@ HidStatus HidLibrary::HidDevice_SetOutputReport_Interrupt(HidHandle device,
 
 HidStatus HidLibrary::HidDevice_Close(HidHandle device) {
     return open_.erase(device) == 1 ? kHidSuccess : kHidNotOpened;
+}
+
+HidLockAnswer HidLibrary::HidDevice_Lock(HidHandle device, bool take) {
+    HidDevice* opened = Find(device);
+    return opened == nullptr ? HidLockAnswer::Failed : opened->Lock(take);
+}
+
+bool HidLibrary::HidDevice_StillOpen(HidHandle device) {
+    HidDevice* opened = Find(device);
+    return opened != nullptr && opened->StillOpen();
 }
 
 HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {

@@ -23,6 +23,8 @@ inline constexpr HidStatus kHidSuccess = 0;
 inline constexpr HidStatus kHidFailure = 1;
 inline constexpr HidStatus kHidNotOpened = 2;
 inline constexpr HidStatus kHidBadArgument = 3;
+// Another program holds the meter at the peer that serves it; nothing reached the meter.
+inline constexpr HidStatus kHidMeterBusy = 4;
 
 // A device handle; kNoHidHandle when closed.
 using HidHandle = std::int64_t;
@@ -79,6 +81,10 @@ public:
     [[nodiscard]] HidStatus HidDevice_SetOutputReport_Interrupt(
         HidHandle device, std::span<const std::uint8_t> buffer);
     HidStatus HidDevice_Close(HidHandle device);
+    // Takes the open meter for this program alone, or gives it back (HidDevice::Lock).
+    [[nodiscard]] HidLockAnswer HidDevice_Lock(HidHandle device, bool take);
+    // Whether the open device is still reachable, as far as can be seen without a transfer.
+    [[nodiscard]] bool HidDevice_StillOpen(HidHandle device);
 
     [[nodiscard]] HidTransport& Transport() { return *transport_; }
     // Goes on with other devices: the handles still open are closed, the old transport is let

@@ -36,6 +36,15 @@ enum class HidTransfer {
     Failed,       // the device did not take or give the report
     DeviceGone,   // the device was removed (or the connection to it lost) since it was opened
     BadArgument,  // a report the transport cannot carry
+    Busy,         // another program holds the meter at the peer that serves it
+};
+
+// How a request to hold a meter for this program alone went.
+enum class HidLockAnswer {
+    Done,         // taken (or given back)
+    Busy,         // another program holds it
+    Unsupported,  // the transport or its peer has no such lock
+    Failed,       // the request did not get through (the connection is gone)
 };
 
 // A device a transport has opened; destroying it closes it. Reports travel whole, report id
@@ -56,6 +65,12 @@ public:
     // The longest a get-input-report and a set-output-report may take, in milliseconds; 0 leaves
     // the transport's own limit. Only a transport whose calls can wait has anything to set.
     virtual void SetTimeouts(std::uint32_t /*getReportMs*/, std::uint32_t /*setReportMs*/) {}
+    // Takes the meter for this program alone (`take`), or gives it back, where whatever serves
+    // the device can keep other programs off it; it is given back when the device is closed.
+    [[nodiscard]] virtual HidLockAnswer Lock(bool /*take*/) { return HidLockAnswer::Unsupported; }
+    // False once the device can be seen to be gone without a transfer (a peer that closed the
+    // connection it was opened on): it is then opened again rather than failing one exchange.
+    [[nodiscard]] virtual bool StillOpen() { return true; }
 
 private:
     HidDeviceInfo info_;
@@ -82,7 +97,8 @@ public:
 
     // Where other programs reach the same devices, so that they must take turns with a meter:
     // empty for devices of this machine (their paths name them), the peer's address for a
-    // transport that reaches them through one, nothing for meters that live inside this program.
+    // transport that reaches them through one (resolved, so that every spelling of it names the
+    // same peer), nothing for meters that live inside this program.
     [[nodiscard]] virtual std::optional<std::string> SharedScope() const { return std::string(); }
 };
 

@@ -102,8 +102,11 @@ std::int32_t MeterLink::FindChosenMeter() {
 }
 
 bool MeterLink::EnsureOpen() {
-    if (DeviceOpen == 1)
-        return true;
+    if (DeviceOpen == 1) {
+        if (library_.HidDevice_StillOpen(DeviceHandle))
+            return true;
+        CloseDevice();
+    }
     const std::int32_t index = FindChosenMeter();
     if (index < 0)
         return false;
@@ -127,6 +130,11 @@ bool MeterLink::EnsureOpen() {
     }
     DeviceIndex = index;
     library_.HidDevice_SetTimeouts(DeviceHandle, kGetReportTimeoutMs, kSetReportTimeoutMs);
+    // Opened again inside a download or a write: the peer's lock went with the old handle.
+    if (exclusiveDepth_ > 0 && PrepareLock() == LockKind::Peer && !TakeAtPeer()) {
+        CloseDevice();
+        return false;
+    }
     clock_.SleepMs(kOpenSettleMs);
     return true;
 }
@@ -141,6 +149,9 @@ void MeterLink::CloseDevice() {
         library_.HidDevice_Close(DeviceHandle);
     DeviceOpen = 0;
     DeviceHandle = kNoHidHandle;
+    // The peer gives its lock back with the handle; the next peer may be another program.
+    peerHeld_ = false;
+    peerLocking_ = PeerLocking::Unknown;
 }
 
 void MeterLink::Disconnect() {
@@ -149,27 +160,104 @@ void MeterLink::Disconnect() {
     DeviceIndex = -1;
 }
 
-MeterLock* MeterLink::Lock() {
+MeterLink::LockKind MeterLink::PrepareLock() {
     const std::optional<std::string> scope = library_.Transport().SharedScope();
     if (!scope || DevicePath.empty())
-        return nullptr;
-    // A meter followed to a new path is locked under that path, once nothing holds the old one.
+        return LockKind::None;
+    // A device node of this machine is locked on the node itself; anything else by a lock file
+    // whose name every program derives the same way.
+    const bool node = scope->empty() && DevicePath.starts_with("/dev/");
     const std::string name = scope->empty() ? DevicePath : *scope + "|" + DevicePath;
-    if (!lock_ || (lockName_ != name && sharedDepth_ == 0 && exclusiveDepth_ == 0)) {
-        lock_ = std::make_unique<MeterLock>(name);
+    // A meter followed to a new path is locked under that path, once nothing holds the old one.
+    if (!lock_ || (lockName_ != name && !localHeld_)) {
+        lock_ = std::make_unique<MeterLock>(node ? MeterLock::OnNode(DevicePath)
+                                                 : MeterLock::MachineWide(name));
         lockName_ = name;
     }
-    return lock_.get();
+    return scope->empty() ? LockKind::Local : LockKind::Peer;
+}
+
+bool MeterLink::Refuse(std::string problem) {
+    lockRefused_ = true;
+    lockProblem_ = std::move(problem);
+    return false;
+}
+
+bool MeterLink::TakeLocal(MeterLock::Mode mode) {
+    switch (lock_->TryLock(mode)) {
+        case MeterLock::Result::Taken:
+            localHeld_ = true;
+            return true;
+        case MeterLock::Result::Busy:
+            return Refuse();
+        case MeterLock::Result::Unsafe:
+            break;
+    }
+    localHeld_ = false;
+    return Refuse(lock_->Problem());
+}
+
+bool MeterLink::PeerLocks() {
+    if (peerLocking_ == PeerLocking::Unknown && DeviceOpen == 1) {
+        // Giving back a meter one does not hold is harmless, and tells whether the peer locks.
+        const HidLockAnswer answer = library_.HidDevice_Lock(DeviceHandle, false);
+        if (answer == HidLockAnswer::Done || answer == HidLockAnswer::Busy)
+            peerLocking_ = PeerLocking::Yes;
+        else if (answer == HidLockAnswer::Unsupported)
+            peerLocking_ = PeerLocking::No;
+    }
+    return peerLocking_ == PeerLocking::Yes;
+}
+
+bool MeterLink::TakeAtPeer() {
+    if (DeviceOpen != 1 || peerHeld_)
+        return true;
+    switch (library_.HidDevice_Lock(DeviceHandle, true)) {
+        case HidLockAnswer::Done:
+            peerLocking_ = PeerLocking::Yes;
+            peerHeld_ = true;
+            return true;
+        case HidLockAnswer::Busy:
+            peerLocking_ = PeerLocking::Yes;
+            return Refuse();
+        case HidLockAnswer::Unsupported:
+            peerLocking_ = PeerLocking::No;
+            // A peer that does not lock: the machine-wide lock keeps this machine's programs
+            // apart at least.
+            return localHeld_ || TakeLocal(MeterLock::Mode::Exclusive);
+        case HidLockAnswer::Failed:
+            break;
+    }
+    // The connection is gone: nothing reaches the meter until it is opened again, which takes
+    // the lock again.
+    return true;
 }
 
 bool MeterLink::BeginExchange() {
-    if (exclusiveDepth_ > 0) {
+    lockRefused_ = false;
+    lockProblem_.clear();
+    if (exclusiveDepth_ > 0 || sharedDepth_ > 0) {
         ++sharedDepth_;
         return true;
     }
-    MeterLock* lock = Lock();
-    if (sharedDepth_ == 0 && lock != nullptr && !lock->TryLock(MeterLock::Mode::Shared))
-        return false;
+    switch (PrepareLock()) {
+        case LockKind::None:
+            break;
+        case LockKind::Local:
+            if (!TakeLocal(MeterLock::Mode::Shared))
+                return false;
+            break;
+        case LockKind::Peer:
+            // The peer refuses our exchanges itself while another program holds the meter there;
+            // only a peer that does not lock needs the machine-wide lock.
+            if (EnsureOpen() && !PeerLocks() && peerLocking_ == PeerLocking::No &&
+                !TakeLocal(MeterLock::Mode::Shared)) {
+                return false;
+            }
+            if (lockRefused_)
+                return false;
+            break;
+    }
     ++sharedDepth_;
     return true;
 }
@@ -177,27 +265,55 @@ bool MeterLink::BeginExchange() {
 void MeterLink::EndExchange() {
     if (sharedDepth_ == 0)
         return;
-    if (--sharedDepth_ == 0 && exclusiveDepth_ == 0 && lock_)
+    if (--sharedDepth_ == 0 && exclusiveDepth_ == 0 && lock_ && localHeld_) {
         lock_->Unlock();
+        localHeld_ = false;
+    }
 }
 
 bool MeterLink::BeginExclusive() {
-    MeterLock* lock = Lock();
-    if (exclusiveDepth_ == 0 && lock != nullptr && !lock->TryLock(MeterLock::Mode::Exclusive))
-        return false;
+    lockRefused_ = false;
+    lockProblem_.clear();
+    if (exclusiveDepth_ > 0) {
+        ++exclusiveDepth_;
+        return true;
+    }
+    switch (PrepareLock()) {
+        case LockKind::None:
+            break;
+        case LockKind::Local:
+            if (!TakeLocal(MeterLock::Mode::Exclusive))
+                return false;
+            break;
+        case LockKind::Peer:
+            // The peer's lock lives on an open handle. A meter that cannot be opened now is not
+            // reached by anyone through us; opening it later in the scope takes the lock then.
+            if (EnsureOpen() && !TakeAtPeer())
+                return false;
+            if (lockRefused_)
+                return false;
+            break;
+    }
     ++exclusiveDepth_;
     return true;
 }
 
 void MeterLink::EndExclusive() {
-    if (exclusiveDepth_ == 0 || --exclusiveDepth_ > 0 || !lock_)
+    if (exclusiveDepth_ == 0 || --exclusiveDepth_ > 0)
+        return;
+    if (peerHeld_ && DeviceOpen == 1)
+        (void)library_.HidDevice_Lock(DeviceHandle, false);
+    peerHeld_ = false;
+    if (!lock_ || !localHeld_)
         return;
     // Back to what the exchanges under way hold; a shared lock cannot be refused to its holder
     // of the exclusive one, as nobody else can hold the meter meanwhile.
-    if (sharedDepth_ > 0)
-        (void)lock_->TryLock(MeterLock::Mode::Shared);
-    else
+    if (sharedDepth_ > 0) {
+        localHeld_ = lock_->TryLock(MeterLock::Mode::Shared) == MeterLock::Result::Taken;
+    } else {
         lock_->Unlock();
+        localHeld_ = false;
+    }
 }
 
 DeviceChangeAction MeterLink::OnDeviceChange(const DeviceEvent& event) {

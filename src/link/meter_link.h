@@ -66,11 +66,19 @@ public:
     void Disconnect();
     // Taking turns with other programs that talk to the same meter. An exchange holds the
     // meter's lock shared, a download or a write holds it exclusively; each pair nests and
-    // returns false when another program holds the lock against it.
+    // returns false when another program holds the lock against it, or when no lock can be had
+    // safely (LockProblem then says why). A meter served by a peer that locks for its clients
+    // is taken at the peer for a download or a write; the peer then refuses the others'
+    // exchanges. Elsewhere the lock is flock on the meter's device node, or on a machine-wide
+    // lock file keyed on the peer's resolved address and the device path.
     [[nodiscard]] bool BeginExchange();
     void EndExchange();
     [[nodiscard]] bool BeginExclusive();
     void EndExclusive();
+    // Whether the last Begin or EnsureOpen was refused by the lock, and the problem when the
+    // lock could not be taken safely (empty when another program simply holds it).
+    [[nodiscard]] bool LockRefused() const { return lockRefused_; }
+    [[nodiscard]] const std::string& LockProblem() const { return lockProblem_; }
 
     // Matches a device event against DevicePath (case-insensitively) and closes on removal.
     [[nodiscard]] DeviceChangeAction OnDeviceChange(const DeviceEvent& event);
@@ -101,9 +109,19 @@ private:
     // The count of attached devices, cut to kMaxDevices.
     [[nodiscard]] std::uint32_t CountDevices();
 
-    // The lock of the chosen meter, made for its path when first needed; null for meters no
-    // other program can reach.
-    [[nodiscard]] MeterLock* Lock();
+    enum class LockKind { None, Local, Peer };
+    // How the chosen meter is locked; makes the lock file or node lock for its path when first
+    // needed (lock_ is null for LockKind::None).
+    [[nodiscard]] LockKind PrepareLock();
+    // Takes `lock_` in `mode`; false (with the refusal noted) when it is not granted.
+    [[nodiscard]] bool TakeLocal(MeterLock::Mode mode);
+    // Takes the open meter at its peer for a download or a write; false when refused.
+    [[nodiscard]] bool TakeAtPeer();
+    // Whether the peer of the open meter locks for its clients; asked once per open.
+    [[nodiscard]] bool PeerLocks();
+    [[nodiscard]] bool Refuse(std::string problem = {});
+
+    enum class PeerLocking { Unknown, Yes, No };
 
     HidLibrary& library_;
     Clock& clock_;
@@ -112,6 +130,11 @@ private:
     std::string lockName_;
     int sharedDepth_ = 0;
     int exclusiveDepth_ = 0;
+    bool localHeld_ = false;
+    bool peerHeld_ = false;
+    PeerLocking peerLocking_ = PeerLocking::Unknown;
+    bool lockRefused_ = false;
+    std::string lockProblem_;
 };
 
 // Case-insensitive comparison of two device paths (ASCII letters only).

@@ -10,23 +10,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace tessaro {
 
-#if !defined(_WIN32)
-
 namespace {
-
-// A folder that is ours alone: created 0700 when missing, and refused when it is a link,
-// not a folder or someone else's (another user could otherwise plant lock files or links).
-bool PrivateFolder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
 
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -39,77 +28,241 @@ std::uint64_t Fnv1a(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path MeterLock::Folder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        return std::filesystem::path(runtime) / "tessaro";
-    return std::filesystem::path("/tmp") / ("tessaro-" + std::to_string(::geteuid()));
+std::string MeterLock::FileName(std::string_view key) {
+    // Two independent hashes: a name that another key could share by chance would join two
+    // meters' locks, never split one.
+    char name[64];
+    std::snprintf(name, sizeof name, "tessaro-meter-%016llx%08llx.lock",
+                  static_cast<unsigned long long>(Fnv1a(key)),
+                  static_cast<unsigned long long>(Fnv1a(std::string(key) + "#") & 0xFFFFFFFFu));
+    return name;
 }
 
-std::string MeterLock::FileName(std::string_view devicePath) {
-    constexpr std::size_t kLongest = 120;
-    std::string name;
-    for (const char c : devicePath) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.') {
-            name.push_back(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "_%02X", byte);
-            name += escaped;
-        }
-    }
-    if (name.size() > kLongest) {
-        char hash[24];
-        std::snprintf(hash, sizeof hash, "#%016llx",
-                      static_cast<unsigned long long>(Fnv1a(devicePath)));
-        name = name.substr(0, kLongest) + hash;
-    }
-    return "meter-" + name + ".lock";
+MeterLock::MeterLock(Kind kind, std::filesystem::path file) : kind_(kind), file_(std::move(file)) {}
+
+MeterLock MeterLock::OnNode(std::string_view nodePath) {
+    return MeterLock(Kind::Node, std::filesystem::path(nodePath));
 }
 
-MeterLock::MeterLock(std::string_view devicePath) : file_(Folder() / FileName(devicePath)) {}
+MeterLock MeterLock::MachineWide(std::string_view key) {
+    return InFolder(MachineFolder(), key);
+}
+
+MeterLock MeterLock::InFolder(std::filesystem::path folder, std::string_view key) {
+    return MeterLock(Kind::File, std::move(folder) / FileName(key));
+}
 
 MeterLock::~MeterLock() {
-    if (fd_ != -1)
-        ::close(fd_);
+    Close();
 }
 
-bool MeterLock::TryLock(Mode mode) {
-    if (fd_ == -1) {
-        if (!PrivateFolder(file_.parent_path()))
-            return true;
-        fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ == -1)
-            return true;
+MeterLock::MeterLock(MeterLock&& other) noexcept
+    : kind_(other.kind_),
+      file_(std::move(other.file_)),
+      fd_(std::exchange(other.fd_, -1)),
+      held_(std::exchange(other.held_, false)),
+      heldMode_(other.heldMode_),
+      problem_(std::move(other.problem_)) {}
+
+MeterLock& MeterLock::operator=(MeterLock&& other) noexcept {
+    if (this != &other) {
+        Close();
+        kind_ = other.kind_;
+        file_ = std::move(other.file_);
+        fd_ = std::exchange(other.fd_, -1);
+        held_ = std::exchange(other.held_, false);
+        heldMode_ = other.heldMode_;
+        problem_ = std::move(other.problem_);
     }
-    const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    while (::flock(fd_, operation) != 0) {
-        if (errno != EINTR)
-            return errno != EWOULDBLOCK;
+    return *this;
+}
+
+MeterLock::Result MeterLock::Refuse(std::string why) {
+    problem_ = "The meter cannot be locked against other programs (" + file_.string() + ": " +
+               std::move(why) + "), so it is not used.";
+    Close();
+    return Result::Unsafe;
+}
+
+#if !defined(_WIN32)
+
+namespace {
+
+// A folder lock files may live in: a real folder (not a link) of root or of this user that no
+// one else may empty. A folder others may write to must be sticky, so that they cannot remove
+// or replace a lock file they do not own.
+bool SafeFolder(int dirFd, std::string& why) {
+    struct stat info {};
+    if (::fstat(dirFd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        why = "not a folder";
+        return false;
+    }
+    if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+        why = "the folder belongs to another user";
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
+        why = "others may replace files in the folder";
+        return false;
     }
     return true;
 }
 
-void MeterLock::Unlock() {
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+std::filesystem::path MeterLock::MachineFolder() {
+    // The same answer for every user and every environment of one machine: nothing of the
+    // caller's goes into it.
+    struct stat info {};
+    if (::lstat("/run/lock", &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0 &&
+        (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0) {
+        return "/run/lock";
+    }
+    return "/tmp";
+}
+
+void MeterLock::Close() {
     if (fd_ != -1)
-        (void)::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    fd_ = -1;
+    held_ = false;
+}
+
+MeterLock::Result MeterLock::OpenNode() {
+    // The node the meter is opened through; opening it for reading is what flock needs, and
+    // needs no more rights than talking to the meter does.
+    fd_ = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ == -1) {
+        // No node, no meter: nobody can talk to it, and the exchange fails on its own.
+        if (errno == ENOENT || errno == ENODEV || errno == ENXIO)
+            return Result::Taken;
+        return Refuse(std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode))
+        return Refuse("not a device node");
+    return Result::Taken;
+}
+
+MeterLock::Result MeterLock::OpenLockFile() {
+    const std::filesystem::path folder = file_.parent_path();
+    const std::string name = file_.filename().string();
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd == -1)
+        return Refuse(std::strerror(errno));
+    struct Guard {
+        int fd;
+        ~Guard() { ::close(fd); }
+    } guard{dirFd};
+    std::string why;
+    if (!SafeFolder(dirFd, why))
+        return Refuse(why);
+    // Open what is there, or make it; a file another program removed or made between the two
+    // steps is simply tried again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fd_ = ::openat(dirFd, name.c_str(),
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ == -1 && errno == ENOENT) {
+            fd_ = ::openat(dirFd, name.c_str(),
+                           O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            // Every user must be able to open it for reading, whatever the creator's umask.
+            if (fd_ != -1)
+                (void)::fchmod(fd_, 0644);
+            else if (errno == EEXIST)
+                continue;
+        }
+        if (fd_ == -1)
+            return Refuse(errno == ELOOP ? "a link stands in the lock file's place"
+                                         : std::strerror(errno));
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+            return Refuse("not a regular file");
+        return Result::Taken;
+    }
+    return Refuse("the lock file keeps changing");
+}
+
+MeterLock::Result MeterLock::TryLock(Mode mode) {
+    problem_.clear();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (fd_ == -1) {
+            const Result opened = kind_ == Kind::Node ? OpenNode() : OpenLockFile();
+            if (opened != Result::Taken || fd_ == -1)
+                return opened;
+        }
+        const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        int status = 0;
+        while ((status = ::flock(fd_, operation)) != 0 && errno == EINTR) {
+        }
+        if (status != 0) {
+            if (errno == EWOULDBLOCK) {
+                // A refused change of mode gives up the old lock on the way: take it back.
+                if (held_ && mode != heldMode_) {
+                    const int previous = heldMode_ == Mode::Exclusive ? LOCK_EX : LOCK_SH;
+                    held_ = ::flock(fd_, previous | LOCK_NB) == 0;
+                }
+                if (!held_)
+                    Close();
+                return Result::Busy;
+            }
+            return Refuse(std::strerror(errno));
+        }
+        held_ = true;
+        heldMode_ = mode;
+        if (kind_ == Kind::Node)
+            return Result::Taken;
+        // A holder that released the file may have removed it meanwhile: a lock on a removed
+        // file locks nothing, so take the file that is there now.
+        struct stat mine {};
+        struct stat there {};
+        if (::fstat(fd_, &mine) == 0 && ::lstat(file_.c_str(), &there) == 0 &&
+            SameFile(mine, there))
+            return Result::Taken;
+        Close();
+    }
+    return Refuse("the lock file keeps changing");
+}
+
+void MeterLock::Unlock() {
+    if (fd_ == -1)
+        return;
+    if (kind_ == Kind::File && held_) {
+        // Only a holder that nobody shares the file with may remove it, and only while it holds
+        // the file exclusively: anyone who opens it later finds it gone and makes a new one.
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            struct stat mine {};
+            struct stat there {};
+            if (::fstat(fd_, &mine) == 0 && ::lstat(file_.c_str(), &there) == 0 &&
+                SameFile(mine, there)) {
+                (void)::unlink(file_.c_str());  // another user's file in a sticky folder stays
+            }
+        }
+    }
+    (void)::flock(fd_, LOCK_UN);
+    Close();
 }
 
 #else
 
-// Elsewhere the lock is not taken yet; meters there are opened exclusively by the system.
-std::filesystem::path MeterLock::Folder() {
-    return std::filesystem::temp_directory_path() / "tessaro";
+// Elsewhere meters are opened exclusively by the system; no lock is needed on top.
+std::filesystem::path MeterLock::MachineFolder() {
+    return std::filesystem::temp_directory_path();
 }
-std::string MeterLock::FileName(std::string_view) {
-    return {};
+void MeterLock::Close() {
+    held_ = false;
 }
-MeterLock::MeterLock(std::string_view) {}
-MeterLock::~MeterLock() = default;
-bool MeterLock::TryLock(Mode) {
-    return true;
+MeterLock::Result MeterLock::OpenNode() {
+    return Result::Taken;
+}
+MeterLock::Result MeterLock::OpenLockFile() {
+    return Result::Taken;
+}
+MeterLock::Result MeterLock::TryLock(Mode) {
+    return Result::Taken;
 }
 void MeterLock::Unlock() {}
 

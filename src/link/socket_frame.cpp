@@ -121,6 +121,10 @@ std::vector<std::uint8_t> EncodeRequest(const Request& request) {
         case Op::Close:
             w.U32(request.handle);
             break;
+        case Op::Lock:
+            w.U32(request.handle);
+            w.U8(request.mode);
+            break;
     }
     return std::move(w.bytes);
 }
@@ -151,6 +155,9 @@ std::optional<Request> ParseRequest(std::span<const std::uint8_t> payload) {
         }
         case Op::Close:
             ok = r.U32(request.handle);
+            break;
+        case Op::Lock:
+            ok = r.U32(request.handle) && r.U8(request.mode) && request.mode <= 1;
             break;
         default:
             return std::nullopt;
@@ -183,6 +190,7 @@ std::vector<std::uint8_t> EncodeReply(Op op, const Reply& reply) {
             break;
         case Op::SetOutput:
         case Op::Close:
+        case Op::Lock:
             break;
     }
     return std::move(w.bytes);
@@ -212,6 +220,7 @@ std::optional<Reply> ParseReply(Op op, std::span<const std::uint8_t> payload,
             break;
         case Op::SetOutput:
         case Op::Close:
+        case Op::Lock:
             ok = true;
             break;
         default:

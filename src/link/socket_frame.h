@@ -23,16 +23,22 @@ enum class Op : std::uint8_t {
     GetInput = 4,
     SetOutput = 5,
     Close = 6,
+    Lock = 7,
 };
+
+// Reply status of a peer that keeps the meter for another connection (Lock, GetInput,
+// SetOutput).
+inline constexpr std::uint8_t kStatusBusy = 2;
 
 struct Request {
     Op op = Op::Count;
     std::uint16_t vendorId = 0;      // Count, Device, Open
     std::uint16_t productId = 0;     // Count, Device, Open
     std::uint32_t index = 0;         // Device, Open
-    std::uint32_t handle = 0;        // GetInput, SetOutput, Close
+    std::uint32_t handle = 0;        // GetInput, SetOutput, Close, Lock
     std::uint16_t length = 0;        // GetInput
     std::uint8_t reportId = 0;       // GetInput
+    std::uint8_t mode = 0;           // Lock: 1 take, 0 give back
     std::vector<std::uint8_t> data;  // SetOutput: the report, id first
     friend bool operator==(const Request&, const Request&) = default;
 };

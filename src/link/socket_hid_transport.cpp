@@ -1,6 +1,9 @@
 #include "link/socket_hid_transport.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 namespace tessaro {
 
@@ -33,6 +36,17 @@ bool Succeeded(const std::optional<Reply>& reply) {
 }
 
 }  // namespace
+
+std::optional<std::string> SocketHidTransport::SharedScope() const {
+    // Every spelling of the socket (a relative path, "//", "/./", a link to it) names one peer.
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(socketPath_.c_str(), nullptr),
+                                                         &std::free);
+    if (resolved)
+        return "unix:" + std::string(resolved.get());
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(socketPath_, error);
+    return "unix:" + (error ? socketPath_ : absolute.lexically_normal().string());
+}
 
 SocketHidTransport::SocketHidTransport(std::string socketPath, int replyTimeoutMs)
     : socketPath_(std::move(socketPath)), replyTimeoutMs_(replyTimeoutMs) {}
@@ -128,6 +142,8 @@ public:
         request.length = static_cast<std::uint16_t>(report.size());
         request.reportId = report[0];
         const auto reply = transport_.Call(request, request.length, getTimeoutMs_);
+        if (reply && reply->status == hidsocket::kStatusBusy)
+            return HidTransfer::Busy;
         if (!Succeeded(reply))
             return HidTransfer::Failed;
         if (reply->report[0] != request.reportId) {
@@ -145,8 +161,37 @@ public:
             return HidTransfer::BadArgument;
         Request request = HandleRequest(Op::SetOutput, remoteHandle_);
         request.data.assign(report.begin(), report.end());
-        return Succeeded(transport_.Call(request, 0, setTimeoutMs_)) ? HidTransfer::Done
-                                                                     : HidTransfer::Failed;
+        const auto reply = transport_.Call(request, 0, setTimeoutMs_);
+        if (reply && reply->status == hidsocket::kStatusBusy)
+            return HidTransfer::Busy;
+        return Succeeded(reply) ? HidTransfer::Done : HidTransfer::Failed;
+    }
+
+    HidLockAnswer Lock(bool take) override {
+        if (!Live())
+            return HidLockAnswer::Failed;
+        Request request = HandleRequest(Op::Lock, remoteHandle_);
+        request.mode = take ? 1 : 0;
+        const auto reply = transport_.Call(request);
+        if (!reply)
+            return HidLockAnswer::Failed;
+        if (reply->status == 0)
+            return HidLockAnswer::Done;
+        // Any other refusal is a peer that does not know the operation.
+        return reply->status == hidsocket::kStatusBusy ? HidLockAnswer::Busy
+                                                       : HidLockAnswer::Unsupported;
+    }
+
+    bool StillOpen() override {
+        if (!Live())
+            return false;
+        // Between exchanges nothing may arrive: a readable socket is a peer that hung up (one
+        // that closes silent clients does), or one that broke the protocol.
+        if (Readable(transport_.socket_.Get())) {
+            transport_.Drop("connection closed by the peer");
+            return false;
+        }
+        return true;
     }
 
     void SetTimeouts(std::uint32_t getReportMs, std::uint32_t setReportMs) override {

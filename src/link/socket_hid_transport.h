@@ -28,8 +28,8 @@ public:
     [[nodiscard]] std::unique_ptr<HidDevice> Open(std::uint32_t index, HidIds ids) override;
     // The socket that cannot be reached, with the reason.
     [[nodiscard]] std::string WhyNoMeters(HidIds ids) override;
-    // The simulator or script behind the socket: its devices are known by its address.
-    [[nodiscard]] std::optional<std::string> SharedScope() const override { return Address(); }
+    // The simulator or script behind the socket: its devices are known by its resolved path.
+    [[nodiscard]] std::optional<std::string> SharedScope() const override;
 
     // The socket as a --hid value names it: "unix:PATH".
     [[nodiscard]] std::string Address() const { return "unix:" + socketPath_; }

@@ -128,8 +128,17 @@ UniqueFd ListenUnixSocket(const std::string& path, std::string* error) {
     if (!FillAddress(path, address, error))
         return {};
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+    if (::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        // A socket that still answers belongs to a server that runs: never take it over. One
+        // that refuses is left over from a server that ended, and is replaced.
+        std::string ignored;
+        if (ConnectUnixSocket(path, &ignored, 1000).Valid() || errno == ETIMEDOUT) {
+            if (error != nullptr)
+                *error = "another server is already listening on " + path;
+            return {};
+        }
         ::unlink(path.c_str());
+    }
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.Valid()) {
         SetError(error, "socket");
@@ -139,7 +148,7 @@ UniqueFd ListenUnixSocket(const std::string& path, std::string* error) {
         SetError(error, "bind " + path);
         return {};
     }
-    if (::listen(fd.Get(), 8) != 0) {
+    if (::listen(fd.Get(), SOMAXCONN) != 0) {
         SetError(error, "listen " + path);
         return {};
     }

@@ -51,7 +51,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 // someone else); a negative value waits as long as it takes.
 [[nodiscard]] UniqueFd ConnectUnixSocket(const std::string& path, std::string* error = nullptr,
                                          int timeoutMs = -1);
-// A listening Unix stream socket at `path`; a stale socket file left there is replaced.
+// A listening Unix stream socket at `path`; a stale socket file left there is replaced, one
+// that a running server still answers on is refused.
 [[nodiscard]] UniqueFd ListenUnixSocket(const std::string& path, std::string* error = nullptr);
 
 // Writes all of `bytes`; false when the peer has not taken them by `deadline`.

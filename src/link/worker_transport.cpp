@@ -32,6 +32,12 @@ public:
     void SetTimeouts(std::uint32_t getReportMs, std::uint32_t setReportMs) override {
         transport_.Run([&] { inner_->SetTimeouts(getReportMs, setReportMs); });
     }
+    HidLockAnswer Lock(bool take) override {
+        return transport_.Run([&] { return inner_->Lock(take); });
+    }
+    bool StillOpen() override {
+        return transport_.Run([&] { return inner_->StillOpen(); });
+    }
 
 private:
     WorkerTransport& transport_;

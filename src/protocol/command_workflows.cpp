@@ -68,9 +68,10 @@ bool CommandWorkflows::CanRun(InstrumentCommand command) const {
 
 CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view message) {
     // An exchange another program kept us from is not a communication failure: say so.
-    if (protocol_.RefusedBusy()) {
+    if (protocol_.RefusedBusy() || outcome == CommandOutcome::MeterBusy) {
         outcome = CommandOutcome::MeterBusy;
-        message = kMeterBusy;
+        message = link_.LockProblem().empty() ? std::string_view(kMeterBusy)
+                                              : std::string_view(link_.LockProblem());
     }
     ui_.Warning(message);
     return Ended(outcome, message);
@@ -79,8 +80,11 @@ CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view me
 CommandResult CommandWorkflows::QueryStatusForCommand() {
     if (link_.Connected == 0)
         return Ended(CommandOutcome::NotConnected);
-    statusOk_ = protocol_.QueryStatus();
-    return statusOk_ ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
+    const bool ok = protocol_.QueryStatus();
+    // Another program holding the meter tells nothing of our link to it: the link state stands.
+    if (ok || !protocol_.RefusedBusy())
+        statusOk_ = ok;
+    return ok ? kDone : Warn(CommandOutcome::StatusFailed, kStatusFailed);
 }
 
 CommandResult CommandWorkflows::OnRefreshQuery() {
@@ -325,9 +329,14 @@ CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSecond
             return Ended(CommandOutcome::NotDue);
     }
     lastPollTick_ = now;
-    statusOk_ = protocol_.QueryStatus();
+    const bool ok = protocol_.QueryStatus();
+    if (ok || !protocol_.RefusedBusy())
+        statusOk_ = ok;
     ui_.UpdateControls();
-    return statusOk_ ? kDone : Ended(CommandOutcome::StatusFailed);
+    if (ok)
+        return kDone;
+    return Ended(protocol_.RefusedBusy() ? CommandOutcome::MeterBusy
+                                         : CommandOutcome::StatusFailed);
 }
 
 }  // namespace tessaro

@@ -49,15 +49,29 @@ void MeterProtocol::StartReport(std::uint8_t id) {
     buffer_[report::kReportIdOffset] = id;
 }
 
+bool MeterProtocol::Open() {
+    if (link_.EnsureOpen())
+        return true;
+    refusedBusy_ = link_.LockRefused();
+    return false;
+}
+
+bool MeterProtocol::Transferred(HidStatus status) {
+    // The peer that serves the meter kept it for another program: nothing reached the meter.
+    if (status == kHidMeterBusy)
+        refusedBusy_ = true;
+    return status == kHidSuccess;
+}
+
 bool MeterProtocol::GetReport(std::uint8_t id, std::size_t length) {
     StartReport(id);
-    return link_.Library().HidDevice_GetInputReport_Control(
-               link_.DeviceHandle, std::span(buffer_).first(length)) == kHidSuccess;
+    return Transferred(link_.Library().HidDevice_GetInputReport_Control(
+        link_.DeviceHandle, std::span(buffer_).first(length)));
 }
 
 bool MeterProtocol::SendReport(std::size_t length) {
-    return link_.Library().HidDevice_SetOutputReport_Interrupt(
-               link_.DeviceHandle, std::span(buffer_).first(length)) == kHidSuccess;
+    return Transferred(link_.Library().HidDevice_SetOutputReport_Interrupt(
+        link_.DeviceHandle, std::span(buffer_).first(length)));
 }
 
 bool MeterProtocol::Fail() {
@@ -69,7 +83,7 @@ bool MeterProtocol::QueryStatus() {
     const Turn turn(*this);
     if (!turn)
         return false;
-    if (!link_.EnsureOpen())
+    if (!Open())
         return Fail();
     const std::size_t length = InputLength();
     // A device whose reports cannot hold the status fails here instead of being read past.
@@ -89,7 +103,7 @@ bool MeterProtocol::ReadParams(int mode, MeterParam& block) {
     const Turn turn(*this);
     if (!turn)
         return false;
-    if (!link_.EnsureOpen())
+    if (!Open())
         return Fail();
     const std::size_t length = InputLength();
     if (length < report::kPacketReplyBytes)
@@ -139,7 +153,7 @@ bool MeterProtocol::WriteParams(MeterParam& block) {
     const Turn turn(*this);
     if (!turn)
         return false;
-    if (!link_.EnsureOpen())
+    if (!Open())
         return Fail();
     const std::size_t length = InputLength();
     // A report too short for a whole packet would send the block cut off and report success.
@@ -162,7 +176,7 @@ bool MeterProtocol::SetClock(std::uint16_t clockAux) {
     const Turn turn(*this);
     if (!turn)
         return false;
-    if (!link_.EnsureOpen())
+    if (!Open())
         return Fail();
     if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle))
         return false;
@@ -181,7 +195,7 @@ bool MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::ui
     const Turn turn(*this);
     if (!turn)
         return false;
-    if (!link_.EnsureOpen())
+    if (!Open())
         return Fail();
     const std::size_t bytes =
         report::SamplesPerPacket(link_.DeviceType()) * report::BytesPerSample(link_.DeviceType());

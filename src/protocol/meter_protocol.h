@@ -47,7 +47,7 @@ public:
     [[nodiscard]] bool ConfirmReturnAt(const std::string& path);
 
     // The last exchange was refused without reaching the meter: another program holds it for a
-    // download or a write.
+    // download or a write, or its lock could not be taken safely (MeterLink::LockProblem).
     [[nodiscard]] bool RefusedBusy() const { return refusedBusy_; }
 
     // Called after each status report taken in: the Meter view redraws its panel from Status.
@@ -68,6 +68,10 @@ private:
     }
     // Closes the device after a failed exchange; false, for the exchange to return.
     bool Fail();
+    // Opens the chosen meter unless it is open; notes a refusal by the meter's lock.
+    [[nodiscard]] bool Open();
+    // Whether a transfer went through; notes a meter kept by another program.
+    [[nodiscard]] bool Transferred(HidStatus status);
 
     // One exchange's turn at the meter (its lock held shared); false when refused.
     class Turn;

@@ -18,8 +18,12 @@ namespace tessaro::sim {
 using hidsocket::Op;
 using hidsocket::Reply;
 
-HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath, int frameTimeoutMs)
-    : library_(library), socketPath_(std::move(socketPath)), frameTimeoutMs_(frameTimeoutMs) {}
+HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath, int frameTimeoutMs,
+                                 Now now)
+    : library_(library),
+      socketPath_(std::move(socketPath)),
+      frameTimeoutMs_(frameTimeoutMs),
+      now_(now ? std::move(now) : Now([] { return std::chrono::steady_clock::now(); })) {}
 
 HidSocketServer::~HidSocketServer() {
     CloseAll();
@@ -44,14 +48,22 @@ bool HidSocketServer::Listen(std::string* error) {
     return listener_.Valid();
 }
 
+void HidSocketServer::CloseHandle(std::map<std::uint32_t, OpenHandle>::iterator it) {
+    const auto held = holders_.find(it->second.meter);
+    if (held != holders_.end() && held->second.connection == it->second.connection &&
+        held->second.handle == it->first) {
+        holders_.erase(held);
+    }
+    library_.HidDevice_Close(it->second.handle);
+    handles_.erase(it);
+}
+
 void HidSocketServer::CloseHandlesOf(std::uint64_t connection) {
     for (auto it = handles_.begin(); it != handles_.end();) {
-        if (it->second.connection == connection) {
-            library_.HidDevice_Close(it->second.handle);
-            it = handles_.erase(it);
-        } else {
-            ++it;
-        }
+        auto next = std::next(it);
+        if (it->second.connection == connection)
+            CloseHandle(it);
+        it = next;
     }
 }
 
@@ -59,6 +71,27 @@ void HidSocketServer::CloseAll() {
     for (const auto& [remote, open] : handles_)
         library_.HidDevice_Close(open.handle);
     handles_.clear();
+    holders_.clear();
+}
+
+bool HidSocketServer::HeldByOther(const std::string& meter, std::uint64_t connection) const {
+    const auto held = holders_.find(meter);
+    return held != holders_.end() && held->second.connection != connection;
+}
+
+std::uint8_t HidSocketServer::LockMeter(std::uint32_t remote, std::uint8_t mode,
+                                        std::uint64_t connection) {
+    const auto it = handles_.find(remote);
+    if (it == handles_.end() || it->second.connection != connection)
+        return kHidFailure;
+    const std::string& meter = it->second.meter;
+    if (HeldByOther(meter, connection))
+        return hidsocket::kStatusBusy;
+    if (mode == 1)
+        holders_[meter] = {connection, remote};
+    else
+        holders_.erase(meter);  // ours, or nobody's
+    return kHidSuccess;
 }
 
 void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
@@ -112,6 +145,7 @@ void HidSocketServer::Accept() {
         Connection connection;
         connection.fd = std::move(client);
         connection.id = nextConnection_++;
+        connection.lastHeard = now_();
         connections_.push_back(std::move(connection));
     }
 }
@@ -123,6 +157,7 @@ bool HidSocketServer::Receive(Connection& connection) {
         return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
     if (n == 0)
         return false;  // the client hung up
+    connection.lastHeard = now_();
     connection.assembler.Feed(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
     return !connection.assembler.Broken();
 }
@@ -173,7 +208,8 @@ bool HidSocketServer::Overdue(Connection& connection) {
     const auto passed = [](const std::optional<Deadline>& deadline) {
         return deadline && MsUntil(*deadline) == 0;
     };
-    return passed(connection.frameDeadline) || passed(connection.replyDeadline);
+    return passed(connection.frameDeadline) || passed(connection.replyDeadline) ||
+           now_() - connection.lastHeard >= kIdleTimeout;
 }
 
 std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> payload,
@@ -187,6 +223,12 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
         auto it = handles_.find(remote);
         return it == handles_.end() || it->second.connection != connection ? kNoHidHandle
                                                                            : it->second.handle;
+    };
+    // Reports of a meter another connection took alone are refused without reaching it.
+    auto keptFromUs = [&](std::uint32_t remote) {
+        auto it = handles_.find(remote);
+        return it != handles_.end() && it->second.connection == connection &&
+               HeldByOther(it->second.meter, connection);
     };
     switch (request->op) {
         case Op::Count:
@@ -210,11 +252,21 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
             break;
         }
         case Op::Open: {
+            const auto held = std::count_if(handles_.begin(), handles_.end(), [&](const auto& h) {
+                return h.second.connection == connection;
+            });
             HidHandle handle = kNoHidHandle;
-            if (library_.HidDevice_Open(&handle, request->index, request->vendorId,
+            if (static_cast<std::size_t>(held) < kMostHandles &&
+                library_.HidDevice_Open(&handle, request->index, request->vendorId,
                                         request->productId) == kHidSuccess) {
+                std::array<char, kHidStringChars> path{};
+                if (library_.HidDevice_GetString(handle, kHidStringPath, path) != kHidSuccess)
+                    path[0] = '\0';
+                // Numbers wrap after long enough; one still in use is never handed out twice.
+                while (nextHandle_ == 0 || handles_.contains(nextHandle_))
+                    ++nextHandle_;
                 const std::uint32_t remote = nextHandle_++;
-                handles_[remote] = {handle, connection};
+                handles_[remote] = {handle, connection, path.data()};
                 reply.handle = remote;
                 reply.inputLength = library_.HidDevice_GetInputReportBufferLength(handle);
                 reply.outputLength = library_.HidDevice_GetOutputReportBufferLength(handle);
@@ -228,6 +280,10 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
             if (handle == kNoHidHandle || request->length == 0 ||
                 request->length + 1u > hidsocket::kMaxFrameBytes)
                 break;
+            if (keptFromUs(request->handle)) {
+                reply.status = hidsocket::kStatusBusy;
+                break;
+            }
             std::vector<std::uint8_t> report(request->length, 0);
             report[0] = request->reportId;
             if (library_.HidDevice_GetInputReport_Control(handle, report) == kHidSuccess) {
@@ -238,18 +294,28 @@ std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> 
         }
         case Op::SetOutput: {
             const HidHandle handle = handleOf(request->handle);
-            if (handle != kNoHidHandle && !request->data.empty())
-                reply.status = library_.HidDevice_SetOutputReport_Interrupt(handle, request->data);
+            if (handle != kNoHidHandle && keptFromUs(request->handle))
+                reply.status = hidsocket::kStatusBusy;
+            else if (handle != kNoHidHandle && !request->data.empty())
+                // Busy is the lock's answer alone; a meter gone is a plain failure.
+                reply.status = library_.HidDevice_SetOutputReport_Interrupt(
+                                   handle, request->data) == kHidSuccess
+                                   ? kHidSuccess
+                                   : kHidFailure;
             break;
         }
         case Op::Close: {
             auto it = handles_.find(request->handle);
             if (it != handles_.end() && it->second.connection == connection) {
-                reply.status = library_.HidDevice_Close(it->second.handle);
-                handles_.erase(it);
+                CloseHandle(it);
+                reply.status = kHidSuccess;
             }
             break;
         }
+        case Op::Lock:
+            reply.status =
+                locking_ ? LockMeter(request->handle, request->mode, connection) : kHidFailure;
+            break;
     }
     return hidsocket::EncodeReply(request->op, reply);
 }

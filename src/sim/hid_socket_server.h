@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -19,17 +21,30 @@ namespace tessaro::sim {
 // connections, each request handled whole against the shared library before the next. A client
 // only loses its own connection: when a request does not parse, when a request has not arrived
 // whole `frameTimeoutMs` after its first bytes, or when it leaves a reply untaken for as long.
-// The handles a connection opened are its own, and are closed when it ends.
+// The handles a connection opened are its own, and are closed when it ends. A connection that
+// sends nothing for kIdleTimeout is closed, so idle clients cannot crowd out the others, and
+// each may hold at most kMostHandles handles, so no client can make the server grow.
+//
+// A connection may take a meter for itself alone (the LOCK operation): until it gives it back,
+// closes the handle or goes away, the reports other connections ask of that meter are refused
+// with a busy status, and so are their requests to take it.
 class HidSocketServer {
 public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Now = std::function<TimePoint()>;
+
     static constexpr int kDefaultFrameTimeoutMs = 5000;
     // Clients served at once; more wait in the listener's backlog.
-    static constexpr std::size_t kMostConnections = 64;
+    static constexpr std::size_t kMostConnections = 512;
+    // Handles one connection may hold open at once.
+    static constexpr std::size_t kMostHandles = 64;
+    static constexpr std::chrono::seconds kIdleTimeout{60};
     // The connection Handle(request) answers for when called directly.
     static constexpr std::uint64_t kDirectConnection = 0;
 
+    // `now` measures how long connections have been silent (the steady clock unless given).
     HidSocketServer(HidLibrary& library, std::string socketPath,
-                    int frameTimeoutMs = kDefaultFrameTimeoutMs);
+                    int frameTimeoutMs = kDefaultFrameTimeoutMs, Now now = {});
     ~HidSocketServer();
     HidSocketServer(const HidSocketServer&) = delete;
     HidSocketServer& operator=(const HidSocketServer&) = delete;
@@ -49,6 +64,10 @@ public:
     // Closes every handle opened through Handle.
     void CloseAll();
 
+    // Answers LOCK as a peer that does not know it does (a plain failure), so that clients can
+    // be tried against such a peer.
+    void ServeWithoutLocking() { locking_ = false; }
+
     [[nodiscard]] const std::string& SocketPath() const { return socketPath_; }
     // Connections being served now.
     [[nodiscard]] std::size_t ConnectionCount() const { return connections_.size(); }
@@ -61,10 +80,16 @@ private:
         std::optional<Deadline> frameDeadline;  // while part of a request is buffered
         std::vector<std::uint8_t> reply;        // the part of the last reply not yet sent
         std::optional<Deadline> replyDeadline;  // while a reply waits
+        TimePoint lastHeard{};                  // when the client last sent anything
     };
     struct OpenHandle {
         HidHandle handle = kNoHidHandle;
         std::uint64_t connection = kDirectConnection;
+        std::string meter;  // the device path: what a lock is taken on
+    };
+    struct Holder {
+        std::uint64_t connection = kDirectConnection;
+        std::uint32_t handle = 0;
     };
 
     void Accept();
@@ -74,17 +99,26 @@ private:
     [[nodiscard]] bool Answer(Connection& connection);
     // Sends what the client can take now of the waiting reply; false when it must end.
     [[nodiscard]] bool Flush(Connection& connection);
-    // Whether a deadline of the connection has passed.
+    // Whether a deadline of the connection has passed, or it has been silent too long.
     [[nodiscard]] bool Overdue(Connection& connection);
+    // Whether another connection than `connection` holds `meter`.
+    [[nodiscard]] bool HeldByOther(const std::string& meter, std::uint64_t connection) const;
+    [[nodiscard]] std::uint8_t LockMeter(std::uint32_t remote, std::uint8_t mode,
+                                         std::uint64_t connection);
+    // Closes one handle of the server's, giving back the meter it held.
+    void CloseHandle(std::map<std::uint32_t, OpenHandle>::iterator it);
 
     HidLibrary& library_;
     std::string socketPath_;
     int frameTimeoutMs_;
+    Now now_;
     UniqueFd listener_;
     std::vector<Connection> connections_;
     std::uint64_t nextConnection_ = kDirectConnection + 1;
     std::map<std::uint32_t, OpenHandle> handles_;  // by the handle number the peer knows
     std::uint32_t nextHandle_ = 1;
+    std::map<std::string, Holder> holders_;  // by meter: who took it alone
+    bool locking_ = true;
 };
 
 }  // namespace tessaro::sim

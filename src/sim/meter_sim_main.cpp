@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --socket PATH               the socket to serve on (required)\n"
-    "  --meter sound|light         add a meter (repeatable; default: one sound level meter)\n"
+    "  --meter sound|light|both    add a meter, or both (repeatable; default: one sound\n"
+    "                              level meter)\n"
     "  --product TEXT              product string of the last --meter (of every meter when\n"
     "                              given first)\n"
     "  --samples N                 samples each meter holds in its stored recording\n"
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
     "  --latency-ms N              time each HID call takes\n"
     "  --not-ready N               'not ready' replies before each data packet\n"
     "  --seed N                    seed of the simulated readings\n"
+    "  --without-lock              refuse the LOCK operation, as a peer that does not know it\n"
+    "                              (clients then fall back to their machine-wide lock)\n"
     "  --help                      show this text\n"
     "  --version                   show the version\n";
 
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     sim::SimulatedMetersOptions options;
     std::uint32_t latencyMs = 0;
     std::uint32_t notReady = 0;
+    bool locking = true;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -91,7 +95,14 @@ int main(int argc, char** argv) {
             } else if (arg == "--socket") {
                 socketPath = value();
             } else if (arg == "--meter") {
-                meters.push_back({sim::ParseMeterKind(value()), std::nullopt});
+                const std::string kind = value();
+                // "both", as --simulate=both names them: a sound and a light meter.
+                if (kind == "both") {
+                    meters.push_back({kDeviceTypeSound, std::nullopt});
+                    meters.push_back({kDeviceTypeLight, std::nullopt});
+                } else {
+                    meters.push_back({sim::ParseMeterKind(kind), std::nullopt});
+                }
             } else if (arg == "--product") {
                 (meters.empty() ? defaultProduct : meters.back().product) = value();
             } else if (arg == "--samples") {
@@ -103,6 +114,8 @@ int main(int argc, char** argv) {
                 latencyMs = sim::ParseOptionNumber(value(), "latency", 60000);
             } else if (arg == "--not-ready") {
                 notReady = sim::ParseOptionNumber(value(), "not-ready count", 1000);
+            } else if (arg == "--without-lock") {
+                locking = false;
             } else if (arg == "--seed") {
                 options.seed = sim::ParseOptionNumber(value(), "seed");
             } else {
@@ -128,6 +141,8 @@ int main(int argc, char** argv) {
     }
 
     sim::HidSocketServer server(library, socketPath);
+    if (!locking)
+        server.ServeWithoutLocking();
     std::string error;
     if (!server.Listen(&error)) {
         std::cerr << "tessaro-meter-sim: " << error << "\n";

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Slurp;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using Child = test::ChildProcess;
 
@@ -182,7 +186,8 @@ TEST_F(CliProcessTest, SimulatorGoneMidDownloadLeavesNoFile) {
 TEST_F(CliProcessTest, NoSimulatorListening) {
     auto r = Cli({"--hid", Hid(), "status"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_THAT(r.err, HasSubstr("Not found a valid device!"));
+    EXPECT_THAT(r.err, HasSubstr("Cannot reach the meters at " + Hid()));
+    EXPECT_THAT(r.err, Not(HasSubstr("Not found a valid device!")));
     r = Cli({"--hid", "bogus", "status"});
     EXPECT_EQ(r.code, 2);
 }
@@ -203,11 +208,22 @@ TEST_F(CliProcessTest, ListFailsWhenTheTransportCannotBeReached) {
     UniqueFd listener = ListenUnixSocket(silent.string());
     ASSERT_TRUE(listener.Valid());
 
-    for (const fs::path& path : {folder_ / "nonexistent", stale, plain, silent}) {
-        const auto r = Cli({"--hid", "unix:" + path.string(), "list"});
-        EXPECT_EQ(r.code, 1) << path;
-        EXPECT_THAT(r.err, HasSubstr("Cannot reach the meters at unix:" + path.string()));
-        EXPECT_EQ(r.out, "") << path;
+    // A socket this user may not open (as root every socket opens).
+    const fs::path closed = folder_ / "closed.sock";
+    UniqueFd closedListener = ListenUnixSocket(closed.string());
+    ASSERT_TRUE(closedListener.Valid());
+    ::chmod(closed.c_str(), 0);
+    std::vector<fs::path> paths{folder_ / "nonexistent", stale, plain, silent};
+    if (::geteuid() != 0)
+        paths.push_back(closed);
+    for (const char* command : {"list", "status"}) {
+        for (const fs::path& path : paths) {
+            const auto r = Cli({"--hid", "unix:" + path.string(), command});
+            EXPECT_EQ(r.code, 1) << command << " " << path;
+            EXPECT_THAT(r.err, HasSubstr("Cannot reach the meters at unix:" + path.string()))
+                << command;
+            EXPECT_EQ(r.out, "") << path;
+        }
     }
 }
 
@@ -288,6 +304,140 @@ TEST_F(CliProcessTest, WatchEndsOnInterrupt) {
     const std::string out = watch.Out();
     EXPECT_THAT(out, StartsWith("DeviceTime,"));
     EXPECT_GE(std::count(out.begin(), out.end(), '\n'), 3);
+}
+
+// While one program downloads, others are told the meter is busy, however they name its socket,
+// whoever runs them and whether or not the simulator locks for its clients; killed, it gives the
+// meter back.
+TEST_F(CliProcessTest, ADownloadKeepsEveryOtherProgramOff) {
+    const bool root = ::geteuid() == 0;
+    if (!root)
+        std::cout << "[ SKIPPED  ] the other user's rows: they need root\n";
+    // A folder every user can reach, for the other user's rows.
+    std::string pattern = (fs::temp_directory_path() / "shared-meter-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path shared = pattern;
+    // Sticky and open to all, as /tmp is: the other user writes its download here.
+    ::chmod(shared.c_str(), 01777);
+    struct Row {
+        const char* name;
+        std::string address;
+        bool otherUser = false;
+    };
+    for (const bool locking : {true, false}) {
+        SCOPED_TRACE(locking ? "simulator locks" : "simulator without lock");
+        const fs::path sock = shared / "m.sock";
+        std::vector<std::string> args{TESSARO_METER_SIM, "--socket",     sock.string(),
+                                      "--meter",         "sound",        "--samples",
+                                      "30000",           "--latency-ms", "10"};
+        if (!locking)
+            args.push_back("--without-lock");
+        Child simulator(folder_, args);
+        for (int i = 0; i < 500 && !fs::exists(sock); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(fs::exists(sock));
+        ::chmod(sock.c_str(), 0777);
+        std::error_code ignored;
+        fs::create_symlink(sock, shared / "link.sock", ignored);
+        const std::vector<Row> rows{
+            {"double slash", "unix:" + shared.string() + "//m.sock"},
+            {"dot", "unix:" + shared.string() + "/./m.sock"},
+            {"symlink", "unix:" + (shared / "link.sock").string()},
+            {"relative", "unix:" + fs::relative(sock, folder_).string()},
+            {"another user", "unix:" + sock.string(), true},
+        };
+        const fs::path first = folder_ / "first.TRec";
+        Child download(
+            folder_,
+            {TESSARO_CLI, "--hid", "unix:" + sock.string(), "download", "-o", first.string()}, [] {
+                test::ChildSetup setup;
+                setup.inFolder = true;
+                return setup;
+            }());
+        // Under way once a plain status query is refused.
+        bool underWay = false;
+        for (int i = 0; i < 200 && !underWay; ++i) {
+            underWay = Cli({"--hid", "unix:" + sock.string(), "status"}).code != 0;
+            if (!underWay)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(underWay);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            if (row.otherUser && !root)
+                continue;
+            for (const std::vector<std::string>& command :
+                 {std::vector<std::string>{"status"},
+                  std::vector<std::string>{"watch", "--count", "1"},
+                  std::vector<std::string>{"download", "-o", (shared / "second.TRec").string()}}) {
+                std::vector<std::string> line;
+                if (row.otherUser)
+                    line = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                            "--clear-groups"};
+                line.push_back(TESSARO_CLI);
+                line.push_back("--hid");
+                line.push_back(row.address);
+                line.insert(line.end(), command.begin(), command.end());
+                test::ChildSetup setup;
+                setup.inFolder = true;
+                setup.dropEnv = {"TESSARO_HID=", "XDG_RUNTIME_DIR="};
+                // Another session's runtime folder: no part of the lock.
+                setup.extraEnv = {"XDG_RUNTIME_DIR=" + shared.string()};
+                const auto r = test::RunChild(folder_, line, setup);
+                EXPECT_NE(r.code, 0) << command[0] << ": " << r.out;
+                EXPECT_THAT(r.err, HasSubstr("busy with another program")) << command[0];
+                EXPECT_FALSE(fs::exists(shared / "second.TRec"));
+            }
+        }
+        // A program killed in the middle gives the meter back: the next one gets it.
+        download.Signal(SIGKILL);
+        (void)download.Wait();
+        EXPECT_FALSE(fs::exists(first));
+        bool free = false;
+        for (int i = 0; i < 100 && !free; ++i) {
+            free = Cli({"--hid", "unix:" + sock.string(), "status"}).code == 0;
+            if (!free)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(free);
+        simulator.Signal(SIGTERM);
+        (void)simulator.Wait();
+        fs::remove(shared / "link.sock", ignored);
+    }
+    fs::remove_all(shared);
+}
+
+// Two downloads started together: one gets the meter, the other is refused; the file written
+// holds the recording whole.
+TEST_F(CliProcessTest, TwoDownloadsAtOnceNeverBothSucceed) {
+    StartSimulator({"--meter", "sound", "--samples", "3000", "--latency-ms", "1"});
+    const fs::path a = folder_ / "a.TRec";
+    const fs::path b = folder_ / "b.TRec";
+    Child one(folder_, {TESSARO_CLI, "--hid", Hid(), "download", "-o", a.string()});
+    Child two(folder_, {TESSARO_CLI, "--hid", "unix:" + folder_.string() + "//meters.sock",
+                        "download", "-o", b.string()});
+    const int first = one.Wait();
+    const int second = two.Wait();
+    EXPECT_FALSE(first == 0 && second == 0);
+    EXPECT_TRUE(first == 0 || second == 0) << one.Err() << two.Err();
+    const fs::path& written = first == 0 ? a : b;
+    ASSERT_TRUE(fs::exists(written));
+    const auto r = Cli({"info", written.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(first == 0 ? b : a));
+}
+
+// A second simulator on the socket a running one serves refuses to start and leaves it
+// serving; --meter both adds a sound and a light meter.
+TEST_F(CliProcessTest, ASecondSimulatorLeavesTheRunningOneAlone) {
+    StartSimulator({"--meter", "both"});
+    const auto second = test::RunChild(folder_, {TESSARO_METER_SIM, "--socket", socket_.string()});
+    EXPECT_EQ(second.code, 1);
+    EXPECT_THAT(second.err, HasSubstr("already listening"));
+    const auto r = Cli({"--hid", Hid(), "list"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("0,RXA"));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
 }
 
 }  // namespace

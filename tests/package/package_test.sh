@@ -228,46 +228,67 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' 
     fail "the metainfo's newest release is '$newest', the package is $expected_version"
 
 # ---------------------------------------------------------------------------------------------
-step "maintainer script"
+step "maintainer scripts"
 dpkg-deb -e "$deb" "$work/control"
-postinst=$work/control/postinst
-if [ ! -x "$postinst" ]; then
-    fail "the package has no executable postinst"
-else
-    sh -n "$postinst" || fail "postinst is not valid sh"
-    # Installing into a chroot or an image must not fail when udev cannot be reached.
-    mkdir -p "$work/stub-bin"
-    printf '#!/bin/sh\necho "udevadm $*" >>"%s"\nexit 1\n' "$work/udevadm.calls" \
-        >"$work/stub-bin/udevadm"
-    chmod 755 "$work/stub-bin/udevadm"
-    run_postinst() {
-        PATH="$work/stub-bin:/usr/bin:/bin" "$postinst" "$@" >"$work/postinst.log" 2>&1 ||
-            fail "postinst $* failed with a failing udevadm: $(cat "$work/postinst.log")"
-    }
-    for action in configure abort-upgrade; do
-        run_postinst "$action" 1.0
+# Installing into (or removing from) a chroot or an image must not fail when udev cannot be
+# reached.
+mkdir -p "$work/stub-bin"
+printf '#!/bin/sh\necho "udevadm $*" >>"%s"\nexit 1\n' "$work/udevadm.calls" \
+    >"$work/stub-bin/udevadm"
+chmod 755 "$work/stub-bin/udevadm"
+run_script() {
+    script=$1
+    shift
+    PATH="$work/stub-bin:/usr/bin:/bin" "$work/control/$script" "$@" >"$work/script.log" 2>&1 ||
+        fail "$script $* failed with a failing udevadm: $(cat "$work/script.log")"
+}
+# Each script, the actions dpkg runs it with, and the one that must re-trigger the meter's nodes:
+# on install for the rule to give access, on removal for the access to go with the rule.
+for entry in "postinst configure configure abort-upgrade" \
+    "postrm remove remove purge upgrade failed-upgrade abort-install abort-upgrade disappear"; do
+    set -- $entry
+    script=$1
+    trigger=$2
+    shift 2
+    if [ ! -x "$work/control/$script" ]; then
+        fail "the package has no executable $script"
+        continue
+    fi
+    sh -n "$work/control/$script" || fail "$script is not valid sh"
+    for action in "$@"; do
+        run_script "$script" "$action" 1.0
     done
-    # With udev running (its control socket in a private /run), configure re-triggers the hidraw
-    # nodes, and a udevadm that fails still leaves the install working.
+    # With udev running (its control socket in a private /run), the script re-triggers the
+    # hidraw nodes, and a udevadm that fails still leaves the package working.
     if unshare -m true 2>/dev/null; then
         rm -f "$work/udevadm.calls"
-        export -f run_postinst fail
-        export work postinst failures
+        export -f run_script fail
+        export work failures script trigger
         unshare -m bash -c '
             set -e
             mount -t tmpfs tmpfs /run
             mkdir /run/udev
             perl -MIO::Socket::UNIX -e "IO::Socket::UNIX->new(Local => q{/run/udev/control},
                 Type => SOCK_STREAM, Listen => 1) or die \$!"
-            run_postinst configure
-            [ "$failures" -eq 0 ]' || fail "postinst configure with udev running"
+            run_script "$script" "$trigger"
+            [ "$failures" -eq 0 ]' || fail "$script $trigger with udev running"
         grep -q -- "^udevadm trigger .*--subsystem-match=hidraw" "$work/udevadm.calls" 2>/dev/null ||
-            fail "postinst configure did not trigger the hidraw nodes: $(cat "$work/udevadm.calls" \
+            fail "$script $trigger did not trigger the hidraw nodes: $(cat "$work/udevadm.calls" \
                 2>/dev/null)"
+        # An upgrade keeps the rule: nothing to trigger then.
+        if [ "$script" = postrm ]; then
+            rm -f "$work/udevadm.calls"
+            unshare -m bash -c '
+                mount -t tmpfs tmpfs /run && mkdir /run/udev &&
+                perl -MIO::Socket::UNIX -e "IO::Socket::UNIX->new(Local => q{/run/udev/control},
+                    Type => SOCK_STREAM, Listen => 1) or die \$!" &&
+                run_script postrm upgrade 1.0'
+            [ ! -s "$work/udevadm.calls" ] || fail "postrm upgrade triggered udev"
+        fi
     else
-        echo "no mount namespace here: postinst with udev running not tried"
+        echo "no mount namespace here: $script with udev running not tried"
     fi
-fi
+done
 
 # ---------------------------------------------------------------------------------------------
 step "lintian"

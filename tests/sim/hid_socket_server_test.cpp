@@ -30,7 +30,8 @@ using std::chrono::steady_clock;
 // One simulated meter served over a socket in a folder of its own, on a thread of its own.
 class ServerRig {
 public:
-    explicit ServerRig(int frameTimeoutMs) {
+    // `now` is the server's clock for silence (the steady clock unless given).
+    explicit ServerRig(int frameTimeoutMs, HidSocketServer::Now now = {}) {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         std::string pattern =
             (std::filesystem::path(runtime != nullptr ? runtime : "/tmp") / "hidsrv-XXXXXX")
@@ -39,7 +40,7 @@ public:
             folder_ = pattern;
         path_ = folder_ + "/s";
         hid_.AddMeter(DefaultMeterConfig(6, 0));
-        server_.emplace(hid_, path_, frameTimeoutMs);
+        server_.emplace(hid_, path_, frameTimeoutMs, std::move(now));
         if (server_->Listen())
             thread_ = std::thread([this] { server_->Run(stop_, 20); });
     }
@@ -213,6 +214,170 @@ TEST(HidSocketServer, GarbledClientLosesOnlyItsOwnConnection) {
     EXPECT_TRUE(ClosedByPeer(garbled.Get(), 1000));
     EXPECT_EQ(good.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
     EXPECT_TRUE(good.IsConnected());
+}
+
+// The server's view of time for silence: the steady clock moved on by hand.
+class ShiftedClock {
+public:
+    void Advance(std::chrono::seconds by) { shiftMs_ += std::chrono::milliseconds(by).count(); }
+    [[nodiscard]] HidSocketServer::Now Now() {
+        return [this] { return steady_clock::now() + milliseconds(shiftMs_.load()); };
+    }
+
+private:
+    std::atomic<long long> shiftMs_{0};
+};
+
+// Many programs at once, most of them silent: a newcomer is served without waiting, and the
+// silent ones are closed after a minute while one that talks keeps its connection.
+TEST(HidSocketServer, ManyClientsAtOnceAndSilentOnesAreClosed) {
+    ShiftedClock clock;
+    ServerRig rig(300, clock.Now());
+    ASSERT_TRUE(rig.Serving());
+    std::vector<UniqueFd> silent;
+    for (int i = 0; i < 140; ++i) {
+        silent.push_back(ConnectUnixSocket(rig.Path(), nullptr, 1000));
+        ASSERT_TRUE(silent.back().Valid()) << i;
+    }
+    HidLibraryOn<SocketHidTransport> talker(rig.Path(), 2000);
+    ASSERT_EQ(talker.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    ASSERT_TRUE(talker.IsConnected());
+
+    clock.Advance(std::chrono::seconds(40));
+    EXPECT_FALSE(ClosedByPeer(silent.front().Get(), 100)) << "closed before a minute";
+    ASSERT_EQ(talker.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    clock.Advance(std::chrono::seconds(30));
+    for (const UniqueFd& fd : silent)
+        EXPECT_TRUE(ClosedByPeer(fd.Get(), 2000));
+    EXPECT_TRUE(talker.IsConnected());
+    EXPECT_EQ(talker.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+    EXPECT_TRUE(talker.IsConnected());
+}
+
+// Requests straight to the server, as connection `connection` sends them.
+struct DirectServer {
+    DirectServer() { hid.AddMeter(DefaultMeterConfig(6, 0)); }
+    int Status(const hidsocket::Request& request, std::uint64_t connection) {
+        const Bytes reply = server.Handle(hidsocket::EncodeRequest(request), connection);
+        return reply.empty() ? -1 : reply[0];
+    }
+    std::optional<hidsocket::Reply> Open(std::uint64_t connection) {
+        hidsocket::Request open;
+        open.op = hidsocket::Op::Open;
+        open.vendorId = kMeterVendorId;
+        open.productId = kMeterProductId;
+        auto reply = hidsocket::ParseReply(
+            hidsocket::Op::Open, server.Handle(hidsocket::EncodeRequest(open), connection));
+        if (!reply || reply->status != kHidSuccess)
+            return std::nullopt;
+        return reply;
+    }
+    static hidsocket::Request On(hidsocket::Op op, const hidsocket::Reply& opened) {
+        hidsocket::Request request;
+        request.op = op;
+        request.handle = opened.handle;
+        if (op == hidsocket::Op::GetInput) {
+            request.length = opened.inputLength;
+            request.reportId = 5;
+        } else if (op == hidsocket::Op::SetOutput) {
+            request.data = Bytes(opened.outputLength, 0);
+            request.data[0] = 1;  // the clock report
+        }
+        return request;
+    }
+    static hidsocket::Request Lock(const hidsocket::Reply& opened, std::uint8_t mode) {
+        hidsocket::Request request = On(hidsocket::Op::Lock, opened);
+        request.mode = mode;
+        return request;
+    }
+
+    ManualClock clock{1700000000};
+    SimHidLibrary hid{clock};
+    HidSocketServer server{hid, ""};
+};
+
+// One connection takes the meter: the others' reports and their own takes are refused as busy
+// until it gives it back, closes its handle or goes away.
+TEST(HidSocketServer, ALockKeepsOtherConnectionsOffTheMeter) {
+    using hidsocket::Op;
+    constexpr int kBusy = hidsocket::kStatusBusy;
+    const struct {
+        const char* name;
+        std::function<void(DirectServer&, const hidsocket::Reply& held)> release;
+    } releases[] = {
+        {"mode 0",
+         [](DirectServer& d, const hidsocket::Reply& held) {
+             EXPECT_EQ(d.Status(DirectServer::Lock(held, 0), 1), kHidSuccess);
+         }},
+        {"close",
+         [](DirectServer& d, const hidsocket::Reply& held) {
+             EXPECT_EQ(d.Status(DirectServer::On(Op::Close, held), 1), kHidSuccess);
+         }},
+        {"connection gone",
+         [](DirectServer& d, const hidsocket::Reply&) { d.server.CloseHandlesOf(1); }},
+    };
+    for (const auto& release : releases) {
+        SCOPED_TRACE(release.name);
+        DirectServer d;
+        const auto mine = d.Open(1);
+        const auto theirs = d.Open(2);
+        ASSERT_TRUE(mine && theirs);
+        ASSERT_EQ(d.Status(DirectServer::Lock(*mine, 1), 1), kHidSuccess);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::GetInput, *theirs), 2), kBusy);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::SetOutput, *theirs), 2), kBusy);
+        EXPECT_EQ(d.Status(DirectServer::Lock(*theirs, 1), 2), kBusy);
+        // Giving back what one does not hold does not free it.
+        EXPECT_EQ(d.Status(DirectServer::Lock(*theirs, 0), 2), kBusy);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::GetInput, *theirs), 2), kBusy);
+        // Another handle of the holder's own connection is the holder.
+        const auto mineToo = d.Open(1);
+        ASSERT_TRUE(mineToo);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::GetInput, *mineToo), 1), kHidSuccess);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::GetInput, *mine), 1), kHidSuccess);
+        // Another's handle number is not ours to lock with.
+        EXPECT_NE(d.Status(DirectServer::Lock(*theirs, 1), 1), kHidSuccess);
+
+        release.release(d, *mine);
+        EXPECT_EQ(d.Status(DirectServer::On(Op::GetInput, *theirs), 2), kHidSuccess);
+        EXPECT_EQ(d.Status(DirectServer::Lock(*theirs, 1), 2), kHidSuccess);
+    }
+}
+
+// However many opens a client sends, it holds at most 64 handles, so the server cannot be made
+// to grow; closing one makes room again.
+TEST(HidSocketServer, HandlesPerConnectionAreBounded) {
+    DirectServer d;
+    std::vector<hidsocket::Reply> opened;
+    for (std::size_t i = 0; i < HidSocketServer::kMostHandles; ++i) {
+        const auto reply = d.Open(1);
+        ASSERT_TRUE(reply) << i;
+        opened.push_back(*reply);
+    }
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_FALSE(d.Open(1));
+    EXPECT_EQ(d.hid.OpenHandles(), HidSocketServer::kMostHandles);
+    EXPECT_TRUE(d.Open(2)) << "another connection has handles of its own";
+    EXPECT_EQ(d.Status(DirectServer::On(hidsocket::Op::Close, opened.front()), 1), kHidSuccess);
+    EXPECT_TRUE(d.Open(1));
+}
+
+// A second server on the same path leaves the running one's socket alone; a socket left by a
+// server that ended is taken over.
+TEST(HidSocketServer, ASocketThatAnswersIsNotTakenOver) {
+    ServerRig rig(300);
+    ASSERT_TRUE(rig.Serving());
+    std::string error;
+    const UniqueFd second = ListenUnixSocket(rig.Path(), &error);
+    EXPECT_FALSE(second.Valid());
+    EXPECT_NE(error.find("already listening"), std::string::npos) << error;
+    HidLibraryOn<SocketHidTransport> client(rig.Path(), 2000);
+    EXPECT_EQ(client.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId), 1u);
+
+    const std::string stale = rig.Path() + "-stale";
+    { const UniqueFd ended = ListenUnixSocket(stale); }
+    ASSERT_TRUE(std::filesystem::exists(stale));
+    EXPECT_TRUE(ListenUnixSocket(stale, &error).Valid()) << error;
+    std::filesystem::remove(stale);
 }
 
 }  // namespace

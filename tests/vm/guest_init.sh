@@ -8,7 +8,7 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 mount -t tmpfs tmp /tmp
-# The link's per-meter lock files live here.
+# The runtime folder of the session (the meter lock does not depend on it).
 mkdir -p /tmp/runtime
 chmod 700 /tmp/runtime
 export XDG_RUNTIME_DIR=/tmp/runtime
