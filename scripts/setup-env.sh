@@ -71,6 +71,9 @@ tessaro_private_env() {
     chmod 700 "$TESSARO_TMP/runtime"
     export XDG_CONFIG_HOME="$TESSARO_TMP/config"
     export XDG_RUNTIME_DIR="$TESSARO_TMP/runtime"
+    # Every program a test starts inherits the mark, so that tests/leftover_processes.sh can
+    # tell the run's programs from others when the run ends. An outer run (.ci/run) keeps its own.
+    export TESSARO_RUN_MARK=${TESSARO_RUN_MARK:-$TESSARO_TMP}
     trap 'rm -rf "$TESSARO_TMP"' EXIT
 }
 
