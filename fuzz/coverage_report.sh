@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup-env.sh
-tessaro_install_packages clang libclang-rt-14-dev llvm-14
+tessaro_install_packages "${TESSARO_FUZZ_PACKAGES[@]}"
 corpus_root=${1:-tests/data/fuzz}
 build=${BUILD_FUZZ_COV:-build-fuzz-cov}
 profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
@@ -36,8 +36,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
 cmake --build "$build" -j "$(tessaro_jobs)" >/dev/null
 
-profiles=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-coverage.XXXXXX")
-trap 'rm -rf "$profiles"' EXIT
+# The profiles stay in the build folder for llvm-cov show afterwards.
+profiles=$build/profiles
+rm -rf "$profiles"
+mkdir -p "$profiles"
 objects=()
 for fuzzer in "$build"/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
@@ -53,24 +55,35 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
         { cat "$profiles/$name.log" >&2; exit 1; }
     objects+=(-object "$fuzzer")
 done
-"$profdata" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
+"$profdata" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata" 2>/dev/null
 # The first object is given bare, the rest with -object.
 first=${objects[1]}
 rest=("${objects[@]:2}")
+summary=(-show-region-summary=false -show-branch-summary=false -show-instantiation-summary=false)
+# "Filename Functions Missed Executed Lines Missed Cover", one row per file.
+"$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" "${summary[@]}" \
+    2>/dev/null >"$profiles/report.txt"
 echo "== line coverage from the corpora in $corpus_root"
-"$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
-    "${files[@]}" | awk 'NR == 1 || /^src\// || /^TOTAL/ {
-        printf "%-40s lines %6s of %6s missed, %s covered\n", $1, $(NF-2), $(NF-3), $NF }' |
-    sed '1s/.*/file                                     lines missed of all, covered/'
-if [ "${TESSARO_COVERAGE_LINES:-1}" = 1 ]; then
-    for file in "${files[@]}"; do
-        percent=$("$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
-            "$file" | awk '/^src\// { sub("%", "", $NF); print $NF }')
-        [ -n "$percent" ] || continue
-        if awk -v p="$percent" 'BEGIN { exit !(p < 85) }'; then
-            echo "== $file: $percent %, the lines no seed reaches"
-            "$llvmcov" show "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
-                "$file" -show-line-counts -use-color=false | awk -F'|' '$2 ~ /^ *0$/ {print}'
-        fi
+printf '%-40s %8s %8s %8s\n' file lines missed covered
+below=()
+for file in "${files[@]}"; do
+    row=$(awk -v f="$file" 'index($1, f) && substr($1, length($1) - length(f) + 1) == f' \
+        "$profiles/report.txt" | head -n 1)
+    if [ -z "$row" ]; then
+        printf '%-40s %s\n' "$file" "not reached by any target"
+        continue
+    fi
+    read -r _ _ _ _ lines missed cover <<<"$row"
+    printf '%-40s %8s %8s %8s\n' "$file" "$lines" "$missed" "$cover"
+    if awk -v p="${cover%\%}" 'BEGIN { exit !(p < 85) }'; then below+=("$file"); fi
+done
+if [ "${TESSARO_COVERAGE_LINES:-1}" = 1 ] && [ ${#below[@]} -gt 0 ]; then
+    "$llvmcov" show "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
+        -use-color=false 2>/dev/null >"$profiles/show.txt"
+    for file in "${below[@]}"; do
+        echo "== $file: the lines no input reaches"
+        # The file's own section of the listing: from its name to the next file's.
+        awk -v f="$PWD/$file:" '$0 == f { on = 1; next } /^\/.*:$/ { on = 0 }
+            on && /^ *[0-9]+\| *0\|/' "$profiles/show.txt"
     done
 fi

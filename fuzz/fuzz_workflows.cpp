@@ -3,6 +3,7 @@
 // over two simulated meters behind a transport whose every transfer the input may let through,
 // fail, lose the device or garble, with a user whose answers also come from the input and a
 // clock that only moves when told. After every step the workflow state must be sound.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -225,7 +226,11 @@ void CheckDownload(const Download& download) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Input input(data, size);
+    // The first byte says how long the script of commands and answers is; what follows it is
+    // how the transport treats each transfer (past its end, every transfer goes through).
+    const std::size_t script = size == 0 ? 0 : std::min<std::size_t>(data[0], size - 1);
+    Input input(data + (size == 0 ? 0 : 1), script);
+    Input transfers(data + (size == 0 ? 0 : 1) + script, size == 0 ? 0 : size - 1 - script);
     ManualClock clock;
     sim::SimHidTransport meters(clock);
     // Few samples, so that a download is a handful of packets.
@@ -236,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         meters.AddMeter(config);
     }
     Writes writes;
-    ScriptedTransport transport(meters, input, writes);
+    ScriptedTransport transport(meters, transfers, writes);
     HidLibrary library(transport);
     std::int32_t deviceType = kDeviceTypeAtStart;
     CTestCtrl testCtrl;

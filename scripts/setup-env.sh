@@ -21,6 +21,12 @@ TESSARO_PACKAGE_TOOLS=(
     dpkg-dev file man-db lintian appstream desktop-file-utils
 )
 
+# The fuzz targets (.ci/run, fuzz/run_long.sh) and their coverage report (fuzz/coverage_report.sh:
+# llvm-profdata-14 and llvm-cov-14).
+TESSARO_FUZZ_PACKAGES=(
+    clang libclang-rt-14-dev llvm-14
+)
+
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets, Svg, PrintSupport), hidapi with its hidraw backend,
