@@ -10,3 +10,4 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$BUILD_DIR" -j "$(tessaro_jobs)"
 tessaro_private_env
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(tessaro_jobs)"
+tests/leftover_processes.sh

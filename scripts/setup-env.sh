@@ -23,6 +23,12 @@ TESSARO_PACKAGE_TOOLS=(
     dpkg-dev file man-db lintian appstream desktop-file-utils
 )
 
+# The fuzz targets (.ci/run, fuzz/run_long.sh) and their coverage report (fuzz/coverage_report.sh:
+# llvm-profdata-14 and llvm-cov-14).
+TESSARO_FUZZ_PACKAGES=(
+    clang libclang-rt-14-dev llvm-14
+)
+
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets, Svg, PrintSupport), hidapi with its hidraw backend,
@@ -80,6 +86,9 @@ tessaro_private_env() {
     chmod 700 "$TESSARO_TMP/runtime"
     export XDG_CONFIG_HOME="$TESSARO_TMP/config"
     export XDG_RUNTIME_DIR="$TESSARO_TMP/runtime"
+    # Every program a test starts inherits the mark, so that tests/leftover_processes.sh can
+    # tell the run's programs from others when the run ends. An outer run (.ci/run) keeps its own.
+    export TESSARO_RUN_MARK=${TESSARO_RUN_MARK:-$TESSARO_TMP}
     trap 'rm -rf "$TESSARO_TMP"' EXIT
 }
 

@@ -59,13 +59,18 @@ std::optional<ReportLengths> ReportLengthsOf(std::span<const std::uint8_t> descr
                 }
                 break;
             case 0x80:
-                inputBits[globals.reportId] +=
+            case 0x90: {
+                // One item is at most (2^32 - 1)^2 bits, but a few of them can add up past 2^64
+                // and wrap round to a small length, or to none at all: such a descriptor
+                // describes no report a device could send, and is refused.
+                auto& bits = (prefix & 0xFC) == 0x80 ? inputBits : outputBits;
+                const std::uint64_t item =
                     static_cast<std::uint64_t>(globals.reportSize) * globals.reportCount;
+                std::uint64_t& sum = bits[globals.reportId];
+                if (__builtin_add_overflow(sum, item, &sum))
+                    return std::nullopt;
                 break;
-            case 0x90:
-                outputBits[globals.reportId] +=
-                    static_cast<std::uint64_t>(globals.reportSize) * globals.reportCount;
-                break;
+            }
             default:
                 break;
         }

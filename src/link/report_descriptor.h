@@ -20,7 +20,8 @@ struct ReportLengths {
 };
 
 // Walks the descriptor's short items, adding up Report Size x Report Count per report id for
-// Input and Output main items. Empty when the descriptor is cut short or declares nothing.
+// Input and Output main items. Empty when the descriptor is cut short, declares nothing, or
+// declares a report whose length does not fit in 64 bits.
 [[nodiscard]] std::optional<ReportLengths> ReportLengthsOf(
     std::span<const std::uint8_t> descriptor);
 

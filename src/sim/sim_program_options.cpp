@@ -1,5 +1,6 @@
 #include "sim/sim_program_options.h"
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -9,15 +10,20 @@ namespace tessaro::sim {
 
 std::uint32_t ParseOptionNumber(const std::string& text, const std::string& what,
                                 std::uint32_t max) {
+    // Digits only: stoul would also take leading white space and a sign (wrapping a negative
+    // round to a huge count).
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
     std::size_t used = 0;
     unsigned long value = 0;
-    try {
-        value = std::stoul(text, &used, 10);
-    } catch (const std::logic_error&) {  // not a number, or out of range
-        used = 0;
+    if (digits) {
+        try {
+            value = std::stoul(text, &used, 10);
+        } catch (const std::logic_error&) {  // out of range
+            used = 0;
+        }
     }
-    // stoul takes a minus sign and wraps the value round: a negative is no count here.
-    if (used == 0 || used != text.size() || text.front() == '-' || value > max)
+    if (!digits || used != text.size() || value > max)
         throw OptionError{"invalid " + what + ": " + text};
     return static_cast<std::uint32_t>(value);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tessaro {
@@ -61,6 +63,41 @@ TEST(ReportDescriptor, TruncatedOrEmptyDescriptorGivesNothing) {
     EXPECT_FALSE(ReportLengthsOf(Bytes{0x75, 0x08, 0x96, 0x3F}));  // item data cut off
     EXPECT_FALSE(ReportLengthsOf(Bytes{0xFE, 0x10}));              // long item cut off
     EXPECT_FALSE(ReportLengthsOf(Bytes{0x05, 0x01, 0xC0}));        // no reports
+}
+
+TEST(ReportDescriptor, LengthsWhoseSumOverflowsAreRefused) {
+    // Report size and count 2^31 each: 2^62 bits per input item. Four of them add up to 2^64,
+    // which in 64 bits is 0 again; a fifth small item would leave a report of two bytes.
+    const Bytes huge{0x77, 0x00, 0x00, 0x00, 0x80,                     // report size 2^31
+                     0x97, 0x00, 0x00, 0x00, 0x80,                     // report count 2^31
+                     0x81, 0x02, 0x81, 0x02, 0x81, 0x02, 0x81, 0x02};  // input x4
+    const Bytes small{0x75, 0x08, 0x95, 0x01, 0x81, 0x02};             // one byte of input
+    const Bytes id1{0x85, 0x01};
+    const Bytes id2{0x85, 0x02};
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        Bytes descriptor;
+    } cases[] = {
+        {"a sum that wraps to exactly 0 beside a normal report", join({id1, huge, id2, small})},
+        {"a sum that wraps to one byte", join({id1, huge, small})},
+        {"a wrapped output report", join({id1,
+                                          small,
+                                          {0x77, 0x00, 0x00, 0x00, 0x80, 0x97, 0x00, 0x00, 0x00,
+                                           0x80, 0x91, 0x02, 0x91, 0x02, 0x91, 0x02, 0x91, 0x02}})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportLengthsOf(c.descriptor), std::nullopt) << c.what;
+    // Huge but not wrapped: the length stays at the most a report can be.
+    const auto most = ReportLengthsOf(
+        join({id1, {0x77, 0x00, 0x00, 0x00, 0x80, 0x97, 0x00, 0x00, 0x00, 0x80, 0x81, 0x02}}));
+    ASSERT_TRUE(most);
+    EXPECT_EQ(most->input, 0xFFFF);
 }
 
 }  // namespace

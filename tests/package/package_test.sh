@@ -34,12 +34,24 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-package.XXXXXX")
+# The simulator's own PID (never a subshell's): ended and waited for however the test ends, so
+# that neither it nor its socket outlives the run.
 sim_pid=
+stop_sim() {
+    if [ -n "$sim_pid" ]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+        sim_pid=
+    fi
+}
 cleanup() {
-    if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; fi
+    stop_sim
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Interrupted, the script still leaves through the EXIT trap.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 if [ -z "$deb" ]; then
     step "cpack -G DEB"
@@ -136,9 +148,13 @@ done
 
 # The installed programs with nothing of the build or the session around them: no library path,
 # no display, a fresh home.
+# The run's mark (tests/leftover_processes.sh) is the one variable passed on: it means nothing to
+# the programs.
 mkdir -p "$work/home"
+installed_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8)
+if [ -n "${TESSARO_RUN_MARK:-}" ]; then installed_env+=(TESSARO_RUN_MARK="$TESSARO_RUN_MARK"); fi
 run_installed() {
-    env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "$@"
+    "${installed_env[@]}" "$@"
 }
 for program in "${programs[@]}"; do
     if ! output=$(run_installed "$root/usr/bin/$program" --version 2>&1); then
@@ -155,9 +171,11 @@ done
 
 # The extracted simulator and command-line tool together: a meter served, listed, its recording
 # downloaded and exported to a workbook.
+# Started as a plain command (env execs the simulator), so that $! is the simulator itself; a
+# shell function in the background would give the PID of a subshell instead.
 socket=$work/meters.sock
-run_installed "$root/usr/bin/tessaro-meter-sim" --socket "$socket" --meter light --samples 120 \
-    >"$work/sim.log" 2>&1 &
+"${installed_env[@]}" "$root/usr/bin/tessaro-meter-sim" --socket "$socket" --meter light \
+    --samples 120 >"$work/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do
     [ -S "$socket" ] && break
@@ -174,9 +192,7 @@ elif ! output=$(cli download -o "$work/office.TRec" 2>&1 &&
 elif ! [ -s "$work/office.xlsx" ] || [ "$(head -c 2 "$work/office.xlsx")" != PK ]; then
     fail "the exported workbook is not a zip file"
 fi
-kill "$sim_pid" 2>/dev/null || true
-wait "$sim_pid" 2>/dev/null || true
-sim_pid=
+stop_sim
 
 # ---------------------------------------------------------------------------------------------
 step "man pages"

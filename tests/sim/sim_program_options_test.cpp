@@ -48,6 +48,12 @@ TEST(ParseOptionNumber, RefusesAnythingElseNamingTheValue) {
         {"5s", 255},
         {"0x10", 255},
         {"99999999999999999999999", 0xFFFFFFFF},
+        // Signs and leading white space, which the standard conversions skip.
+        {"+5", 255},
+        {" 5", 255},
+        {"\f22", 255},
+        {"\t-0", 255},
+        {"5 ", 255},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(Refusal([&] { return ParseOptionNumber(c.text, "interval", c.max); }),

@@ -76,6 +76,8 @@ stop_meter() {
     sed 's/^/  meter: /' /tmp/meter.log
     : >/tmp/meter.log
 }
+# A scenario that stops early still unplugs its meters before the guest powers off.
+trap stop_meter EXIT
 
 # same_record A B: equal byte for byte apart from the download time (bytes 4..7 of the header).
 same_record() {

@@ -116,7 +116,11 @@ unset TESSARO_HID
 # --- What the socket simulator answers -------------------------------------------------------
 REF="$WORK/root/ref"
 mkdir -p "$REF/sound" "$REF/light" "$REF/both"
+# Whatever runs in the background (the simulator, a download, the guest) is ended and waited
+# for however the test ends, also when it fails or is interrupted.
 SIM_PID=
+DOWNLOAD_PID=
+QEMU_PID=
 stop_sim() {
     if [ -n "$SIM_PID" ]; then
         kill "$SIM_PID" 2>/dev/null || true
@@ -124,7 +128,19 @@ stop_sim() {
         SIM_PID=
     fi
 }
-trap stop_sim EXIT
+stop_all() {
+    local pid
+    for pid in $DOWNLOAD_PID $QEMU_PID; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    DOWNLOAD_PID=
+    QEMU_PID=
+    stop_sim
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 start_sim() {
     local socket="$WORK/sim.sock"
@@ -160,11 +176,12 @@ for kind in sound light; do
     # 1.2 s (open, stop, parameters) nor end before 7 s; a busy machine only makes them later.
     start_sim --meter "$kind" --latency-ms 150
     "$CLI" download -o "$WORK/unplugged.TRec" >/dev/null 2>"$REF/$kind/unplug.err" &
-    download_pid=$!
+    DOWNLOAD_PID=$!
     sleep 2.5
     stop_sim
     code=0
-    wait "$download_pid" || code=$?
+    wait "$DOWNLOAD_PID" || code=$?
+    DOWNLOAD_PID=
     echo "$code" >"$REF/$kind/unplug.code"
     if [ -e "$WORK/unplugged.TRec" ]; then
         echo "over the socket transport an unplugged download left a file" >&2
@@ -223,11 +240,16 @@ fi
 echo "booting the guest (software emulation, at most $QEMU_SECONDS s)"
 started=$(date +%s)
 status=0
+# In the background and waited for, so that an interruption ends the guest at once rather than
+# after the timeout (timeout passes the signal on to qemu).
 timeout "$QEMU_SECONDS" qemu-system-x86_64 -m 512 -smp 1 -display none -no-reboot \
     -nodefaults -serial stdio -monitor none \
     -kernel "$CACHE/kernel/vmlinuz" -initrd "$WORK/initrd.gz" \
     -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" \
-    </dev/null >"$WORK/console.log" 2>&1 || status=$?
+    </dev/null >"$WORK/console.log" 2>&1 &
+QEMU_PID=$!
+wait "$QEMU_PID" || status=$?
+QEMU_PID=
 echo "the guest ran $(($(date +%s) - started)) s"
 tr -d '\r' <"$WORK/console.log" | sed -e '/^$/d' -e 's/^/guest: /'
 
