@@ -42,7 +42,7 @@ public:
         bool simulatorMenu = false;  // --simulate: show the Simulator menu
         // Where the recordings downloaded are remembered, shared with the command-line tool;
         // empty: in memory for this window only.
-        std::filesystem::path downloadsFile;
+        std::filesystem::path downloadsFile{};
     };
 
     // Builds the bars, both views' frames on demand, the hidden progress window and the

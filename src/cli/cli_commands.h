@@ -27,7 +27,7 @@ int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& args
 int CmdPeriods(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdDays(CliContext& context, const GlobalOptions& options, ArgReader& args);
 // report with a survey template (environmental, workplace, lighting).
-int CmdSurveyReport(CliContext& context, ArgReader& args);
+int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader& args);
 int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& args);
 
 // "90", "90s", "15min", "2h", "7d" as milliseconds; UsageError naming `what` otherwise.

@@ -56,7 +56,7 @@ int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& give
     }
     if (survey) {
         ArgReader args(all);
-        return CmdSurveyReport(context, args);
+        return CmdSurveyReport(context, options, args);
     }
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < all.size(); ++i) {

@@ -132,9 +132,9 @@ struct Survey {
     std::vector<bool> kept;
 };
 
-Survey LoadSurvey(const SurveyArgs& read) {
+Survey LoadSurvey(const CliContext& context, const GlobalOptions& options, const SurveyArgs& read) {
     const BrowseChoice browse = read.browse.Choice(std::time(nullptr));
-    Survey survey{LoadSurveySources(read.sources, !read.noMarks), {}};
+    Survey survey{LoadSurveySources(context, options, read.sources, !read.noMarks), {}};
     if (browse.bounds)
         KeepBetween(survey.input.campaign, browse.bounds->from, browse.bounds->to);
     std::vector<SurveyMark> marks = survey.input.marks;
@@ -151,7 +151,7 @@ void PrintTable(std::ostream& out, const SurveyTable& table) {
 
 }  // namespace
 
-int CmdPeriods(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdPeriods(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const SurveyArgs read = ReadSurveyArgs("periods", args, false);
     PeriodLength length = PeriodLength::Hour;
     if (read.length) {
@@ -161,7 +161,7 @@ int CmdPeriods(CliContext& context, const GlobalOptions&, ArgReader& args) {
                              "'"};
         length = *parsed;
     }
-    const Survey survey = LoadSurvey(read);
+    const Survey survey = LoadSurvey(context, options, read);
     const PeriodsResult periods = ComputePeriods(survey.input.campaign, length, &survey.kept);
     if (!periods.error.empty())
         throw CommandFailed{periods.error};
@@ -169,9 +169,9 @@ int CmdPeriods(CliContext& context, const GlobalOptions&, ArgReader& args) {
     return kExitOk;
 }
 
-int CmdDays(CliContext& context, const GlobalOptions&, ArgReader& args) {
+int CmdDays(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const SurveyArgs read = ReadSurveyArgs("days", args, true);
-    const Survey survey = LoadSurvey(read);
+    const Survey survey = LoadSurvey(context, options, read);
     const Campaign& campaign = survey.input.campaign;
     if (campaign.Sound()) {
         const DayRating rating = RatingOf(read);

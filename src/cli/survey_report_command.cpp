@@ -10,9 +10,7 @@
 #include "cli/survey_sources.h"
 
 #ifdef TESSARO_CLI_PICTURES
-#include "archive/sha256.h"
 #include "cli/drawing_session.h"
-#include "model/record_file.h"
 #include "model/text_encoding.h"
 #include "render/record_pictures.h"
 #include "render/survey_report.h"
@@ -33,7 +31,7 @@ std::optional<double> Decibels(const std::string& text, const std::string& what)
 
 }  // namespace
 
-int CmdSurveyReport(CliContext& context, ArgReader& args) {
+int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     std::vector<std::string> sources;
     std::filesystem::path output;
     bool force = false;
@@ -46,7 +44,8 @@ int CmdSurveyReport(CliContext& context, ArgReader& args) {
     bool noMarks = false;
     BrowseOptions browse;
 #ifdef TESSARO_CLI_PICTURES
-    archive::SurveyFields fields;
+    // The fields the command line gives win over those the archive keeps.
+    archive::SurveyEdit fields;
 #endif
     while (!args.Done()) {
         if (browse.Take(args) || TakeMarkOption(args, excludes, noMarks))
@@ -110,7 +109,7 @@ int CmdSurveyReport(CliContext& context, ArgReader& args) {
         throw UsageError{"OUT must end in .pdf"};
     RefuseToReplace(output, force);
 
-    SurveyInput input = LoadSurveySources(sources, !noMarks);
+    SurveyInput input = LoadSurveySources(context, options, sources, !noMarks);
     const BrowseChoice choice = browse.Choice(std::time(nullptr));
     if (choice.bounds)
         KeepBetween(input.campaign, choice.bounds->from, choice.bounds->to);
@@ -121,20 +120,27 @@ int CmdSurveyReport(CliContext& context, ArgReader& args) {
         report.records.push_back(&r);
     report.marks = input.marks;
     report.marks.insert(report.marks.end(), excludes.begin(), excludes.end());
-    report.survey = fields;
+    for (const SourceFacts& f : input.facts) {
+        if (f.survey) {
+            report.survey = *f.survey;  // the first archived recording's survey fields
+            break;
+        }
+    }
+    fields.ApplyTo(report.survey);
+    for (const SourceFacts& f : input.facts) {
+        if (!f.model.empty()) {
+            report.model = f.model;
+            break;
+        }
+    }
     report.rating = PresetRating(*dayPreset);
     report.exposureHours = exposure;
     report.reportTime = std::time(nullptr);
     if (title.empty() && !input.records.empty())
         title = Utf16ToUtf8(input.records.front().header.Param().TestName());
     report.title = title;
-    for (const std::string& source : sources) {
-        std::vector<std::uint8_t> bytes;
-        if (!ReadRecordFile(bytes, source))
-            throw CommandFailed{"File:" + source + "\nCan not be opened!"};
-        report.proofs.push_back({std::filesystem::path(source).filename().string(),
-                                 archive::Sha256Hex(bytes), std::nullopt});
-    }
+    for (const SourceFacts& f : input.facts)
+        report.proofs.push_back({f.name, f.sha256, f.trail});
     const DrawingSession session;
     const ReportDocument document = SurveyReportOf(report);
     std::string error;
@@ -146,6 +152,7 @@ int CmdSurveyReport(CliContext& context, ArgReader& args) {
     return kExitOk;
 #else
     (void)context;
+    (void)options;
     throw CommandFailed{"tessaro-cli: report needs the build with Qt"};
 #endif
 }

@@ -1,7 +1,10 @@
 #include "cli/survey_sources.h"
 
+#include "archive/recording_facts.h"
+#include "archive/sha256.h"
 #include "cli/cli_app.h"
 #include "cli/record_file_args.h"
+#include "cli/record_source.h"
 #include "report/marks_sidecar.h"
 
 namespace tessaro::cli {
@@ -16,15 +19,77 @@ std::vector<SurveyMark> RecordFileMarks(const std::string& file) {
     return std::move(read.marks);
 }
 
-SurveyInput LoadSurveySources(const std::vector<std::string>& sources, bool readMarks) {
+namespace {
+
+// What the archive's trail says of a recording after it was added.
+std::string TrailOf(const std::vector<archive::AuditEntry>& trail) {
+    std::string changes;
+    for (const archive::AuditEntry& entry : trail) {
+        if (entry.action == "add")
+            continue;
+        if (!changes.empty())
+            changes += "; ";
+        changes += entry.action + " by " + entry.who + " at " + MarkTimeText(entry.at);
+        if (!entry.detail.empty())
+            changes += " (" + entry.detail + ")";
+    }
+    return changes.empty() ? "no change since it was added"
+                           : "changed after it was added: " + changes;
+}
+
+SurveyMark FromArchive(const archive::Mark& m) {
+    SurveyMark mark;
+    mark.from = m.fromTime;
+    mark.to = m.toTime;
+    mark.kind = m.kind == archive::MarkKind::Exclude ? MarkKind::Exclude : MarkKind::Event;
+    mark.note = m.note;
+    mark.author = m.madeBy;
+    return mark;
+}
+
+}  // namespace
+
+SurveyInput LoadSurveySources(const CliContext& context, const GlobalOptions& options,
+                              const std::vector<std::string>& sources, bool readMarks) {
     SurveyInput input;
     input.records.reserve(sources.size());
+    std::unique_ptr<archive::ArchiveStore> store;
     for (const std::string& source : sources) {
-        input.records.push_back(LoadRecordFile(source));
-        if (readMarks) {
-            for (SurveyMark& mark : RecordFileMarks(source))
-                input.marks.push_back(std::move(mark));
+        SourceFacts facts;
+        facts.name = source;
+        const std::optional<std::int64_t> id = ArchiveIdOf(source);
+        if (!id) {
+            const std::vector<std::uint8_t> bytes = ReadFileBytes(source);
+            facts.sha256 = archive::Sha256Hex(bytes);
+            facts.name = std::filesystem::path(source).filename().string();
+            input.records.push_back(LoadRecordFile(source));
+            if (readMarks) {
+                for (SurveyMark& mark : RecordFileMarks(source))
+                    input.marks.push_back(std::move(mark));
+            }
+            input.facts.push_back(std::move(facts));
+            continue;
         }
+        try {
+            if (!store)
+                store = OpenCliArchive(context, options, archive::OpenMode::Existing);
+            const auto recording = store->Get(*id);
+            if (!recording)
+                throw CommandFailed{"Archive: no recording " + std::to_string(*id)};
+            input.records.push_back(archive::DecodeArchivedBytes(recording->fileBytes));
+            facts.archiveId = id;
+            facts.sha256 = recording->info.sha256;
+            facts.survey = recording->info.survey;
+            facts.model = recording->info.model;
+            facts.trail = TrailOf(store->Audit(*id));
+            if (readMarks) {
+                for (const archive::Mark& m : recording->marks)
+                    input.marks.push_back(FromArchive(m));
+            }
+        } catch (const archive::ArchiveError& e) {
+            FailArchive(e);
+        }
+        input.facts.push_back(std::move(facts));
     }
     std::vector<CampaignSource> joined;
     for (std::size_t i = 0; i < sources.size(); ++i)

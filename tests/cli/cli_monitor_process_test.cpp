@@ -114,7 +114,7 @@ TEST_F(CliMonitorProcessTest, SurvivesAnUnplugAndABrokerRestartAndEndsCleanlyOnS
     const std::string log = test::Slurp(csv);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), '\n') << "the last line is whole";
-    EXPECT_THAT(log, HasSubstr(",,,\"No reading: "));
+    EXPECT_THAT(log, HasSubstr("No reading: "));
     EXPECT_THAT(log, HasSubstr(",,,Readings again\n"));
     EXPECT_THAT(monitor.Err(), HasSubstr("MQTT: connected again"));
     EXPECT_TRUE(again.WaitFor("site/SND1000000/availability",

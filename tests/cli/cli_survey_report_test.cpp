@@ -151,3 +151,37 @@ TEST_F(CliSurveyReportTest, UsageErrors) {
 
 }  // namespace
 }  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+TEST_F(CliSurveyReportTest, AnArchivedRecordingBringsItsSurveyFieldsMarksAndTrail) {
+    const auto file = Download(kDeviceTypeSound, 120);
+    const std::string url = "sqlite:" + Path("archive.sqlite").string();
+    Result r = Run({"--archive", url, "archive", "add", file.string(), "--site", "Quarry gate",
+                    "--operator", "B. Surveyor"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string sha = r.out.substr(r.out.find(',') + 1, 64);
+    const auto pdf = Path("archived.pdf");
+    r = Run({"--archive", url, "report", "archive:1", "-o", pdf.string(), "--template",
+             "environmental", "--weather", "dry, 2 m/s"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string text = PdfText(pdf);
+    EXPECT_THAT(text, HasSubstr("Quarry gate"));
+    EXPECT_THAT(text, HasSubstr("B. Surveyor"));
+    EXPECT_THAT(text, HasSubstr("dry, 2 m/s"));  // the command line adds what the archive lacks
+    EXPECT_THAT(text, HasSubstr(sha));
+    EXPECT_THAT(text, HasSubstr("no change since it was added"));
+    // An edit after the download shows in the proof.
+    r = Run({"--archive", url, "archive", "edit", "1", "--note", "moved the tripod"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Run({"--archive", url, "report", "archive:1", "-o", pdf.string(), "--force", "--template",
+             "environmental"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    text = PdfText(pdf);
+    EXPECT_THAT(text, HasSubstr("changed after it was added"));
+    EXPECT_THAT(text, HasSubstr("moved the tripod"));
+}
+
+}  // namespace
+}  // namespace tessaro::test
