@@ -33,7 +33,7 @@ void StartAndShow(benchmark::State& state) {
         RecentFileList recent;
         auto frame = std::make_unique<CMainFrame>(
             app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Both, {}, &clock),
-            clock, CMainFrame::Options{true});
+            clock, CMainFrame::Options::Simulated());
         frame->show();
         frame->SendCommand(CommandId::MeterView);
         frame->SendCommand(CommandId::RecordView);

@@ -42,7 +42,14 @@ public:
         bool simulatorMenu = false;  // --simulate: show the Simulator menu
         // Where the recordings downloaded are remembered, shared with the command-line tool;
         // empty: in memory for this window only.
-        std::filesystem::path downloadsFile{};
+        std::filesystem::path downloadsFile;
+
+        // The options of --simulate, the rest as they come.
+        [[nodiscard]] static Options Simulated() {
+            Options options;
+            options.simulatorMenu = true;
+            return options;
+        }
     };
 
     // Builds the bars, both views' frames on demand, the hidden progress window and the

@@ -49,6 +49,8 @@ Commands:
                               start=manual|immediately
                             sound:  low=DB high=DB (whole dB) response=fast|slow weighting=a|c
                             light:  unit=lux|fc low=N high=N (in that unit)
+                            low must be below high. Ends with how many stored
+                            samples the write erased.
   set-time                  set the meter's clock to this computer's local time
   stop                      stop a running recording
   download -o FILE [--force] [--archive]

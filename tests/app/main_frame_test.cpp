@@ -103,7 +103,7 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
 }
 
 TEST_F(FrameTest, SimulatorMenuShowsOnlyWithSimulatedMeters) {
-    MakeFrame(CMainFrame::Options{true});
+    MakeFrame(CMainFrame::Options::Simulated());
     QMenu* simulator = TopMenu(*frame, "&Simulator");
     ASSERT_NE(simulator, nullptr);
     EXPECT_TRUE(simulator->menuAction()->isVisible());

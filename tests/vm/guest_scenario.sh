@@ -163,7 +163,10 @@ one_meter() {
     fi
     if run "$kind set-params" 0 set-params name="VM $kind" address=7 serial=VM0000007 \
         total=50 interval=2s start=immediately "$@"; then
-        sed '$d' /tmp/out >/tmp/written
+        # The rows, then the outcome and how many stored samples the write erased.
+        head -n -2 /tmp/out >/tmp/written
+        tail -n 1 /tmp/out | grep -q '^Erased [0-9]* stored samples\.$' ||
+            fail "$kind set-params" "no count of the samples erased"
         if run "$kind params read back" 0 params && cmp -s /tmp/out /tmp/written; then
             pass "$kind set-params"
         elif [ "$(cat /tmp/code)" = 0 ]; then

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     auto frame = std::make_unique<CMainFrame>(
         app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock,
-        CMainFrame::Options{true});
+        CMainFrame::Options::Simulated());
     frame->resize(1000, 700);
     frame->show();
     frame->SendCommand(CommandId::MeterView);
