@@ -53,10 +53,13 @@ Commands:
                             samples the write erased.
   set-time                  set the meter's clock to this computer's local time
   stop                      stop a running recording
-  download -o FILE [--force] [--archive]
+  download -o FILE [--force] [--archive] [--restart]
                             stop the recording and download it into a record file; refuses to
                             overwrite FILE without --force; on failure nothing is written; with
-                            --archive the download is added to the archive as well
+                            --archive the download is added to the archive as well (without -o
+                            its file goes to ~/.local/share/Tessaro/downloads); with --restart
+                            the meter's parameters are written back unchanged afterwards, so it
+                            starts recording again
   watch [--interval S] [--count N]
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls

@@ -1,5 +1,7 @@
 // The commands that talk to a meter.
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 
@@ -254,10 +256,37 @@ int CmdStop(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     return kExitOk;
 }
 
+namespace {
+
+// Where a download into the archive without -o keeps its record file:
+// $XDG_DATA_HOME/Tessaro/downloads/download-YYYYMMDD-HHMMSS.TRec (~/.local/share without it).
+std::filesystem::path ScheduledDownloadPath() {
+    std::filesystem::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        data = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        data = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        throw CommandFailed{"download --archive without -o needs HOME or XDG_DATA_HOME"};
+    }
+    const std::filesystem::path folder = data / "Tessaro" / "downloads";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::tm local{};
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "download-%Y%m%d-%H%M%S.TRec", &local);
+    return folder / name;
+}
+
+}  // namespace
+
 int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     std::optional<std::string> output;
     bool force = false;
     bool toArchive = false;
+    bool restart = false;
     while (!args.Done()) {
         if (auto o = args.Option("-o")) {
             output = *o;
@@ -267,13 +296,18 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
             force = true;
         } else if (args.Flag("--archive")) {
             toArchive = true;
+        } else if (args.Flag("--restart")) {
+            restart = true;
         } else {
             throw UsageError{"download: unexpected argument '" + args.Peek() + "'"};
         }
     }
-    if (!output || output->empty())
-        throw UsageError{"download needs -o FILE"};
-    const std::filesystem::path path(*output);
+    if ((!output || output->empty()) && !toArchive)
+        throw UsageError{"download needs -o FILE (or --archive)"};
+    // A scheduled download into the archive keeps a record file too, so a download whose
+    // archive cannot be reached is never lost.
+    const std::filesystem::path path =
+        output && !output->empty() ? std::filesystem::path(*output) : ScheduledDownloadPath();
     // Check before the meter is touched: a refused download must not stop a recording.
     CheckDownloadTarget(path, force);
     // A URL that cannot be read is a usage error before the meter is touched as well.
@@ -298,14 +332,30 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     const std::size_t saved =
         LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);
     *context.out << "Downloaded " << saved << " samples to " << path.string() << '\n';
+    int code = kExitOk;
     if (toArchive) {
         // The bytes just written, as the record file holds them.
         const std::size_t length =
             kRecordHeaderSize + saved * RecordTypeOf(download.deviceType)->sampleBytes;
-        return ArchiveDownload(context, options,
+        code = ArchiveDownload(context, options,
                                std::span<const std::uint8_t>(download.fileBytes).first(length));
     }
-    return kExitOk;
+    if (restart) {
+        // The recording starts again with the parameters the meter holds (they are written
+        // back unchanged), so nothing is lost between two scheduled downloads. The samples just
+        // downloaded are saved, so the write erases nothing unkept.
+        const CommandResult read = workflows.OnReadParams();
+        if (!read.Done())
+            Fail(read, CommandWorkflows::kReadFailed);
+        session.Ui().editedParams = session.TestCtrl().SetParam;
+        const SetParamsResult written = workflows.OnSetParams();
+        if (!written.Done())
+            Fail(written, CommandWorkflows::kWriteFailed);
+        const bool waits = session.TestCtrl().SetParam.StartMode() == 0;
+        *context.out << (waits ? "Restarted: the recording waits for the meter's button.\n"
+                               : "Restarted the recording.\n");
+    }
+    return code;
 }
 
 int CmdWatch(CliContext& context, const GlobalOptions& options, ArgReader& args) {

@@ -185,3 +185,32 @@ TEST_F(CliSurveyReportTest, AnArchivedRecordingBringsItsSurveyFieldsMarksAndTrai
 
 }  // namespace
 }  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+// The scheduled download: archived, its file kept, and the meter recording again.
+TEST_F(CliTest, ADownloadIntoTheArchiveRestartsTheRecording) {
+    sim::SimMeter& meter = AddMeter(kDeviceTypeSound, 40);
+    const std::string url = "sqlite:" + Path("archive.sqlite").string();
+    ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    const Result r = Run({"--archive", url, "download", "--archive", "--restart"});
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Downloaded 40 samples to "));
+    EXPECT_THAT(r.out, HasSubstr(",added\n"));
+    EXPECT_THAT(r.out, HasSubstr("Restarted"));
+    // The file stays beside the archive's copy.
+    std::size_t files = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(Path("data") / "Tessaro" / "downloads"))
+        files += e.path().extension() == ".TRec" ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    // The meter records again (immediately, as its parameters say).
+    EXPECT_TRUE(meter.Recording());
+    const Result list = Run({"--archive", url, "archive", "list"});
+    EXPECT_EQ(Lines(list.out).size(), 2u) << list.out;
+}
+
+}  // namespace
+}  // namespace tessaro::test
