@@ -15,6 +15,12 @@ inline constexpr const char* kInfoColumns =
 inline constexpr int kInfoColumnCount = 23;
 inline constexpr const char* kListOrder = " ORDER BY start_time DESC, id DESC";
 
+// The tables of schema 1, as each engine creates them. The survey texts are bytes (BLOB /
+// bytea) so any text round-trips; every `*_key` column is its field's SearchKey.
+[[nodiscard]] const char* SqliteSchemaSql();
+// In PostgreSQL every number is a bigint or a double precision, so binary results read one way.
+[[nodiscard]] const char* PostgresSchemaSql();
+
 // "exclude" or "event", and back (Event for anything else).
 [[nodiscard]] const char* MarkKindWord(MarkKind kind);
 [[nodiscard]] MarkKind MarkKindOf(const std::string& word);

@@ -16,65 +16,6 @@ namespace tessaro::archive {
 
 namespace {
 
-constexpr const char* kCreateSchema = R"(
-CREATE TABLE archive_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE recordings (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    sha256 TEXT NOT NULL UNIQUE,
-    file_bytes BLOB NOT NULL,
-    device_type INTEGER NOT NULL,
-    model TEXT NOT NULL,
-    serial BLOB NOT NULL, serial_key BLOB NOT NULL,
-    test_name BLOB NOT NULL, test_name_key BLOB NOT NULL,
-    start_time INTEGER NOT NULL,
-    interval_seconds INTEGER NOT NULL,
-    sample_count INTEGER NOT NULL,
-    weighting TEXT NOT NULL,
-    unit TEXT NOT NULL,
-    level REAL,
-    download_time INTEGER NOT NULL,
-    added_at INTEGER NOT NULL,
-    added_by BLOB NOT NULL,
-    site BLOB NOT NULL, site_key BLOB NOT NULL,
-    position BLOB NOT NULL,
-    operator BLOB NOT NULL, operator_key BLOB NOT NULL,
-    note BLOB NOT NULL, note_key BLOB NOT NULL,
-    weather BLOB NOT NULL,
-    cal_before REAL,
-    cal_after REAL,
-    overlap_of INTEGER
-);
-CREATE INDEX recordings_start ON recordings (start_time);
-CREATE INDEX recordings_meter ON recordings (device_type, serial, start_time);
-CREATE TABLE samples (
-    recording_id INTEGER NOT NULL REFERENCES recordings (id) ON DELETE CASCADE,
-    seq INTEGER NOT NULL,
-    at INTEGER NOT NULL,
-    value REAL NOT NULL,
-    PRIMARY KEY (recording_id, seq)
-) WITHOUT ROWID;
-CREATE TABLE marks (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    recording_id INTEGER NOT NULL REFERENCES recordings (id) ON DELETE CASCADE,
-    from_time INTEGER NOT NULL,
-    to_time INTEGER NOT NULL,
-    kind TEXT NOT NULL CHECK (kind IN ('exclude', 'event')),
-    note BLOB NOT NULL,
-    made_by BLOB NOT NULL,
-    made_at INTEGER NOT NULL
-);
-CREATE INDEX marks_recording ON marks (recording_id);
-CREATE TABLE audit (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    at INTEGER NOT NULL,
-    who BLOB NOT NULL,
-    action TEXT NOT NULL,
-    recording_id INTEGER NOT NULL,
-    detail TEXT NOT NULL
-);
-INSERT INTO archive_meta (key, value) VALUES ('schema_version', '1'), ('application', 'tessaro');
-)";
-
 std::int64_t Now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
@@ -203,7 +144,7 @@ void SqliteStore::CreateSchema(const std::string& action) {
     // Read again inside the write lock: another program may have set it up meanwhile.
     const int found = ReadVersion();
     if (found == 0)
-        ExecSqlite(db_, kCreateSchema, action);
+        ExecSqlite(db_, SqliteSchemaSql(), action);
     // Migrations from older schemas go here, one step per version, as later versions add them.
     version_ = kSchemaVersion;
 }
