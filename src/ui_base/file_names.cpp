@@ -18,6 +18,13 @@ bool IsEscape(char16_t unit) {
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
 }
 
+// Whether the unit at `i` stands in for a byte. The second half of a surrogate pair can have the
+// same value (U+1F480 is D83D DC80), but it is part of a character, never a byte.
+bool IsEscapeAt(const QString& name, qsizetype i) {
+    return IsEscape(name[i].unicode()) &&
+           (i == 0 || !QChar::isHighSurrogate(name[i - 1].unicode()));
+}
+
 }  // namespace
 
 QString DecodeFileName(QByteArrayView bytes) {
@@ -89,9 +96,9 @@ QString FromFsPath(const std::filesystem::path& path) {
 
 QString DisplayFileName(const QString& name) {
     QString shown = QDir::toNativeSeparators(name);
-    for (QChar& c : shown) {
-        if (IsEscape(c.unicode()))
-            c = QChar(QChar::ReplacementCharacter);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (IsEscapeAt(name, i))
+            shown[i] = QChar(QChar::ReplacementCharacter);
     }
     return shown;
 }
@@ -99,8 +106,9 @@ QString DisplayFileName(const QString& name) {
 QString EscapedFileName(const QString& name) {
     QString shown;
     shown.reserve(name.size());
-    for (const QChar c : name) {
-        if (IsEscape(c.unicode()))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (IsEscapeAt(name, i))
             shown +=
                 QStringLiteral("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
         else
@@ -177,8 +185,8 @@ QString LocalFileOfUrl(const QUrl& url) {
 }
 
 QVariant FileNameSetting(const QString& name) {
-    for (const QChar c : name) {
-        if (IsEscape(c.unicode()))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (IsEscapeAt(name, i))
             return QVariant(EncodeFileName(name));
     }
     return QVariant(name);

@@ -46,6 +46,9 @@ TEST(FileNames, AreShownWithAReplacementCharacterForEachByteThatIsNotText) {
               QStringLiteral("/tmp/caf\uFFFD\uFFFD.TRec"));
     EXPECT_EQ(DisplayFileName(QStringLiteral("/tmp/caf\u00E9.TRec")),
               QStringLiteral("/tmp/caf\u00E9.TRec"));
+    // Half of a character's surrogate pair is no byte that is not text.
+    EXPECT_EQ(DisplayFileName(DecodeFileName("\xF0\x9F\x92\x80\xFF")),
+              QString::fromUtf8("\xF0\x9F\x92\x80\xEF\xBF\xBD"));
 }
 
 TEST(FileNames, EscapedNamesShowEachByteAndAreTypedBack) {
@@ -57,6 +60,10 @@ TEST(FileNames, EscapedNamesShowEachByteAndAreTypedBack) {
         {"\xFF\x80", "\\xFF\\x80"},
         {"caf\xC3\xA9", "caf\u00E9"},  // text stays text
         {"plain", "plain"},
+        // Characters outside the BMP whose second UTF-16 half lies where the stand-ins for
+        // bytes are (U+DC80..U+DCFF): U+1F480 and U+1F4FF stay the characters they are.
+        {"\xF0\x9F\x92\x80.TRec", "\xF0\x9F\x92\x80.TRec"},
+        {"\xF0\x9F\x93\xBF\xE9", "\xF0\x9F\x93\xBF\\xE9"},
     };
     for (const auto& c : cases) {
         const QString name = DecodeFileName(c.bytes);
@@ -105,6 +112,9 @@ TEST(FileNames, SettingsKeepNamesThatAreNotTextAndStoreTextAsText) {
     EXPECT_EQ(FileNameOfSetting(settings.value(QStringLiteral("odd"))), odd);
     EXPECT_EQ(FileNameOfSetting(settings.value(QStringLiteral("plain"))), plain);
     EXPECT_EQ(settings.value(QStringLiteral("plain")).typeId(), QMetaType::QString);
+    // A character whose second UTF-16 half looks like a byte's stand-in is still text.
+    EXPECT_EQ(FileNameSetting(DecodeFileName("/tmp/\xF0\x9F\x92\x80.TRec")).typeId(),
+              QMetaType::QString);
 }
 
 }  // namespace
