@@ -129,8 +129,9 @@ HidLockAnswer HidLibrary::HidDevice_Lock(HidHandle device, bool take) {
 }
 
 bool HidLibrary::HidDevice_StillOpen(HidHandle device) {
+    // A handle the library does not know is left to fail its transfers, as before.
     HidDevice* opened = Find(device);
-    return opened != nullptr && opened->StillOpen();
+    return opened == nullptr || opened->StillOpen();
 }
 
 HidStatus CopyHidString(std::string_view text, std::span<char> buffer) {

@@ -83,7 +83,8 @@ public:
     HidStatus HidDevice_Close(HidHandle device);
     // Takes the open meter for this program alone, or gives it back (HidDevice::Lock).
     [[nodiscard]] HidLockAnswer HidDevice_Lock(HidHandle device, bool take);
-    // Whether the open device is still reachable, as far as can be seen without a transfer.
+    // False only for an open device that can be seen to be gone without a transfer (a peer that
+    // closed its connection); true for a handle it does not know.
     [[nodiscard]] bool HidDevice_StillOpen(HidHandle device);
 
     [[nodiscard]] HidTransport& Transport() { return *transport_; }

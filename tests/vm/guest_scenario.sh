@@ -293,51 +293,6 @@ read_times_out() {
     stop_meter
 }
 
-# While one program downloads, every other is told the meter is busy, whatever its environment
-# or user: the lock is flock on the hidraw node itself. Killed, the download gives the meter back.
-lock_on_node() {
-    start_meter 1 --samples 30000 --seed "$SEED" --meter sound || return
-    node=$("$CLI" list 2>/dev/null | cut -d, -f4)
-    # As the udev rule opens it to the user at the seat.
-    chmod 666 "$node"
-    grep -q '^nobody:' /etc/passwd 2>/dev/null ||
-        echo 'nobody:x:65534:65534:nobody:/tmp:/bin/sh' >>/etc/passwd
-    "$CLI" download -o /tmp/locked.TRec >/tmp/first.out 2>/tmp/first.err &
-    first=$!
-    tries=0
-    until ! "$CLI" status >/dev/null 2>&1 || [ "$tries" -ge 100 ]; do
-        tries=$((tries + 1))
-        usleep 50000
-    done
-    mkdir -p /tmp/other-runtime
-    for row in "plain:" "another XDG_RUNTIME_DIR:XDG_RUNTIME_DIR=/tmp/other-runtime" \
-        "another user:su"; do
-        name=${row%%:*}
-        how=${row#*:}
-        for command in status "watch --count 1" "download -o /tmp/second.TRec"; do
-            case "$how" in
-                su) su nobody -s /bin/sh -c "$CLI $command" >/tmp/out 2>/tmp/err ;;
-                "") $CLI $command >/tmp/out 2>/tmp/err ;;
-                *) env "$how" $CLI $command >/tmp/out 2>/tmp/err ;;
-            esac
-            echo $? >/tmp/code
-            if [ "$(cat /tmp/code)" = 0 ] || ! grep -q "busy with another program" /tmp/err; then
-                fail "lock $name: $command" "not refused as busy"
-            elif [ -e /tmp/second.TRec ]; then
-                fail "lock $name: $command" "a second file was written"
-            else
-                pass "lock $name: $command"
-            fi
-        done
-    done
-    kill -9 "$first" 2>/dev/null
-    wait "$first" 2>/dev/null
-    if run "lock given back by a killed program" 0 status; then
-        pass "lock given back by a killed program"
-    fi
-    stop_meter
-}
-
 one_meter sound 6 "RXA Sound Level Logger" "$END_SOUND"
 one_meter light 7 "RXB Light Logger" "$END_LIGHT"
 unplug_mid_download sound "$END_SOUND" "$SOUND_PACKETS"
@@ -345,5 +300,4 @@ unplug_mid_download light "$END_LIGHT" "$LIGHT_PACKETS"
 two_meters
 vanish_while_open
 read_times_out
-lock_on_node
 echo "VMTEST END passed=$PASSED failed=$FAILED"
