@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableView>
 
 #include "chart/trend_wave.h"
@@ -162,6 +163,7 @@ void CDataView::ConnectControls() {
         connect(f.curveChecks[static_cast<std::size_t>(k)], &QCheckBox::toggled, this,
                 [this] { ApplyCurveChecks(); });
     }
+    connect(f.listTabs, &QTabBar::currentChanged, this, [this] { panes_->Relayout(); });
     connect(f.recordList, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OnRecordListDoubleClick(index); });
     connect(f.chart, &CTrendWave::Notify, this, [this](const NMTRENDWAVE& notify) {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -207,6 +208,14 @@ DataViewForm::DataViewForm(QWidget* view) : font(FormUnits::SansSerifFormFont())
         Place(new CMyListCtrl(view), u, 98, 179, 189, 77, QStringLiteral("Record Parameters"));
     statisticsList =
         Place(new CMyListCtrl(view), u, 98, 258, 189, 60, QStringLiteral("Statistics"));
+    listTabs = new QTabBar(view);
+    listTabs->setAccessibleName(QStringLiteral("Lists"));
+    listTabs->setExpanding(false);
+    listTabs->setDrawBase(false);
+    listTabs->addTab(QStringLiteral("Records"));
+    listTabs->addTab(QStringLiteral("Parameters"));
+    listTabs->addTab(QStringLiteral("Statistics"));
+    listTabs->hide();
     // Named by what it shows; the view starts on a sound recording's settings.
     chart = Place(new CTrendWave(view), u, 285, 7, 111, 316, QStringLiteral("Noise trend (dB)"));
 }

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QTabBar;
 class QTableView;
 class QWidget;
 
@@ -90,6 +91,9 @@ struct DataViewForm {
     CMyListCtrl* paramList = nullptr;  // 1002
     // The statistics of the rows shown, beside the parameter list (no control of the table).
     CMyListCtrl* statisticsList = nullptr;
+    // Where the lists cannot all show their columns whole, they take turns under these tabs
+    // (Records, Parameters, Statistics), in that order; hidden otherwise.
+    QTabBar* listTabs = nullptr;
     CTrendWave* chart = nullptr;  // 1001
 };
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTableView>
 
 #include "chart/trend_wave.h"
@@ -59,7 +60,8 @@ ListWidths DataViewPanes::ListNeeds() const {
     int statistics = NeededWidth(*form_.statisticsList, false);
     if (!statisticsOfSamples_)
         statistics = std::max(statistics, heldStatisticsNeed_);
-    return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false), statistics};
+    return {NeededWidth(*form_.recordList, true), NeededWidth(*form_.paramList, false), statistics,
+            form_.listTabs->sizeHint().height()};
 }
 
 // The side panel at the view's height: scrolled, with its scroll bar beside the groups, when
@@ -87,14 +89,13 @@ void DataViewPanes::PaintLegendOnPanel() {
 void DataViewPanes::Relayout() {
     form_.sidePanel->setGeometry(CurrentSidePanel().box.ToQRect());
     const PaneLayout layout = CurrentPaneLayout();
-    Place(form_.recordList, layout.recordList);
-    Place(form_.paramList, layout.paramList);
-    Place(form_.statisticsList, layout.statistics);
+    PlaceLists(layout);
     Place(form_.chart, layout.chart);
     if (layout.hideLists) {
         form_.recordList->hide();
         form_.paramList->hide();
         form_.statisticsList->hide();
+        form_.listTabs->hide();
     }
     if (layout.hideChart)
         form_.chart->hide();
@@ -134,11 +135,26 @@ void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics, bo
     if (ofSamples)
         heldStatisticsNeed_ = NeededWidth(list, false);
     const PaneLayout layout = CurrentPaneLayout();
-    if (!layout.hideLists && layout.recordList) {
-        Place(form_.recordList, layout.recordList);
-        Place(form_.paramList, layout.paramList);
-        Place(form_.statisticsList, layout.statistics);
+    if (!layout.hideLists && layout.recordList)
+        PlaceLists(layout);
+}
+
+void DataViewPanes::PlaceLists(const PaneLayout& layout) {
+    Place(form_.recordList, layout.recordList);
+    Place(form_.paramList, layout.paramList);
+    Place(form_.statisticsList, layout.statistics);
+    if (!layout.recordList)
+        return;
+    if (!layout.listTabs) {
+        form_.listTabs->hide();
+        return;
     }
+    // One list at a time: the one whose tab is chosen.
+    Place(form_.listTabs, layout.listTabs);
+    const int shown = form_.listTabs->currentIndex();
+    form_.paramList->setVisible(shown == 1);
+    form_.statisticsList->setVisible(shown == 2);
+    form_.recordList->setVisible(shown != 1 && shown != 2);
 }
 
 void DataViewPanes::RenderLegendBuffer() {

@@ -49,6 +49,8 @@ private:
     [[nodiscard]] SidePanel CurrentSidePanel() const;
     [[nodiscard]] PaneLayout CurrentPaneLayout() const;
     void RenderLegendBuffer();
+    // The lists where the layout puts them, under their tabs when it has them.
+    void PlaceLists(const PaneLayout& layout);
 
     QWidget& view_;
     DataViewForm& form_;

@@ -44,6 +44,25 @@ void PlaceListsSideBySide(PaneLayout& layout, int left, int right, int top, int 
     layout.statistics = PaneBox{paramEnd + 1, top, right, bottom};
 }
 
+// The three lists in one box under the tab bar at the top of left..right x top..bottom.
+void PlaceListsTabbed(PaneLayout& layout, int left, int right, int top, int bottom, int tabBar) {
+    layout.listTabs = PaneBox{left, top, right, top + tabBar};
+    const PaneBox box{left, top + tabBar + 1, right, bottom};
+    layout.recordList = box;
+    layout.paramList = box;
+    layout.statistics = box;
+}
+
+int WidestNeed(const ListWidths& needs) {
+    return std::max({needs.recordList, needs.paramList, needs.statistics});
+}
+
+// Whether lists side by side over `room` pixels would cut some columns.
+bool SideBySideCut(const ListWidths& needs, int room) {
+    return needs.tabBar > 0 && needs.recordList > 0 &&
+           needs.recordList + needs.paramList + needs.statistics > room - 2;
+}
+
 // Where the lists end beside the chart: at `wanted`, pulled back to `roomy` (where the chart
 // keeps its least extent) but never short of `least` (the lists' own least extent).
 int GiveWay(int wanted, int roomy, int least) {
@@ -56,17 +75,42 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
                        bool showTrend, int arrangement, const ListWidths& needs) {
     PaneLayout layout;
     if (showList && showTrend) {
-        if (arrangement == kArrangementHorizontal) {
-            const int bottom = std::max(client.bottom, client.top + kLeastExtent);
-            const int listsRight = GiveWay(placeholder.right, client.right - kLeastChartWidth,
-                                           placeholder.left + kLeastListsExtent);
-            PlaceListsStacked(layout, placeholder.left, listsRight, client.top, bottom);
+        const int right = std::max(client.right, placeholder.left + kLeastExtent);
+        const int bottom = std::max(client.bottom, client.top + kLeastExtent);
+        int listsRight = GiveWay(placeholder.right, client.right - kLeastChartWidth,
+                                 placeholder.left + kLeastListsExtent);
+        const bool stackedCut =
+            needs.tabBar > 0 && (listsRight - placeholder.left < WidestNeed(needs) ||
+                                 (bottom - client.top) / 3 < kLeastStackedList);
+        const bool besideRoom =
+            placeholder.left + WidestNeed(needs) + kLeastChartWidth <= client.right;
+        if (arrangement == kArrangementHorizontal && (!stackedCut || besideRoom)) {
+            if (stackedCut) {
+                // One list at a time beside the chart, as wide as the widest needs.
+                listsRight = std::min(placeholder.left + WidestNeed(needs),
+                                      std::max(placeholder.right, listsRight));
+                PlaceListsTabbed(layout, placeholder.left, listsRight, client.top, bottom,
+                                 needs.tabBar);
+            } else {
+                PlaceListsStacked(layout, placeholder.left, listsRight, client.top, bottom);
+            }
             layout.chart = PaneBox{listsRight, client.top, client.right, bottom};
         } else {
-            const int right = std::max(client.right, placeholder.left + kLeastExtent);
-            const int listsBottom = GiveWay(placeholder.bottom, client.bottom - kLeastChartHeight,
-                                            client.top + kLeastListsExtent);
-            PlaceListsSideBySide(layout, placeholder.left, right, client.top, listsBottom, needs);
+            int listsBottom = GiveWay(placeholder.bottom, client.bottom - kLeastChartHeight,
+                                      client.top + kLeastListsExtent);
+            // Lists that would be cut take turns, whole, over at most half the height; so do
+            // they when beside the chart there is no room for them (Horizontal on a narrow view).
+            if (arrangement == kArrangementHorizontal ||
+                SideBySideCut(needs, right - placeholder.left)) {
+                listsBottom =
+                    std::max(std::min(placeholder.bottom, client.top + client.Height() / 2),
+                             client.top + kLeastListsExtent);
+                PlaceListsTabbed(layout, placeholder.left, right, client.top, listsBottom,
+                                 needs.tabBar);
+            } else {
+                PlaceListsSideBySide(layout, placeholder.left, right, client.top, listsBottom,
+                                     needs);
+            }
             layout.chart = PaneBox{placeholder.left, listsBottom, right, client.bottom};
         }
     } else if (showTrend) {
@@ -74,7 +118,12 @@ PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder, bool s
         layout.hideLists = true;
     } else if (showList) {
         const int right = std::max(client.right, placeholder.left + kLeastExtent);
-        PlaceListsSideBySide(layout, placeholder.left, right, client.top, client.bottom, needs);
+        if (SideBySideCut(needs, right - placeholder.left)) {
+            PlaceListsTabbed(layout, placeholder.left, right, client.top, client.bottom,
+                             needs.tabBar);
+        } else {
+            PlaceListsSideBySide(layout, placeholder.left, right, client.top, client.bottom, needs);
+        }
         layout.hideChart = true;
     }
     return layout;

@@ -20,21 +20,24 @@ inline constexpr int kArrangementHorizontal = 0;
 inline constexpr int kArrangementVertical = 1;
 
 // Panes to place (and show), or to hide. A pane neither placed nor hidden stays as it is.
+// With `listTabs` the lists share one box below a tab bar and only the chosen one shows.
 struct PaneLayout {
     std::optional<PaneBox> recordList;
     std::optional<PaneBox> paramList;
     std::optional<PaneBox> statistics;  // the statistics list, placed and hidden with the lists
     std::optional<PaneBox> chart;
+    std::optional<PaneBox> listTabs;
     bool hideLists = false;
     bool hideChart = false;
 };
 
-// The widths the lists need to show their columns whole (0: no need), for the arrangements
-// that put them side by side.
+// The widths the lists need to show their columns whole (0: no need), and the height of the
+// tab bar that lets them take turns in one box (0: never).
 struct ListWidths {
     int recordList = 0;
     int paramList = 0;
     int statistics = 0;
+    int tabBar = 0;
 };
 
 // The least room the chart keeps beside or below the lists while both are shown: a plot with
@@ -43,6 +46,8 @@ struct ListWidths {
 inline constexpr int kLeastChartWidth = 300;
 inline constexpr int kLeastChartHeight = 150;
 inline constexpr int kLeastListsExtent = 120;
+// Stacked lists lower than this are cut as much as narrower ones.
+inline constexpr int kLeastStackedList = 90;
 
 // The panes for the view's client area `client`, the placeholder `placeholder` (where the panes
 // begin, beside the side panel), the List and Trend check boxes and the arrangement. The lists
@@ -58,6 +63,10 @@ inline constexpr int kLeastListsExtent = 120;
 //  - Trend only: the chart fills everything right of the side panel;
 //  - List only: the lists as in Vertical, over the full height;
 //  - neither: nothing moves.
+// Where the lists would be cut (side by side narrower than their needs together, stacked
+// narrower than the widest or lower than kLeastStackedList each) and a tab bar is offered, they
+// take turns in one box under tabs: beside the chart as wide as the widest needs when the
+// chart keeps its least width there, otherwise above the chart over at most half the height.
 [[nodiscard]] PaneLayout LayoutPanes(const PaneBox& client, const PaneBox& placeholder,
                                      bool showList, bool showTrend, int arrangement,
                                      const ListWidths& needs = {});

@@ -29,6 +29,7 @@
 #include "frame_fixture.h"
 #include "link/meter_link.h"
 #include "protocol/command_workflows.h"
+#include "record_view/data_view.h"
 
 namespace tessaro {
 namespace {
@@ -182,7 +183,11 @@ TEST_F(FrameTest, TheViewTabsAndEveryToolBarControlReachScreenReaders) {
     QStringList tabs;
     int tabLists = 0;
     Walk(QAccessible::queryAccessibleInterface(frame.get()), [&](QAccessibleInterface* node) {
-        if (node->role() == QAccessible::PageTabList) {
+        // The Record view's own list tabs (in a small view) are the view's, not the frame's.
+        const auto* widget = qobject_cast<const QWidget*>(node->object());
+        const bool inRecordView = widget != nullptr && frame->RecordView() != nullptr &&
+                                  frame->RecordView()->isAncestorOf(widget);
+        if (node->role() == QAccessible::PageTabList && !inRecordView) {
             ++tabLists;
             for (int i = 0; i < node->childCount(); ++i) {
                 if (node->child(i)->role() == QAccessible::PageTab)

@@ -1,5 +1,6 @@
 // The Record view in a small main window: the side panel scrolls instead of cutting its last
-// controls, and the chart keeps a readable size beside or below the lists.
+// controls, the lists take turns under tabs so each shows its columns whole, and the chart
+// keeps a readable size beside or below them.
 #include <cctype>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 
 #include "record_view/data_view_fixture.h"
@@ -115,25 +117,55 @@ TEST_P(DataViewSmallTest, PanesShareTheRestAndTheChartKeepsItsLeastSize) {
     // The chart lies whole inside the view, at least as high or wide as its least size.
     EXPECT_TRUE(view->rect().contains(chart));
     EXPECT_TRUE(Form().chart->isVisible());
-    if (GetParam().arrangement == kArrangementVertical) {
-        EXPECT_GE(chart.height(), kLeastChartHeight);
-    } else {
-        EXPECT_GE(chart.width(), kLeastChartWidth);
-    }
+    // Either arrangement: the lists take turns above it, so it keeps both least sizes.
+    EXPECT_GE(chart.height(), kLeastChartHeight);
+    EXPECT_GE(chart.width(), kLeastChartWidth);
     // The chart draws at the size it was given.
     EXPECT_EQ(Chart().BackBuffer().size(), chart.size());
 
-    // The lists stand inside the view too, none over another, the chart or the side panel.
-    const QList<QRect> panes = {Form().recordList->geometry(), Form().paramList->geometry(),
-                                Form().statisticsList->geometry(), chart};
+    // The tab bar and the list it shows stand inside the view too, none over another, the
+    // chart or the side panel.
+    ASSERT_TRUE(Form().listTabs->isVisible());
+    QList<QRect> panes = {Form().listTabs->geometry(), chart};
+    for (QWidget* list :
+         {static_cast<QWidget*>(Form().recordList), static_cast<QWidget*>(Form().paramList),
+          static_cast<QWidget*>(Form().statisticsList)}) {
+        if (list->isVisible())
+            panes << list->geometry();
+    }
+    ASSERT_EQ(panes.size(), 3);
     for (int i = 0; i < panes.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(view->rect().contains(panes[i]));
-        EXPECT_GE(panes[i].height(), 60);
+        EXPECT_GE(panes[i].height(), i == 0 ? 10 : 60);
         EXPECT_FALSE(panes[i].intersects(side));
         for (int j = i + 1; j < panes.size(); ++j)
             EXPECT_FALSE(panes[i].intersects(panes[j])) << j;
     }
+}
+
+// Each tab shows its list alone, with every column whole: nothing to scroll sideways, and the
+// last column as wide as its texts. The samples come first.
+TEST_P(DataViewSmallTest, EachTabShowsItsListWhole) {
+    const std::vector<QTableView*> lists = {Form().recordList, Form().paramList,
+                                            Form().statisticsList};
+    ASSERT_EQ(Form().listTabs->count(), 3);
+    EXPECT_EQ(Form().listTabs->currentIndex(), 0);
+    for (int tab = 0; tab < 3; ++tab) {
+        Form().listTabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (int k = 0; k < 3; ++k) {
+            QTableView* list = lists[static_cast<std::size_t>(k)];
+            EXPECT_EQ(list->isVisible(), k == tab) << "tab " << tab << ", list " << k;
+        }
+        QTableView* shown = lists[static_cast<std::size_t>(tab)];
+        EXPECT_EQ(shown->horizontalScrollBar()->maximum(), 0) << "list " << tab;
+        const int last = shown->model()->columnCount() - 1;
+        EXPECT_GE(shown->columnWidth(last),
+                  static_cast<const QAbstractItemView&>(*shown).sizeHintForColumn(last))
+            << "list " << tab;
+    }
+    Form().listTabs->setCurrentIndex(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DataViewSmallTest, ::testing::ValuesIn(kSmallSizes),

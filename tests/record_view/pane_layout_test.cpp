@@ -81,6 +81,82 @@ TEST(PaneLayoutTest, ListsSideBySideGetWhatTheirColumnsNeed) {
     EXPECT_EQ(*stacked.recordList, (PaneBox{150, 0, 450, 112}));
 }
 
+// Lists that would be cut take turns under a tab bar 24 high: side by side when they need
+// more than the width together, stacked when narrower than the widest or lower than 90 each.
+TEST(PaneLayoutTest, ListsThatWouldBeCutTakeTurnsUnderTabs) {
+    const ListWidths needs{292, 277, 300, 24};
+    struct Case {
+        const char* what;
+        PaneBox client;
+        bool trend;
+        int arrangement;
+        std::optional<PaneBox> tabs;
+        PaneBox firstList;
+        std::optional<PaneBox> chart;
+    };
+    const Case cases[] = {
+        {"Vertical, narrow: above the chart, half the height",
+         {0, 0, 640, 480},
+         true,
+         kArrangementVertical,
+         PaneBox{150, 0, 640, 24},
+         {150, 25, 640, 240},
+         PaneBox{150, 240, 640, 480}},
+        {"Vertical, wide enough: side by side",
+         {0, 0, 1200, 640},
+         true,
+         kArrangementVertical,
+         std::nullopt,
+         {150, 0, 442 + 3 * 179 / 8, 260},
+         PaneBox{150, 260, 1200, 640}},
+        {"Horizontal, room for the widest: stacked",
+         {0, 0, 900, 480},
+         true,
+         kArrangementHorizontal,
+         std::nullopt,
+         {150, 0, 450, 180},
+         PaneBox{450, 0, 900, 480}},
+        {"Horizontal, narrow: above the chart",
+         {0, 0, 720, 480},
+         true,
+         kArrangementHorizontal,
+         PaneBox{150, 0, 720, 24},
+         {150, 25, 720, 240},
+         PaneBox{150, 240, 720, 480}},
+        {"Horizontal, low: beside the chart",
+         {0, 0, 800, 240},
+         true,
+         kArrangementHorizontal,
+         PaneBox{150, 0, 450, 24},
+         {150, 25, 450, 240},
+         PaneBox{450, 0, 800, 240}},
+        {"Lists alone, narrow: the full height",
+         {0, 0, 640, 480},
+         false,
+         kArrangementVertical,
+         PaneBox{150, 0, 640, 24},
+         {150, 25, 640, 480},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaneLayout layout =
+            LayoutPanes(c.client, kPlaceholder, true, c.trend, c.arrangement, needs);
+        EXPECT_EQ(layout.listTabs, c.tabs);
+        ASSERT_TRUE(layout.recordList && layout.paramList && layout.statistics);
+        EXPECT_EQ(*layout.recordList, c.firstList);
+        if (c.tabs) {
+            EXPECT_EQ(*layout.paramList, c.firstList);
+            EXPECT_EQ(*layout.statistics, c.firstList);
+        }
+        EXPECT_EQ(layout.chart, c.chart);
+    }
+    // Without a tab bar to offer, the lists are laid out as ever.
+    const PaneLayout plain = LayoutPanes({0, 0, 640, 480}, kPlaceholder, true, true,
+                                         kArrangementVertical, {292, 277, 300});
+    EXPECT_FALSE(plain.listTabs);
+}
+
 TEST(PaneLayoutTest, TrendAloneFillsEverythingBesideThePanel) {
     for (const int arrangement : {kArrangementHorizontal, kArrangementVertical}) {
         const PaneLayout layout =
