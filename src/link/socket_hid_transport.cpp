@@ -34,15 +34,18 @@ bool Succeeded(const std::optional<Reply>& reply) {
 
 }  // namespace
 
+SocketHidTransport::SocketHidTransport(SocketAddress address, int replyTimeoutMs)
+    : address_(std::move(address)), replyTimeoutMs_(replyTimeoutMs) {}
+
 SocketHidTransport::SocketHidTransport(std::string socketPath, int replyTimeoutMs)
-    : socketPath_(std::move(socketPath)), replyTimeoutMs_(replyTimeoutMs) {}
+    : SocketHidTransport(UnixSocketAddress(std::move(socketPath)), replyTimeoutMs) {}
 
 bool SocketHidTransport::Connect() {
     if (socket_.Valid())
         return true;
     std::string error;
     // A peer busy with another client leaves us in its backlog; do not wait there forever.
-    socket_ = ConnectUnixSocket(socketPath_, &error, replyTimeoutMs_);
+    socket_ = ConnectSocket(address_, &error, replyTimeoutMs_);
     if (!socket_.Valid()) {
         lastError_ = error;
         return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/hid_library.h"
+#include "link/socket_address.h"
 #include "link/socket_frame.h"
 #include "link/unix_socket.h"
 
@@ -28,6 +29,9 @@ public:
     // The connection Handle(request) answers for when called directly.
     static constexpr std::uint64_t kDirectConnection = 0;
 
+    HidSocketServer(HidLibrary& library, SocketAddress address,
+                    int frameTimeoutMs = kDefaultFrameTimeoutMs);
+    // On the Unix socket at `socketPath`.
     HidSocketServer(HidLibrary& library, std::string socketPath,
                     int frameTimeoutMs = kDefaultFrameTimeoutMs);
     ~HidSocketServer();
@@ -49,7 +53,9 @@ public:
     // Closes every handle opened through Handle.
     void CloseAll();
 
-    [[nodiscard]] const std::string& SocketPath() const { return socketPath_; }
+    [[nodiscard]] const std::string& SocketPath() const { return address_.path; }
+    // Where it listens; after Listen, a TCP port 0 is replaced by the port the system chose.
+    [[nodiscard]] const SocketAddress& Address() const { return address_; }
     // Connections being served now.
     [[nodiscard]] std::size_t ConnectionCount() const { return connections_.size(); }
 
@@ -68,6 +74,8 @@ private:
     };
 
     void Accept();
+    // The socket file of a Unix listener, once it is closed.
+    void RemoveSocketFile() const;
     // Reads what the client sent; false when the connection must end.
     [[nodiscard]] bool Receive(Connection& connection);
     // Answers the requests received whole while no reply waits; false when it must end.
@@ -78,7 +86,7 @@ private:
     [[nodiscard]] bool Overdue(Connection& connection);
 
     HidLibrary& library_;
-    std::string socketPath_;
+    SocketAddress address_;
     int frameTimeoutMs_;
     UniqueFd listener_;
     std::vector<Connection> connections_;

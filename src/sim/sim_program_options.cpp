@@ -1,6 +1,5 @@
 #include "sim/sim_program_options.h"
 
-#include <csignal>
 #include <stdexcept>
 
 #include "model/device_type.h"
@@ -40,25 +39,6 @@ SimMeterConfig ProgramMeterConfig(std::int32_t deviceType, std::size_t ordinal,
     config.intervalSeconds = options.intervalSeconds;
     config.seed = options.seed + static_cast<std::uint32_t>(ordinal);
     return config;
-}
-
-namespace {
-
-std::atomic<bool> gStop{false};
-
-extern "C" void OnStopSignal(int) {
-    gStop = true;
-}
-
-}  // namespace
-
-std::atomic<bool>& StopOnInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    return gStop;
 }
 
 }  // namespace tessaro::sim

@@ -1,0 +1,21 @@
+# Platform seams: a part that differs by system lives in foo_posix.cpp and foo_win.cpp beside
+# each other, and the build takes the one for the target system. TESSARO_PLATFORM names it.
+if(WIN32)
+    set(TESSARO_PLATFORM win)
+    # The hidapi backend on Windows is the only one, and its pkg-config module says so.
+    set(TESSARO_HIDAPI_MODULE hidapi)
+else()
+    set(TESSARO_PLATFORM posix)
+    set(TESSARO_HIDAPI_MODULE hidapi-hidraw)
+endif()
+
+# Drops the sources of the other platforms from the list in `var`.
+function(tessaro_platform_sources var)
+    set(sources ${${var}})
+    if(TESSARO_PLATFORM STREQUAL "win")
+        list(FILTER sources EXCLUDE REGEX "_posix\\.(cpp|h)$")
+    else()
+        list(FILTER sources EXCLUDE REGEX "_win\\.(cpp|h)$")
+    endif()
+    set(${var} ${sources} PARENT_SCOPE)
+endfunction()
