@@ -2,6 +2,8 @@
 # each other, and the build takes the one for the target system. TESSARO_PLATFORM names it.
 if(WIN32)
     set(TESSARO_PLATFORM win)
+    # Windows 10 and newer (AF_UNIX, WSAPoll); no min/max macros from windows.h.
+    add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
     # The hidapi backend on Windows is the only one, and its pkg-config module says so.
     set(TESSARO_HIDAPI_MODULE hidapi)
 else()

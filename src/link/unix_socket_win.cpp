@@ -1,8 +1,9 @@
 // The socket calls of unix_socket.h on Windows, through Winsock. Windows 10 has AF_UNIX
 // stream sockets; Wine does not, and there the TCP address is the one that works.
-#include <afunix.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// afunix.h needs the Winsock types first.
+#include <afunix.h>
 
 #include <algorithm>
 #include <climits>
