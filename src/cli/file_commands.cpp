@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/progress_bar.h"
 #include "cli/record_file_args.h"
+#include "model/file_path.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
@@ -69,9 +70,9 @@ int CmdExport(CliContext& context, const GlobalOptions&, ArgReader& args) {
         bar.Update(100, "done");
     bar.Finish();
     if (!ok)
-        FailNotSaved(out.string(), error);
+        FailNotSaved(NameOfPath(out), error);
     *context.out << "Exported " << rows.RowsShown() << " of " << rows.sampleCount << " samples to "
-                 << out.string() << '\n';
+                 << NameOfPath(out) << '\n';
     return kExitOk;
 }
 

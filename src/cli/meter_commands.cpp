@@ -12,6 +12,7 @@
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
 #include "model/device_type.h"
+#include "model/file_path.h"
 #include "model/meter_status.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
@@ -95,8 +96,8 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
     const fs::file_status link = fs::symlink_status(path, ec);
     const bool present = fs::exists(link);
     if (present && !force)
-        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
-    const std::string cannot = "File:" + path.string() + "\nCan not be saved!";
+        throw CommandFailed{"File:" + NameOfPath(path) + " exists; use --force to replace it."};
+    const std::string cannot = "File:" + NameOfPath(path) + "\nCan not be saved!";
     if (present && !fs::is_regular_file(fs::status(path, ec)))
         throw CommandFailed{cannot};
     // The folder must take the file before the recording is stopped for it.
@@ -259,7 +260,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     }
     if (!output || output->empty())
         throw UsageError{"download needs -o FILE"};
-    const std::filesystem::path path(*output);
+    const std::filesystem::path path = PathOfName(*output);
     // Check before the meter is touched: a refused download must not stop a recording.
     CheckDownloadTarget(path, force);
 
@@ -273,7 +274,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     if (!download.result.Done())
         Fail(download.result, CommandWorkflows::kDownloadError);
     if (!WriteRecordFile(download.deviceType, download.fileBytes, path))
-        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+        throw CommandFailed{"File:" + NameOfPath(path) + "\nCan not be saved!"};
     // The file holds what its header counts once written.
     const std::size_t saved =
         LoadLE16(&download.fileBytes[RecordHeader::kParam + MeterParam::kTestRecords]);

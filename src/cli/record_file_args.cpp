@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "model/file_path.h"
 #include "model/record_file.h"
 #include "model/text_encoding.h"
 
@@ -13,7 +14,7 @@ namespace tessaro::cli {
 
 RecordData LoadRecordFile(const std::string& file) {
     std::vector<std::uint8_t> buffer;
-    const std::optional<std::int32_t> type = ReadRecordFile(buffer, file);
+    const std::optional<std::int32_t> type = ReadRecordFile(buffer, PathOfName(file));
     if (!type)
         throw CommandFailed{"File:" + file + "\nCan not be opened!"};
     RecordData record;
@@ -84,7 +85,7 @@ RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
         throw UsageError{command + " needs -o OUT"};
     read.file = *file;
     if (output)
-        read.output = std::filesystem::path(*output);
+        read.output = PathOfName(*output);
     read.browse = browseOptions.Choice(std::time(nullptr));
     return read;
 }
@@ -92,7 +93,7 @@ RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
 void RefuseToReplace(const std::filesystem::path& output, bool force) {
     std::error_code ec;
     if (!force && std::filesystem::exists(output, ec))
-        throw CommandFailed{"File:" + output.string() + " exists; use --force to replace it."};
+        throw CommandFailed{"File:" + NameOfPath(output) + " exists; use --force to replace it."};
 }
 
 BrowseChoice BrowseOptions::Choice(std::time_t now) const {
