@@ -90,12 +90,6 @@ QSize StoredWindowSize(int cx, int cy, const QSize& available) {
             fit(cy, kDefaultHeight, kMinHeight, available.height())};
 }
 
-bool IsInstalledProgramFolder(const QString& appFolder) {
-    const QDir folder(appFolder);
-    return folder.dirName() == QStringLiteral("bin") ||
-           QFileInfo(folder.filePath(QStringLiteral("../share/tessaro"))).isDir();
-}
-
 QString ChooseRecFolder(const QString& appFolder, const QString& documentsFolder) {
     // Beside the program only where it runs from its build or a portable folder: an installed
     // program's folder (/usr/bin, /usr/local/bin, ...) is no place for recordings, even when

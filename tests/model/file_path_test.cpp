@@ -16,7 +16,7 @@ namespace {
 
 const std::vector<std::string> kNames = {
     "plain.TRec",
-    "B\xC3\xBCro 2027.TRec",                             // Büro 2027.TRec
+    "B\xC3\xBCro 2027.TRec",                                  // Büro 2027.TRec
     "\xE6\xB5\x8B\xE8\xAF\x95\xE8\xAE\xB0\xE5\xBD\x95.TRec",  // 测试记录.TRec
     "\xF0\x9F\x93\x88 outside the BMP.TRec",
 };

@@ -17,8 +17,8 @@ namespace {
 TEST(FileNamesWindows, NamesGoToTheSystemAsUtf16AndComeBackAsTheSameText) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const QString& leaf : {QStringLiteral("B\u00FCro 2027.TRec"),
-                                QStringLiteral("\u6D4B\u8BD5\u8BB0\u5F55.TRec")}) {
+    for (const QString& leaf :
+         {QStringLiteral("B\u00FCro 2027.TRec"), QStringLiteral("\u6D4B\u8BD5\u8BB0\u5F55.TRec")}) {
         SCOPED_TRACE(leaf.toStdString());
         const QString name = dir.filePath(leaf);
         const std::filesystem::path path = ToFsPath(name);
