@@ -14,9 +14,6 @@ namespace tessaro {
 
 namespace {
 
-const QString kOrganization = QStringLiteral("Calbrin/RXB_ENU");
-const QString kApplication = QStringLiteral("Tessaro Communication Tool");
-
 // A DWORD value: the stored number, or `fallback` when absent or not a number.
 std::int32_t ReadDword(QSettings& settings, const QString& key, std::int32_t fallback) {
     const QVariant value = settings.value(key);
@@ -38,11 +35,6 @@ bool CanWriteIn(const QString& folder) {
 }
 
 }  // namespace
-
-std::unique_ptr<QSettings> OpenAppSettings() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganization,
-                                       kApplication);
-}
 
 void LoadSettings(QSettings& settings, AppState& app) {
     app.Cx = ReadDword(settings, QStringLiteral("WINSIZE/Cx"), 1000);

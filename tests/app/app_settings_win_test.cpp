@@ -39,9 +39,8 @@ TEST(AppSettingsWindows, LiveInTheUsersRegistryKey) {
     RegistryKey clean;
     const auto settings = OpenAppSettings();
     EXPECT_EQ(settings->format(), QSettings::NativeFormat);
-    EXPECT_EQ(settings->fileName(),
-              QStringLiteral("\\HKEY_CURRENT_USER\\Software\\Calbrin\\RXB_ENU\\Tessaro "
-                             "Communication Tool"));
+    EXPECT_EQ(settings->fileName().toStdString(),
+              "\\HKEY_CURRENT_USER\\Software\\Calbrin\\RXB_ENU\\Tessaro Communication Tool");
 }
 
 TEST(AppSettingsWindows, NumbersAreWrittenAsDwordsAndReadBack) {

@@ -50,7 +50,7 @@ TEST(FilePath, NamesComeBackExactly) {
 TEST(FilePath, WindowsNamesAreTheUtf16OfTheText) {
     EXPECT_EQ(PathOfName(kNames[1]).native(), L"B\u00FCro 2027.TRec");
     EXPECT_EQ(PathOfName(kNames[2]).native(), L"\u6D4B\u8BD5\u8BB0\u5F55.TRec");
-    EXPECT_EQ(PathOfName(kNames[3]).native().size(), 2u + 18u);  // a surrogate pair
+    EXPECT_EQ(PathOfName(kNames[3]).native(), L"\U0001F4C8 outside the BMP.TRec");  // a pair
 }
 #endif
 
