@@ -30,36 +30,13 @@ file(WRITE ${CMAKE_BINARY_DIR}/qt.conf "[Paths]\nPlugins = .\n")
 install(FILES ${CMAKE_BINARY_DIR}/qt.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(CODE "
-    set(dirs \"${TESSARO_DLL_DIRS}\")
-    set(CMAKE_OBJDUMP \"${TESSARO_OBJDUMP}\")
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES
-            \"$<TARGET_FILE:tessaro>\" \"$<TARGET_FILE:tessaro-cli>\" \"$<TARGET_FILE:tessaro-meter-sim>\"
-        LIBRARIES ${TESSARO_PLUGIN_FILES}
-        RESOLVED_DEPENDENCIES_VAR found
-        UNRESOLVED_DEPENDENCIES_VAR missing
-        DIRECTORIES \${dirs}
-        PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-        POST_EXCLUDE_REGEXES \".*[/\\\\\\\\][Ww][Ii][Nn][Dd][Oo][Ww][Ss][/\\\\\\\\].*\")
-    foreach(name \${missing})
-        # A system DLL (kernel32, user32, ...) is found nowhere here, as it should be.
-        set(hit \"\")
-        foreach(dir \${dirs})
-            file(GLOB candidates \"\${dir}/*.dll\" \"\${dir}/*.DLL\")
-            foreach(candidate \${candidates})
-                get_filename_component(leaf \"\${candidate}\" NAME)
-                string(TOLOWER \"\${leaf}\" lower)
-                if(lower STREQUAL name)
-                    set(hit \"\${candidate}\")
-                endif()
-            endforeach()
-        endforeach()
-        if(hit)
-            list(APPEND found \"\${hit}\")
-        endif()
-    endforeach()
-    file(INSTALL \${found} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(TESSARO_DLL_DIRS \"${TESSARO_DLL_DIRS}\")
+    set(TESSARO_OBJDUMP \"${TESSARO_OBJDUMP}\")
+    set(TESSARO_EXECUTABLES \"$<TARGET_FILE:tessaro>;$<TARGET_FILE:tessaro-cli>;$<TARGET_FILE:tessaro-meter-sim>\")
+    set(TESSARO_PLUGIN_FILES \"${TESSARO_PLUGIN_FILES}\")
+    set(TESSARO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
 ")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/WindowsRuntimeDlls.cmake)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Tessaro)
@@ -79,16 +56,17 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\\\tessaro.exe)
 set(CPACK_NSIS_DISPLAY_NAME "Tessaro Communication Tool")
 set(CPACK_NSIS_PACKAGE_NAME "Tessaro Communication Tool")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# .TRec opens in the program; the association goes with the uninstaller. The user's settings
+# .TRec opens in the program (backslashes doubled: CPack reads the value again); the association goes with the uninstaller. The user's settings
 # (the registry key) and recordings (Documents\Tessaro\REC) stay.
+# NSIS strings in single quotes and backticks: CPack writes the value between double quotes.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
-  WriteRegStr HKCU "Software\Classes\.TRec" "" "Tessaro.Record"
-  WriteRegStr HKCU "Software\Classes\Tessaro.Record" "" "Tessaro record file"
-  WriteRegStr HKCU "Software\Classes\Tessaro.Record\DefaultIcon" "" "$INSTDIR\bin\tessaro.exe,0"
-  WriteRegStr HKCU "Software\Classes\Tessaro.Record\shell\open\command" "" '"$INSTDIR\bin\tessaro.exe" "%1"'
+  WriteRegStr HKCU 'Software\\Classes\\.TRec' '' 'Tessaro.Record'
+  WriteRegStr HKCU 'Software\\Classes\\Tessaro.Record' '' 'Tessaro record file'
+  WriteRegStr HKCU 'Software\\Classes\\Tessaro.Record\\DefaultIcon' '' '$INSTDIR\\bin\\tessaro.exe,0'
+  WriteRegStr HKCU 'Software\\Classes\\Tessaro.Record\\shell\\open\\command' '' `"$INSTDIR\\bin\\tessaro.exe" "%1"`
 ]=])
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  DeleteRegKey HKCU "Software\Classes\Tessaro.Record"
-  DeleteRegKey HKCU "Software\Classes\.TRec"
+  DeleteRegKey HKCU 'Software\\Classes\\Tessaro.Record'
+  DeleteRegKey HKCU 'Software\\Classes\\.TRec'
 ]=])
 include(CPack)
