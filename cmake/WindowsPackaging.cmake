@@ -13,8 +13,9 @@ get_filename_component(libgcc_dir "${libgcc}" DIRECTORY)
 list(APPEND TESSARO_DLL_DIRS ${libgcc_dir} /usr/x86_64-w64-mingw32/lib)
 find_program(TESSARO_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 
-# Qt's plugins the programs need: the Windows platform, its style, and the image formats.
-set(TESSARO_QT_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll
+# Qt's plugins the programs need: the Windows platform, the offscreen one (tessaro-cli draws
+# its pictures there), the Windows style, and the image formats.
+set(TESSARO_QT_PLUGINS platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll
     imageformats/qjpeg.dll imageformats/qico.dll)
 foreach(plugin ${TESSARO_QT_PLUGINS})
     foreach(prefix ${TESSARO_WIN_PREFIX})

@@ -25,7 +25,7 @@ TESSARO_PACKAGE_TOOLS=(
 # tests, NSIS for the installer; the libraries come from Debian's source packages.
 TESSARO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev ninja-build dpkg-dev
-    wine wine64 nsis fonts-liberation2 xvfb xauth openbox imagemagick
+    wine wine64 nsis fonts-liberation2 xvfb xauth openbox xdotool imagemagick unzip
 )
 
 # The same needs for a machine without apt, by what provides them.

@@ -29,7 +29,6 @@ run() { wine "$cli" --hid "$address" "$@" 2>"$work/err" | tr -d '\r'; }
 run list | grep -q '^0,.*Sound.*,6,sim:/meter/0/sound$' || fail "list: $(cat "$work/err")"
 run status | grep -q '^RecordCount,120$' || fail "status"
 run params | grep -q ',' || fail "params"
-run set-params address=7 >/dev/null || fail "set-params: $(cat "$work/err")"
 
 # A name with an umlaut and one in Chinese: written, listed and read back by the same names.
 folder=$(winepath -u 'C:\users' | tr -d '\r')
@@ -47,6 +46,10 @@ run plot "C:\\users\\Büro 2027.TRec" -o 'C:\users\trend.png' >/dev/null || fail
 run report "C:\\users\\Büro 2027.TRec" -o 'C:\users\report.pdf' >/dev/null ||
     fail "report: $(cat "$work/err")"
 [ "$(head -c 4 "$folder/report.pdf")" = "%PDF" ] || fail "not a PDF"
+# Writing the parameters (which clears the meter's recording) comes last.
+run set-params address=7 >/dev/null || fail "set-params: $(cat "$work/err")"
+run params | grep -q ',7$\|,007$\|Address.*7' || fail "the address was not written: $(run params)"
+
 # A host off the loopback network is refused before anything is sent.
 if wine "$cli" --hid tcp:192.0.2.1:5000 list >/dev/null 2>"$work/err"; then
     fail "a remote address was taken"

@@ -30,7 +30,7 @@ done
 wine 'C:\Tessaro\bin\tessaro-cli.exe' --version | grep -q 'tessaro-cli' || fail "tessaro-cli does not start"
 wine 'C:\Tessaro\bin\tessaro-cli.exe' --simulate list | tr -d '\r' | grep -q '^0,' ||
     fail "tessaro-cli --simulate list"
-wine 'C:\Tessaro\bin\tessaro-cli.exe' --simulate download -o 'C:\users\Public\a.TRec' >/dev/null ||
+wine 'C:\Tessaro\bin\tessaro-cli.exe' --simulate=sound download -o 'C:\users\Public\a.TRec' >/dev/null ||
     fail "download from the installed program"
 wine 'C:\Tessaro\bin\tessaro-cli.exe' plot 'C:\users\Public\a.TRec' -o 'C:\users\Public\a.png' \
     >/dev/null || fail "the installed program cannot draw (Qt plugins)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tessaro.exe --simulate in a real X server (Xvfb with openbox) under Wine: it starts, connects
+# tessaro.exe --simulate=sound in a real X server (Xvfb with openbox) under Wine: it starts, connects
 # to the simulated meters and draws; a screenshot must not be blank. SHOT=FILE keeps it.
 set -euo pipefail
 build=$1
@@ -10,9 +10,15 @@ shot=${SHOT:-$work/window.png}
 cat >"$work/run.sh" <<SCRIPT
 set -e
 openbox >/dev/null 2>&1 &
-wine "$build/src/app/tessaro.exe" --simulate >/dev/null 2>&1 &
+wine "$build/src/app/tessaro.exe" --simulate=sound >/dev/null 2>&1 &
 app=\$!
 sleep \${WINDOW_SECONDS:-15}
+# Connect (Communication > Connect, Alt+C then Enter on its first item) and let it read.
+xdotool search --sync --name "Tessaro Communication Tool" windowactivate --sync >/dev/null 2>&1 || true
+xdotool key alt+c Return
+sleep 6
+xdotool key Return  # the "Connected" message
+sleep 3
 import -window root "$shot"
 kill \$app 2>/dev/null || true
 wineserver -k 2>/dev/null || true
