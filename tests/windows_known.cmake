@@ -93,3 +93,8 @@ set_tests_properties(
     [=[app.no_display_help]=]
     [=[app.no_display_version]=]
     PROPERTIES LABELS "windows-known;shell-scripts")
+# posix-layout: an installed program is one in a bin folder or beside ../share/tessaro; on
+# Windows the uninstaller beside it decides (program_folder_win.cpp)
+set_tests_properties(
+    [=[app.RecFolder.AnInstalledProgramKeepsItsRecordingsInTheDocuments]=]
+    PROPERTIES LABELS "windows-known;posix-layout")

@@ -14,7 +14,10 @@ tessaro_wine_prefix "$TESSARO_TMP/wine" $(tessaro_wine_dll_path "$TESSARO_WIN_LI
 tessaro_wine_env QT_QPA_PLATFORM offscreen
 
 echo "== Windows unit tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j "$(tessaro_jobs)" --timeout 300 -LE windows-known
+# The small-window Record view tests measure text like the windows-known ones, but their names
+# carry the addresses of their parameters, which differ between builds: left out by name.
+ctest --test-dir "$build" --output-on-failure -j "$(tessaro_jobs)" --timeout 300 -LE windows-known \
+    -E '^record_view[.]Sizes/DataViewSmallTest[.]'
 
 tessaro_wine_env QT_QPA_PLATFORM ""
 for script in tests/windows/*.sh; do
