@@ -29,6 +29,13 @@ TESSARO_FUZZ_PACKAGES=(
     clang libclang-rt-14-dev llvm-14
 )
 
+# The Windows build (scripts/windows/build.sh, run by .ci/run): MinGW-w64, Wine to run the
+# tests, NSIS for the installer; the libraries come from Debian's source packages.
+TESSARO_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev ninja-build dpkg-dev
+    wine wine64 nsis fonts-liberation2 xvfb xauth openbox xdotool imagemagick unzip
+)
+
 # The same needs for a machine without apt, by what provides them.
 TESSARO_NEEDS="CMake 3.25 or newer, make, a C++20 compiler (GCC 12 or Clang 14 and newer),
 pkg-config, Qt 6 (Core, Gui, Widgets, Svg, PrintSupport), hidapi with its hidraw backend,

@@ -45,8 +45,7 @@ bool CanWriteIn(const QString& folder) {
 std::unique_ptr<QSettings> OpenAppSettings() {
     if (!AppSettingsProblem().isEmpty())
         return nullptr;
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganization,
-                                       kApplication);
+    return OpenPlatformSettings();
 }
 
 QStringList AppSettingsFiles() {
@@ -152,12 +151,6 @@ QSize StoredWindowSize(int cx, int cy, const QSize& available) {
     };
     return {fit(cx, kDefaultWidth, kMinWidth, available.width()),
             fit(cy, kDefaultHeight, kMinHeight, available.height())};
-}
-
-bool IsInstalledProgramFolder(const QString& appFolder) {
-    const QDir folder(appFolder);
-    return folder.dirName() == QStringLiteral("bin") ||
-           QFileInfo(folder.filePath(QStringLiteral("../share/tessaro"))).isDir();
 }
 
 QString ChooseRecFolder(const QString& appFolder, const QString& documentsFolder) {

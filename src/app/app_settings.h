@@ -16,6 +16,8 @@ struct AppState;
 // folder on Linux, for organisation "Calbrin/RXB_ENU" and application "Tessaro Communication Tool".
 // Null when AppSettingsProblem() finds the files unfit to read.
 [[nodiscard]] std::unique_ptr<QSettings> OpenAppSettings();
+// The store itself, one implementation per platform (settings_store_posix/_win.cpp).
+[[nodiscard]] std::unique_ptr<QSettings> OpenPlatformSettings();
 
 // The most a settings file may hold: the values and the recent files take a few kilobytes.
 inline constexpr qint64 kMostSettingsBytes = 1024 * 1024;

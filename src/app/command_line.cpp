@@ -15,9 +15,16 @@ QString Wording(const MeterOptionError& error) {
         case MeterOptionFault::SimulateValue:
             return QStringLiteral("--simulate takes sound, light or both, not \"%1\"").arg(value);
         case MeterOptionFault::HidMissing:
-            return QStringLiteral("--hid needs a value (unix:PATH)");
+            return QStringLiteral("--hid needs a value (unix:PATH or tcp:127.0.0.1:PORT)");
         case MeterOptionFault::HidValue:
-            return QStringLiteral("unknown HID transport \"%1\" (expected unix:PATH)").arg(value);
+            return QStringLiteral(
+                       "unknown HID transport \"%1\" (expected unix:PATH or tcp:127.0.0.1:PORT)")
+                .arg(value);
+        case MeterOptionFault::HidNotLoopback:
+            return QStringLiteral(
+                       "\"%1\" is not a loopback address: meters are only reached "
+                       "on this computer (tcp:127.0.0.1:PORT)")
+                .arg(value);
         case MeterOptionFault::SimulateAndHid:
             return QStringLiteral("--simulate and --hid cannot be used together");
     }
@@ -86,12 +93,14 @@ CommandLine ParseCommandLine(const QStringList& arguments, const std::string& hi
 
 QString CommandLineUsage() {
     return QStringLiteral(
-        "Usage: tessaro [--simulate[=sound|light|both]] [--hid unix:PATH] [FILE]\n"
+        "Usage: tessaro [--simulate[=sound|light|both]] [--hid ADDRESS] [FILE]\n"
         "\n"
         "  FILE                a record file (.TRec) to open in the Record view\n"
         "  --simulate[=WHICH]  use simulated meters instead of USB (default: both)\n"
         "  --hid unix:PATH     use the meters a tessaro-meter-sim serves on PATH\n"
-        "                      (TESSARO_HID=unix:PATH does the same)\n"
+        "  --hid tcp:127.0.0.1:PORT\n"
+        "                      or on a TCP port of this computer\n"
+        "                      (TESSARO_HID=ADDRESS does the same)\n"
         "  --help              show this text\n"
         "  --version           show the version\n");
 }

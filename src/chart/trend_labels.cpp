@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "chart/trend_geometry.h"
+#include "model/local_time.h"
 
 namespace tessaro {
 
@@ -80,7 +81,7 @@ QString FormatTimeStamp(std::int64_t seconds, const QString& format) {
     if (static_cast<std::int64_t>(t) != seconds)
         return {};  // a 32-bit time_t cannot hold it; an empty text beats a wrapped date
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr)
+    if (!LocalTime(t, local))
         return {};
     const QByteArray pattern = format.toUtf8();
     std::array<char, 256> buffer{};

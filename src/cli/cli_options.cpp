@@ -24,7 +24,8 @@ record files (.TRec), without a desktop session.
 Options:
   --simulate[=sound|light|both]  use simulated meters instead of USB hardware (default both)
   --hid unix:PATH                use meters served over a Unix socket (tessaro-meter-sim);
-                                 the environment variable TESSARO_HID=unix:PATH does the same
+  --hid tcp:127.0.0.1:PORT       or over a TCP port of this computer; the environment
+                                 variable TESSARO_HID=ADDRESS does the same
   --device N                     the meter to use when several are attached (see 'list')
   --archive URL                  the measurement archive: sqlite:PATH or postgresql://...
                                  (libpq's URI: host, port, dbname, user, sslmode, service; a
@@ -147,7 +148,9 @@ std::string Wording(const MeterOptionError& error) {
         case MeterOptionFault::HidMissing:
             return "--hid needs a value";
         case MeterOptionFault::HidValue:
-            return "--hid expects unix:PATH, not '" + error.value + "'";
+            return "--hid expects unix:PATH or tcp:127.0.0.1:PORT, not '" + error.value + "'";
+        case MeterOptionFault::HidNotLoopback:
+            return "--hid tcp: takes a loopback address (127.0.0.1), not '" + error.value + "'";
         case MeterOptionFault::SimulateAndHid:
             return "--simulate and --hid exclude each other";
     }

@@ -10,6 +10,7 @@
 #include "cli/record_source.h"
 #include "cli/survey_sources.h"
 #include "cli/terminal.h"
+#include "model/file_path.h"
 #include "model/meter_param.h"
 #include "model/record_data.h"
 #include "model/record_file.h"
@@ -110,9 +111,9 @@ int CmdExport(CliContext& context, const GlobalOptions& options, ArgReader& args
         bar.Update(100, "done");
     bar.Finish();
     if (!ok)
-        FailNotSaved(out.string(), error);
+        FailNotSaved(NameOfPath(out), error);
     *context.out << "Exported " << rows.RowsShown() << " of " << rows.sampleCount << " samples to "
-                 << out.string() << '\n';
+                 << NameOfPath(out) << '\n';
     return kExitOk;
 }
 

@@ -15,6 +15,7 @@
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
 #include "model/device_type.h"
+#include "model/file_path.h"
 #include "model/meter_status.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
@@ -98,8 +99,8 @@ void CheckDownloadTarget(const std::filesystem::path& path, bool force) {
     const fs::file_status link = fs::symlink_status(path, ec);
     const bool present = fs::exists(link);
     if (present && !force)
-        throw CommandFailed{"File:" + path.string() + " exists; use --force to replace it."};
-    const std::string cannot = "File:" + path.string() + "\nCan not be saved!";
+        throw CommandFailed{"File:" + NameOfPath(path) + " exists; use --force to replace it."};
+    const std::string cannot = "File:" + NameOfPath(path) + "\nCan not be saved!";
     if (present && !fs::is_regular_file(fs::status(path, ec)))
         throw CommandFailed{cannot};
     // The folder must take the file before the recording is stopped for it.
@@ -307,7 +308,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     // A scheduled download into the archive keeps a record file too, so a download whose
     // archive cannot be reached is never lost.
     const std::filesystem::path path =
-        output && !output->empty() ? std::filesystem::path(*output) : ScheduledDownloadPath();
+        output && !output->empty() ? PathOfName(*output) : ScheduledDownloadPath();
     // Check before the meter is touched: a refused download must not stop a recording.
     CheckDownloadTarget(path, force);
     // A URL that cannot be read is a usage error before the meter is touched as well.
@@ -324,7 +325,7 @@ int CmdDownload(CliContext& context, const GlobalOptions& options, ArgReader& ar
     if (!download.result.Done())
         Fail(download.result, CommandWorkflows::kDownloadError);
     if (!WriteRecordFile(download.deviceType, download.fileBytes, path))
-        throw CommandFailed{"File:" + path.string() + "\nCan not be saved!"};
+        throw CommandFailed{"File:" + NameOfPath(path) + "\nCan not be saved!"};
     // Kept: new parameters no longer ask about these samples (a failure only means they will).
     if (const auto recording = CommandWorkflows::RecordingOf(download))
         (void)workflows.RecordingKept(*recording);

@@ -12,6 +12,7 @@
 
 #ifdef TESSARO_CLI_PICTURES
 #include "cli/drawing_session.h"
+#include "model/file_path.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
 #endif
@@ -30,9 +31,9 @@ int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
     std::string error;
     if (!WriteTrendPicture(TrendPicture(std::move(trend.content)), read.output, format, &error))
-        FailNotSaved(read.output.string(), error);
+        FailNotSaved(NameOfPath(read.output), error);
     *context.out << "Plotted " << trend.rows.RowsShown() << " of " << trend.rows.sampleCount
-                 << " samples to " << read.output.string() << '\n';
+                 << " samples to " << NameOfPath(read.output) << '\n';
     return kExitOk;
 #else
     (void)context;
@@ -80,9 +81,9 @@ int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& give
         RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
     std::string error;
     if (!WriteReportPdf(report, read.output, &error))
-        FailNotSaved(read.output.string(), error);
+        FailNotSaved(NameOfPath(read.output), error);
     *context.out << "Reported " << report.trend.values.size() << " of " << record.SampleCount()
-                 << " samples to " << read.output.string() << '\n';
+                 << " samples to " << NameOfPath(read.output) << '\n';
     return kExitOk;
 #else
     (void)context;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "model/file_path.h"
 #include "model/record_file.h"
 #include "model/text_encoding.h"
 
@@ -14,12 +15,12 @@ namespace tessaro::cli {
 
 RecordData LoadRecordFile(const std::string& file) {
     std::vector<std::uint8_t> buffer;
-    const std::optional<std::int32_t> type = ReadRecordFile(buffer, file);
+    const std::optional<std::int32_t> type = ReadRecordFile(buffer, PathOfName(file));
     if (!type) {
         // A name that cannot even be looked at (a loop of links, a name too long, a folder on
         // the way that may not be searched) gets the system's reason: it is not simply missing.
         std::error_code why;
-        (void)std::filesystem::status(file, why);
+        (void)std::filesystem::status(PathOfName(file), why);
         const bool odd =
             why && why != std::errc::no_such_file_or_directory && why != std::errc::not_a_directory;
         throw CommandFailed{"File:" + file + "\nCan not be opened!" +
@@ -95,7 +96,7 @@ RecordFileArgs ReadRecordFileArgs(const std::string& command, ArgReader& args,
         throw UsageError{command + " needs -o OUT"};
     read.file = *file;
     if (output)
-        read.output = std::filesystem::path(*output);
+        read.output = PathOfName(*output);
     read.browse = browseOptions.Choice(std::time(nullptr));
     return read;
 }
@@ -119,7 +120,7 @@ bool TakeMarkOption(ArgReader& args, std::vector<SurveyMark>& excludes, bool& no
 void RefuseToReplace(const std::filesystem::path& output, bool force) {
     std::error_code ec;
     if (!force && std::filesystem::exists(output, ec))
-        throw CommandFailed{"File:" + output.string() + " exists; use --force to replace it."};
+        throw CommandFailed{"File:" + NameOfPath(output) + " exists; use --force to replace it."};
 }
 
 BrowseChoice BrowseOptions::Choice(std::time_t now) const {

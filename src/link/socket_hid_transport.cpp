@@ -37,26 +37,31 @@ bool Succeeded(const std::optional<Reply>& reply) {
 
 }  // namespace
 
+SocketHidTransport::SocketHidTransport(SocketAddress address, int replyTimeoutMs)
+    : address_(std::move(address)), replyTimeoutMs_(replyTimeoutMs) {}
+
 std::optional<std::string> SocketHidTransport::SharedScope() const {
+    // A loopback port names one peer as it is written.
+    if (address_.kind != SocketAddress::Kind::Unix)
+        return address_.Text();
     // Every spelling of the socket (a relative path, "//", "/./", a link to it) names one peer.
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(socketPath_.c_str(), nullptr),
-                                                         &std::free);
-    if (resolved)
-        return "unix:" + std::string(resolved.get());
     std::error_code error;
-    const auto absolute = std::filesystem::absolute(socketPath_, error);
-    return "unix:" + (error ? socketPath_ : absolute.lexically_normal().string());
+    const auto resolved = std::filesystem::canonical(address_.path, error);
+    if (!error)
+        return "unix:" + resolved.string();
+    const auto absolute = std::filesystem::absolute(address_.path, error);
+    return "unix:" + (error ? address_.path : absolute.lexically_normal().string());
 }
 
 SocketHidTransport::SocketHidTransport(std::string socketPath, int replyTimeoutMs)
-    : socketPath_(std::move(socketPath)), replyTimeoutMs_(replyTimeoutMs) {}
+    : SocketHidTransport(UnixSocketAddress(std::move(socketPath)), replyTimeoutMs) {}
 
 bool SocketHidTransport::Connect() {
     if (socket_.Valid())
         return true;
     std::string error;
     // A peer busy with another client leaves us in its backlog; do not wait there forever.
-    socket_ = ConnectUnixSocket(socketPath_, &error, replyTimeoutMs_);
+    socket_ = ConnectSocket(address_, &error, replyTimeoutMs_);
     if (!socket_.Valid()) {
         lastError_ = error;
         return false;

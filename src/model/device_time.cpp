@@ -42,14 +42,6 @@ CivilTime CivilOf(const std::tm& t) {
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
-bool LocalTime(std::time_t t, std::tm& out) {
-#ifdef _WIN32
-    return localtime_s(&out, &t) == 0;
-#else
-    return localtime_r(&t, &out) != nullptr;
-#endif
-}
-
 std::uint32_t ToDeviceTime(std::time_t t) {
     std::tm local{};
     if (!LocalTime(t, local))

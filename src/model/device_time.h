@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "model/local_time.h"
+
 namespace tessaro {
 
 // Device time: seconds of local calendar time since 1970-01-01 00:00:00, counted without a zone.
@@ -40,8 +42,5 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 [[nodiscard]] std::int64_t CivilSeconds(const CivilTime& c);
 // The calendar fields of a broken-down time.
 [[nodiscard]] CivilTime CivilOf(const std::tm& t);
-
-// Thread-safe local-time split; false when the instant cannot be represented.
-bool LocalTime(std::time_t t, std::tm& out);
 
 }  // namespace tessaro

@@ -9,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include "model/atomic_file.h"
 #include "model/meter_param.h"
@@ -139,27 +138,6 @@ QImage TrendPrintImage(const TrendPicture& picture) {
     return image;
 }
 
-QByteArray TrendSvg(const TrendPicture& picture) {
-    // Drawn four times finer than the layout, so points keep their place between layout
-    // pixels; the view box maps it back onto the picture's size.
-    constexpr int kFine = 4;
-    const QSize fine = kTrendPictureSize * kFine;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(fine);
-    svg.setViewBox(QRect(QPoint(0, 0), fine));
-    svg.setResolution(96 * kFine);
-    svg.setTitle(picture.Content().title);
-    svg.setDescription(picture.Content().subtitle);
-    QPainter painter(&svg);
-    picture.Paint(painter, QRect(QPoint(0, 0), fine), kFine);
-    painter.end();
-    return data;
-}
-
 namespace {
 
 // Draws the picture over the whole page's printable area of a PDF writer.
@@ -205,8 +183,15 @@ bool WriteTrendPicture(const TrendPicture& picture, const std::filesystem::path&
             }
             return WriteBytes(path, data, error);
         }
-        case PictureFormat::Svg:
-            return WriteBytes(path, TrendSvg(picture), error);
+        case PictureFormat::Svg: {
+            const QByteArray svg = TrendSvg(picture);
+            if (svg.isEmpty()) {
+                if (error != nullptr)
+                    *error = kNoSvgMessage;
+                return false;
+            }
+            return WriteBytes(path, svg, error);
+        }
         case PictureFormat::Pdf:
             return WriteTrendPdf(picture, path, error);
         case PictureFormat::None:

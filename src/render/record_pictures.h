@@ -53,8 +53,11 @@ struct RecordTrend {
 
 // The picture as a PNG image at kPictureDpi, kTrendPictureSize across.
 [[nodiscard]] QImage TrendPrintImage(const TrendPicture& picture);
-// The picture as SVG, kTrendPictureSize in layout pixels.
+// The picture as SVG, kTrendPictureSize in layout pixels; empty in a build without SVG.
 [[nodiscard]] QByteArray TrendSvg(const TrendPicture& picture);
+// Why an SVG cannot be written by a build without SVG.
+inline constexpr const char* kNoSvgMessage =
+    "SVG pictures are not available in this build (it has no Qt SVG module): save as PNG or PDF";
 // The picture alone on an A4 landscape page.
 [[nodiscard]] bool WriteTrendPdf(const TrendPicture& picture, const std::filesystem::path& path,
                                  std::string* error);

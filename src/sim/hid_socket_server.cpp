@@ -1,10 +1,5 @@
 #include "sim/hid_socket_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,37 +7,42 @@
 #include <optional>
 
 #include "link/socket_frame.h"
+#include "link/socket_poll.h"
 
 namespace tessaro::sim {
 
 using hidsocket::Op;
 using hidsocket::Reply;
 
-HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath, int frameTimeoutMs,
+HidSocketServer::HidSocketServer(HidLibrary& library, SocketAddress address, int frameTimeoutMs,
                                  Now now)
     : library_(library),
-      socketPath_(std::move(socketPath)),
+      address_(std::move(address)),
       frameTimeoutMs_(frameTimeoutMs),
       now_(now ? std::move(now) : Now([] { return std::chrono::steady_clock::now(); })) {}
+
+HidSocketServer::HidSocketServer(HidLibrary& library, std::string socketPath, int frameTimeoutMs,
+                                 Now now)
+    : HidSocketServer(library, UnixSocketAddress(std::move(socketPath)), frameTimeoutMs,
+                      std::move(now)) {}
 
 HidSocketServer::~HidSocketServer() {
     CloseAll();
     if (listener_.Valid()) {
         listener_.Reset();
-        ::unlink(socketPath_.c_str());
+        RemoveSocketFile();
     }
 }
 
 bool HidSocketServer::Listen(std::string* error) {
-    listener_ = ListenUnixSocket(socketPath_, error);
+    std::uint16_t port = address_.port;
+    listener_ = ListenSocket(address_, error, &port);
+    address_.port = port;
     // Accepting must never block the loop, even when a client gave up after poll saw it.
     if (listener_.Valid()) {
-        const int flags = ::fcntl(listener_.Get(), F_GETFL);
-        if (flags < 0 || ::fcntl(listener_.Get(), F_SETFL, flags | O_NONBLOCK) < 0) {
-            if (error != nullptr)
-                *error = std::string("fcntl: ") + std::strerror(errno);
+        if (!SetNonBlocking(listener_.Get(), error)) {
             listener_.Reset();
-            ::unlink(socketPath_.c_str());
+            RemoveSocketFile();
         }
     }
     return listener_.Valid();
@@ -56,6 +56,11 @@ void HidSocketServer::CloseHandle(std::map<std::uint32_t, OpenHandle>::iterator 
     }
     library_.HidDevice_Close(it->second.handle);
     handles_.erase(it);
+}
+
+void HidSocketServer::RemoveSocketFile() const {
+    if (address_.kind == SocketAddress::Kind::Unix)
+        tessaro::RemoveSocketFile(address_.path);
 }
 
 void HidSocketServer::CloseHandlesOf(std::uint64_t connection) {
@@ -95,32 +100,33 @@ std::uint8_t HidSocketServer::LockMeter(std::uint32_t remote, std::uint8_t mode,
 }
 
 void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
-    std::vector<pollfd> entries;
+    std::vector<SocketWait> entries;
     while (!stop && listener_.Valid()) {
         entries.clear();
         // Past the limit, newcomers wait in the backlog until someone leaves.
         const bool room = connections_.size() < kMostConnections;
-        entries.push_back({listener_.Get(), static_cast<short>(room ? POLLIN : 0), 0});
+        entries.push_back({listener_.Get(), static_cast<short>(room ? kSocketReadable : 0), 0});
         Deadline wake = DeadlineIn(pollMs);
         for (const Connection& c : connections_) {
             // While its reply waits, a client is not read from: one request at a time each.
             entries.push_back(
-                {c.fd.Get(), static_cast<short>(c.reply.empty() ? POLLIN : POLLOUT), 0});
+                {c.fd.Get(),
+                 static_cast<short>(c.reply.empty() ? kSocketReadable : kSocketWritable), 0});
             if (c.frameDeadline)
                 wake = std::min(wake, *c.frameDeadline);
             if (c.replyDeadline)
                 wake = std::min(wake, *c.replyDeadline);
         }
-        if (::poll(entries.data(), entries.size(), MsUntil(wake)) < 0 && errno != EINTR)
+        if (!WaitForSockets(entries, MsUntil(wake)))
             break;
 
         for (std::size_t i = 0; i < connections_.size(); ++i) {
             Connection& c = connections_[i];
-            const short events = entries[i + 1].revents;
+            const short events = entries[i + 1].ready;
             bool keep = true;
-            if ((events & POLLOUT) != 0)
+            if ((events & kSocketWritable) != 0)
                 keep = Flush(c);
-            if (keep && (events & (POLLIN | POLLHUP | POLLERR)) != 0)
+            if (keep && (events & (kSocketReadable | kSocketHungUp | kSocketFailed)) != 0)
                 keep = Receive(c);
             keep = keep && Answer(c) && !Overdue(c);
             if (!keep) {
@@ -129,7 +135,7 @@ void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
             }
         }
         std::erase_if(connections_, [](const Connection& c) { return !c.fd.Valid(); });
-        if ((entries[0].revents & POLLIN) != 0)
+        if ((entries[0].ready & kSocketReadable) != 0)
             Accept();
     }
     for (const Connection& c : connections_)
@@ -139,7 +145,7 @@ void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
 
 void HidSocketServer::Accept() {
     while (connections_.size() < kMostConnections) {
-        UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        UniqueFd client = AcceptWaiting(listener_.Get());
         if (!client.Valid())
             return;  // nobody else waiting (the listener does not block)
         Connection connection;
@@ -152,9 +158,9 @@ void HidSocketServer::Accept() {
 
 bool HidSocketServer::Receive(Connection& connection) {
     std::uint8_t chunk[4096];
-    const ssize_t n = ::recv(connection.fd.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+    const long n = ReceiveNow(connection.fd.Get(), chunk);
     if (n < 0)
-        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+        return n == kSocketWouldBlock;
     if (n == 0)
         return false;  // the client hung up
     connection.lastHeard = now_();
@@ -194,10 +200,9 @@ bool HidSocketServer::Answer(Connection& connection) {
 bool HidSocketServer::Flush(Connection& connection) {
     if (connection.reply.empty())
         return true;
-    const ssize_t n = ::send(connection.fd.Get(), connection.reply.data(), connection.reply.size(),
-                             MSG_DONTWAIT | MSG_NOSIGNAL);
+    const long n = SendNow(connection.fd.Get(), connection.reply);
     if (n < 0)
-        return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+        return n == kSocketWouldBlock;
     connection.reply.erase(connection.reply.begin(), connection.reply.begin() + n);
     if (connection.reply.empty())
         connection.replyDeadline.reset();

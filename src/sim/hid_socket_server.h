@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/hid_library.h"
+#include "link/socket_address.h"
 #include "link/socket_frame.h"
 #include "link/unix_socket.h"
 
@@ -43,6 +44,9 @@ public:
     static constexpr std::uint64_t kDirectConnection = 0;
 
     // `now` measures how long connections have been silent (the steady clock unless given).
+    HidSocketServer(HidLibrary& library, SocketAddress address,
+                    int frameTimeoutMs = kDefaultFrameTimeoutMs, Now now = {});
+    // On the Unix socket at `socketPath`.
     HidSocketServer(HidLibrary& library, std::string socketPath,
                     int frameTimeoutMs = kDefaultFrameTimeoutMs, Now now = {});
     ~HidSocketServer();
@@ -68,7 +72,9 @@ public:
     // be tried against such a peer.
     void ServeWithoutLocking() { locking_ = false; }
 
-    [[nodiscard]] const std::string& SocketPath() const { return socketPath_; }
+    [[nodiscard]] const std::string& SocketPath() const { return address_.path; }
+    // Where it listens; after Listen, a TCP port 0 is replaced by the port the system chose.
+    [[nodiscard]] const SocketAddress& Address() const { return address_; }
     // Connections being served now.
     [[nodiscard]] std::size_t ConnectionCount() const { return connections_.size(); }
 
@@ -93,6 +99,8 @@ private:
     };
 
     void Accept();
+    // The socket file of a Unix listener, once it is closed.
+    void RemoveSocketFile() const;
     // Reads what the client sent; false when the connection must end.
     [[nodiscard]] bool Receive(Connection& connection);
     // Answers the requests received whole while no reply waits; false when it must end.
@@ -109,7 +117,7 @@ private:
     void CloseHandle(std::map<std::uint32_t, OpenHandle>::iterator it);
 
     HidLibrary& library_;
-    std::string socketPath_;
+    SocketAddress address_;
     int frameTimeoutMs_;
     Now now_;
     UniqueFd listener_;

@@ -7,6 +7,7 @@ namespace tessaro {
 namespace {
 
 constexpr std::string_view kUnixScheme = "unix:";
+constexpr std::string_view kTcpScheme = "tcp:";
 constexpr std::string_view kSimulateOption = "--simulate";
 constexpr std::string_view kHidOption = "--hid";
 
@@ -17,9 +18,26 @@ std::string HidEnvironment() {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::optional<MeterChoice> ParseHidValue(std::string_view value) {
+std::optional<MeterChoice> ParseHidValue(std::string_view value, bool* notLoopback) {
+    if (notLoopback != nullptr)
+        *notLoopback = false;
     if (value.empty() || value == "hidapi")
         return MeterChoice{};
+    if (value.starts_with(kTcpScheme)) {
+        auto address = ParseSocketAddress(value);
+        if (!address) {
+            if (notLoopback != nullptr)
+                *notLoopback =
+                    ParseSocketAddress(value, nullptr, RemoteAddresses::Allow).has_value();
+            return std::nullopt;
+        }
+        if (address->port == 0)
+            return std::nullopt;
+        MeterChoice choice;
+        choice.kind = MeterChoice::Kind::Socket;
+        choice.tcp = std::move(*address);
+        return choice;
+    }
     if (value.starts_with(kUnixScheme) && value.size() > kUnixScheme.size()) {
         MeterChoice choice;
         choice.kind = MeterChoice::Kind::Socket;
@@ -63,11 +81,14 @@ std::size_t MeterSourceOptions::Take(std::span<const std::string> rest) {
         return 0;
     }
     hid_ = true;
-    if (auto named = ParseHidValue(value)) {
+    bool notLoopback = false;
+    if (auto named = ParseHidValue(value, &notLoopback)) {
         named->simulate = choice_.simulate;
         choice_ = std::move(*named);
     } else {
-        error_ = MeterOptionError{MeterOptionFault::HidValue, std::string(value)};
+        error_ = MeterOptionError{
+            notLoopback ? MeterOptionFault::HidNotLoopback : MeterOptionFault::HidValue,
+            std::string(value)};
     }
     return taken;
 }
@@ -86,15 +107,18 @@ MeterSourceOptions::Result MeterSourceOptions::Finish(std::string_view environme
     if (simulate_) {
         result.choice.kind = MeterChoice::Kind::Simulated;
         result.choice.socketPath.clear();
+        result.choice.tcp.reset();
         return result;
     }
     if (hid_)
         return result;
-    if (auto named = ParseHidValue(environment))
+    bool notLoopback = false;
+    if (auto named = ParseHidValue(environment, &notLoopback))
         result.choice = std::move(*named);
     else
-        result.environmentError =
-            MeterOptionError{MeterOptionFault::HidValue, std::string(environment)};
+        result.environmentError = MeterOptionError{
+            notLoopback ? MeterOptionFault::HidNotLoopback : MeterOptionFault::HidValue,
+            std::string(environment)};
     return result;
 }
 

@@ -6,16 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "link/socket_address.h"
+
 namespace tessaro {
 
 // Where the meters come from: real ones through hidapi, the in-process simulated meters, or a
-// tessaro-meter-sim process over a Unix socket. Both programs read it from the same options
+// tessaro-meter-sim process over a Unix socket or loopback TCP. Both programs read it from the same
+// options
 // (--simulate[=sound|light|both], --hid VALUE) and the same variable (TESSARO_HID).
 struct MeterChoice {
     enum class Kind { Hardware, Simulated, Socket };
     Kind kind = Kind::Hardware;
-    std::string simulate = "both";  // "sound", "light" or "both" for Kind::Simulated
-    std::string socketPath;         // for Kind::Socket
+    std::string simulate = "both";     // "sound", "light" or "both" for Kind::Simulated
+    std::string socketPath;            // for Kind::Socket over a Unix socket
+    std::optional<SocketAddress> tcp;  // for Kind::Socket over loopback TCP instead
+
+    // The socket of Kind::Socket.
+    [[nodiscard]] SocketAddress Socket() const {
+        return tcp ? *tcp : UnixSocketAddress(socketPath);
+    }
 };
 
 // The environment variable that names the meters when the command line does not.
@@ -24,15 +33,18 @@ inline constexpr const char* kHidEnvironmentVariable = "TESSARO_HID";
 // TESSARO_HID, or empty when it is not set.
 [[nodiscard]] std::string HidEnvironment();
 
-// The source a --hid value or TESSARO_HID names: "unix:PATH" for the socket, "hidapi" or empty
-// for real meters; nothing for anything else.
-[[nodiscard]] std::optional<MeterChoice> ParseHidValue(std::string_view value);
+// The source a --hid value or TESSARO_HID names: "unix:PATH" or "tcp:127.0.0.1:PORT" for the
+// socket, "hidapi" or empty for real meters; nothing for anything else (and for a TCP address
+// off the loopback network, which `notLoopback` then tells).
+[[nodiscard]] std::optional<MeterChoice> ParseHidValue(std::string_view value,
+                                                       bool* notLoopback = nullptr);
 
 // What is wrong with the meter options. Each program words it in its own way.
 enum class MeterOptionFault {
     SimulateValue,   // --simulate=WHICH with another WHICH than sound, light or both
     HidMissing,      // --hid as the last argument
     HidValue,        // a --hid value (or TESSARO_HID) that names no source
+    HidNotLoopback,  // a tcp: address off the loopback network
     SimulateAndHid,  // both given
 };
 

@@ -18,12 +18,18 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tessaro-meter-sim --socket PATH [OPTIONS]\n"
+    "       tessaro-meter-sim --listen tcp:127.0.0.1:PORT [OPTIONS]\n"
     "\n"
-    "Serves simulated meters over a Unix socket to every client at once; point tessaro or\n"
-    "tessaro-cli at it with --hid unix:PATH or TESSARO_HID=unix:PATH. Runs until interrupted.\n"
+    "Serves simulated meters over a Unix socket or a TCP port to every client at once; point\n"
+    "tessaro or tessaro-cli at it with --hid ADDRESS or TESSARO_HID=ADDRESS (unix:PATH or\n"
+    "tcp:127.0.0.1:PORT). Runs until interrupted.\n"
     "\n"
     "Options:\n"
-    "  --socket PATH               the socket to serve on (required)\n"
+    "  --socket PATH               the Unix socket to serve on\n"
+    "  --listen ADDRESS            the address to serve on: unix:PATH or tcp:HOST:PORT; port 0\n"
+    "                              takes a free port, printed on the first line\n"
+    "  --listen-beyond-loopback    let --listen take an address off 127.0.0.0/8: anyone who\n"
+    "                              reaches it can use the meters\n"
     "  --meter sound|light|both    add a meter, or both (repeatable; default: one sound\n"
     "                              level meter)\n"
     "  --product TEXT              product string of the last --meter (of every meter when\n"
@@ -72,6 +78,9 @@ struct MeterChoice {
 int main(int argc, char** argv) {
     using namespace tessaro;
     std::string socketPath;
+    SocketAddress address;
+    std::string listen;
+    bool beyondLoopback = false;
     std::vector<MeterChoice> meters;
     std::optional<std::string> defaultProduct;
     sim::SimulatedMetersOptions options;
@@ -94,6 +103,10 @@ int main(int argc, char** argv) {
                 return 0;
             } else if (arg == "--socket") {
                 socketPath = value();
+            } else if (arg == "--listen") {
+                listen = value();
+            } else if (arg == "--listen-beyond-loopback") {
+                beyondLoopback = true;
             } else if (arg == "--meter") {
                 const std::string kind = value();
                 // "both", as --simulate=both names them: a sound and a light meter.
@@ -122,8 +135,18 @@ int main(int argc, char** argv) {
                 throw sim::OptionError{"unknown option: " + arg};
             }
         }
-        if (socketPath.empty())
-            throw sim::OptionError{"--socket PATH is required"};
+        if (socketPath.empty() == listen.empty())
+            throw sim::OptionError{"one of --socket PATH and --listen ADDRESS is required"};
+        if (!listen.empty()) {
+            std::string why;
+            const auto parsed = ParseSocketAddress(
+                listen, &why, beyondLoopback ? RemoteAddresses::Allow : RemoteAddresses::Refuse);
+            if (!parsed)
+                throw sim::OptionError{"--listen: " + why};
+            address = *parsed;
+        } else {
+            address = UnixSocketAddress(socketPath);
+        }
     } catch (const sim::OptionError& error) {
         std::cerr << "tessaro-meter-sim: " << error.message << "\n\n" << kUsage;
         return 2;
@@ -140,7 +163,7 @@ int main(int argc, char** argv) {
         meter.Faults.notReadyReplies = notReady;
     }
 
-    sim::HidSocketServer server(library, socketPath);
+    sim::HidSocketServer server(library, address);
     if (!locking)
         server.ServeWithoutLocking();
     std::string error;
@@ -149,9 +172,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::atomic<bool>& stop = sim::StopOnInterrupt();
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
-    std::cout << "tessaro-meter-sim: listening on " << socketPath << "\n";
+    std::cout << "tessaro-meter-sim: listening on "
+              << (listen.empty() ? socketPath : server.Address().Text()) << "\n";
     for (std::size_t i = 0; i < library.MeterCount(); ++i) {
         const sim::SimMeterConfig& config = library.Meter(i).Config();
         std::cout << "  meter " << i << ": \"" << config.product << "\" at " << config.path << ", "

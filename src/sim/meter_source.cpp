@@ -60,7 +60,7 @@ MeterSource MeterSource::Open(const MeterChoice& choice, std::unique_ptr<CallWai
             return MeterSource(sim::MakeSimulatedMeters(
                 sim::ParseSimMeterSet(choice.simulate).value_or(sim::SimMeterSet::Both)));
         case MeterChoice::Kind::Socket:
-            return OverSocket(std::make_unique<SocketHidTransport>(choice.socketPath),
+            return OverSocket(std::make_unique<SocketHidTransport>(choice.Socket()),
                               std::move(waiter));
         case MeterChoice::Kind::Hardware:
             break;

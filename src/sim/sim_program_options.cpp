@@ -48,23 +48,4 @@ SimMeterConfig ProgramMeterConfig(std::int32_t deviceType, std::size_t ordinal,
     return config;
 }
 
-namespace {
-
-std::atomic<bool> gStop{false};
-
-extern "C" void OnStopSignal(int) {
-    gStop = true;
-}
-
-}  // namespace
-
-std::atomic<bool>& StopOnInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    return gStop;
-}
-
 }  // namespace tessaro::sim

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/decimal_comma_locale.h"
+#include "../support/test_platform.h"
 #include "chart/trend_geometry.h"
 #include "chart/trend_labels.h"
 #include "chart/trend_wave.h"
@@ -67,8 +68,8 @@ protected:
         const char* tz = std::getenv("TZ");
         hadTz_ = tz != nullptr;
         savedTz_ = hadTz_ ? tz : "";
-        setenv("TZ", "UTC", 1);
-        tzset();
+        test::SetEnvironment("TZ", "UTC");
+        test::ReadTimeZone();
         chart = new CTrendWave(&window);
         window.resize(1800, 800);
         window.show();
@@ -81,11 +82,11 @@ protected:
 
     void TearDown() override {
         if (hadTz_) {
-            setenv("TZ", savedTz_.c_str(), 1);
+            test::SetEnvironment("TZ", savedTz_.c_str());
         } else {
-            unsetenv("TZ");
+            test::UnsetEnvironment("TZ");
         }
-        tzset();
+        test::ReadTimeZone();
     }
 
     // Sizes the chart so its plot is `plotWidth` x `plotHeight` pixels.

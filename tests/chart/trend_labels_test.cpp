@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_platform.h"
 #include "chart_fixture.h"
 
 namespace tessaro {
@@ -72,12 +73,8 @@ TEST(ReadoutValueTest, AppendsTheUnitAndStaysWithinTheBuffer) {
 
 // printf in the "C" locale, whatever the process' locale is.
 QString CPrintf(const char* format, int precision, double value) {
-    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(c);
     std::array<char, 512> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, precision, value);
-    uselocale(previous);
-    freelocale(c);
+    test::SnprintfInCLocale(buffer.data(), buffer.size(), format, precision, value);
     return QString::fromLatin1(buffer.data());
 }
 
@@ -240,16 +237,16 @@ protected:
         const char* tz = std::getenv("TZ");
         saved_ = tz != nullptr ? tz : "";
         hadTz_ = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
+        test::SetEnvironment("TZ", "UTC");
+        test::ReadTimeZone();
     }
     void TearDown() override {
         if (hadTz_) {
-            setenv("TZ", saved_.c_str(), 1);
+            test::SetEnvironment("TZ", saved_.c_str());
         } else {
-            unsetenv("TZ");
+            test::UnsetEnvironment("TZ");
         }
-        tzset();
+        test::ReadTimeZone();
     }
 
 private:

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+#include "model/atomic_file.h"
 
 #include "../support/record_builder.h"
 #include "../support/temp_folder.h"
@@ -37,7 +37,7 @@ inline std::int64_t Local(int year, int month, int day, int hour, int minute, in
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* f = OpenFile(path, "rb")) {
         int c;
         while ((c = std::fgetc(f)) != EOF)
             bytes.push_back(static_cast<std::uint8_t>(c));

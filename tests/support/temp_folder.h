@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
+#include "test_platform.h"
 
 namespace tessaro::test {
 
@@ -15,7 +15,7 @@ public:
     TempFolder() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
-                ("tessaro-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                ("tessaro-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

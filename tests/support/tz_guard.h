@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "test_platform.h"
+
 namespace tessaro::test {
 
 // Sets TZ for the lifetime of the guard and restores the previous zone afterwards, so a test's
@@ -14,16 +16,16 @@ public:
     explicit TzGuard(const char* zone) {
         if (const char* old = std::getenv("TZ"))
             previous_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        SetEnvironment("TZ", zone);
+        ReadTimeZone();
     }
     ~TzGuard() {
         if (previous_) {
-            ::setenv("TZ", previous_->c_str(), 1);
+            SetEnvironment("TZ", previous_->c_str());
         } else {
-            ::unsetenv("TZ");
+            UnsetEnvironment("TZ");
         }
-        ::tzset();
+        ReadTimeZone();
     }
     TzGuard(const TzGuard&) = delete;
     TzGuard& operator=(const TzGuard&) = delete;

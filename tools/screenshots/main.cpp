@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         all |= std::strcmp(argv[i], "--all") == 0;
     }
     if (!xcb)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshots <folder> [--xcb]\n");

@@ -49,19 +49,6 @@ void SleepMs(int ms) {
 
 }  // namespace
 
-Deadline DeadlineIn(int timeoutMs) {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-}
-
-int MsUntil(Deadline deadline) {
-    const auto now = std::chrono::steady_clock::now();
-    if (deadline <= now)
-        return 0;
-    // Round up, so a wait never ends just short of the deadline and spins.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    return static_cast<int>(std::min<long long>(left, 1 << 30));
-}
-
 void UniqueFd::Reset() {
     if (fd_ >= 0)
         ::close(fd_);

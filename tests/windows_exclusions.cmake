@@ -1,0 +1,35 @@
+# Test sources the Windows build leaves out, each with the reason: they drive POSIX-only
+# facilities directly (fork/posix_spawn children, FIFOs, poll on Unix sockets, rlimits, mounts,
+# file modes and owners), which Windows does not have or the program does not use there.
+# Their behaviour is covered on Windows by the TCP transport tests and tests/windows/*.sh.
+# Included from tests/CMakeLists.txt after every test folder, when building for Windows.
+set(tessaro_windows_excluded
+    # child processes through posix_spawn, pipes and signals
+    "cli:cli_process_test.cpp:posix_spawn children"
+    "cli:cli_meter_test.cpp:posix_spawn children and FIFOs"
+    "cli:cli_fifo_test.cpp:FIFOs"
+    "cli:cli_picture_test.cpp:posix_spawn children"
+    "sim:download_test.cpp:posix_spawn children"
+    # Unix sockets driven with poll(2) directly
+    "sim:hid_socket_server_test.cpp:Unix sockets through poll(2)"
+    "link:socket_hid_transport_test.cpp:Unix sockets through poll(2)"
+    "protocol:chosen_meter_test.cpp:Unix socket folders from mkdtemp"
+    "app:instrument_silent_peer_test.cpp:Unix socket folders from mkdtemp"
+    # FIFOs, rlimits, mounts, file modes and owners
+    "model:record_file_test.cpp:FIFOs"
+    "model:atomic_file_test.cpp:RLIMIT_FSIZE and POSIX file modes"
+    "app:record_file_fifo_test.cpp:FIFOs"
+    "report:workbook_export_test.cpp:a full file system from a tmpfs mount"
+    "protocol:meter_lock_test.cpp:flock lock files (the lock is not taken on Windows)"
+    "widgets:folder_listing_test.cpp:POSIX file modes and byte file names"
+    "widgets:open_file_dialog_test.cpp:POSIX file modes and byte file names"
+    "widgets:file_names_test.cpp:byte file names (file_names_win_test.cpp has the wide ones)"
+    # glibc's heap statistics
+    "app:instrument_soak_test.cpp:mallinfo2")
+foreach(entry ${tessaro_windows_excluded})
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 folder)
+    list(GET parts 1 file)
+    set_source_files_properties(${folder}/${file} DIRECTORY ${folder}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+endforeach()
