@@ -1,7 +1,6 @@
 #include "sim/sim_program_options.h"
 
 #include <algorithm>
-#include <csignal>
 #include <stdexcept>
 
 #include "model/device_type.h"

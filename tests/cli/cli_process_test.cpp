@@ -329,7 +329,7 @@ TEST_F(CliProcessTest, ADownloadKeepsEveryOtherProgramOff) {
         const fs::path sock = shared / "m.sock";
         std::vector<std::string> args{TESSARO_METER_SIM, "--socket",     sock.string(),
                                       "--meter",         "sound",        "--samples",
-                                      "30000",           "--latency-ms", "10"};
+                                      "30000",           "--latency-ms", "50"};
         if (!locking)
             args.push_back("--without-lock");
         Child simulator(folder_, args);
@@ -354,7 +354,8 @@ TEST_F(CliProcessTest, ADownloadKeepsEveryOtherProgramOff) {
                 setup.inFolder = true;
                 return setup;
             }());
-        // Under way once a plain status query is refused.
+        // Under way once a plain status query is refused. The download lasts minutes at this
+        // latency, well past the rows below on a loaded machine; it is killed after them.
         bool underWay = false;
         for (int i = 0; i < 200 && !underWay; ++i) {
             underWay = Cli({"--hid", "unix:" + sock.string(), "status"}).code != 0;
