@@ -5,55 +5,13 @@
 #include <cstdio>
 
 #include "model/device_time.h"
-#include "model/text_encoding.h"
+#include "report/json_value.h"
 
 namespace tessaro {
 
 std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            char32_t code = 0;
-            const std::size_t n = DecodeUtf8(text, i, code);
-            if (n == 0) {
-                out += "\\ufffd";
-                ++i;
-            } else {
-                out.append(text.substr(i, n));
-                i += n;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7F) {
-                    std::array<char, 8> hex{};
-                    std::snprintf(hex.data(), hex.size(), "\\u%04x", u);
-                    out += hex.data();
-                } else {
-                    out.push_back(c);
-                }
-        }
-        ++i;
-    }
-    out.push_back('"');
+    std::string out;
+    AppendJsonString(out, text);
     return out;
 }
 

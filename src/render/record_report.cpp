@@ -15,6 +15,7 @@
 
 #include "model/atomic_file.h"
 #include "model/record_data.h"
+#include "render/pixel_font.h"
 #include "render/record_pictures.h"
 #include "report/param_rows.h"
 #include "report/record_statistics.h"
@@ -34,14 +35,6 @@ constexpr int kSampleGroups = 3;
 
 QString FromU16(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont PixelFont(double pixels, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
 }
 
 // Sizes of one device: layout pixels turned into device pixels.

@@ -13,6 +13,7 @@
 
 #include "chart/trend_geometry.h"
 #include "chart/trend_labels.h"
+#include "render/pixel_font.h"
 
 namespace tessaro {
 
@@ -26,15 +27,6 @@ constexpr ColorRef kChartGrid = Rgb(192, 192, 192);
 constexpr ColorRef kTitleBackground = Rgb(220, 220, 220);
 // Paper takes a lighter grid than a black plot.
 constexpr ColorRef kPrintGrid = Rgb(200, 200, 200);
-
-QFont PixelFont(double pixels, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    font.setBold(bold);
-    // Hinting would fit glyphs to a grid the printer does not have.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (style) {
