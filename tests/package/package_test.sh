@@ -111,6 +111,7 @@ root=$work/root
 # icon and desktop databases) must never be shipped, nor anything of the build or the tests.
 allowed='^(usr/bin/tessaro(-cli|-meter-sim)?'
 allowed+='|usr/lib/udev/rules\.d/60-tessaro-meters\.rules'
+allowed+='|usr/lib/systemd/user/tessaro-(monitor\.service|download\.service|download\.timer)'
 allowed+='|usr/share/applications/tessaro\.desktop'
 allowed+='|usr/share/mime/packages/tessaro\.xml'
 allowed+='|usr/share/icons/hicolor/(scalable/apps/tessaro\.svg|[0-9]+x[0-9]+/apps/tessaro\.png)'
@@ -286,8 +287,9 @@ for entry in "postinst configure configure abort-upgrade" \
             mkdir /run/udev
             perl -MIO::Socket::UNIX -e "IO::Socket::UNIX->new(Local => q{/run/udev/control},
                 Type => SOCK_STREAM, Listen => 1) or die \$!"
+            before=$failures
             run_script "$script" "$trigger"
-            [ "$failures" -eq 0 ]' || fail "$script $trigger with udev running"
+            [ "$failures" -eq "$before" ]' || fail "$script $trigger with udev running"
         grep -q -- "^udevadm trigger .*--subsystem-match=hidraw" "$work/udevadm.calls" 2>/dev/null ||
             fail "$script $trigger did not trigger the hidraw nodes: $(cat "$work/udevadm.calls" \
                 2>/dev/null)"
