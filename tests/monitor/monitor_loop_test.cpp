@@ -184,7 +184,13 @@ TEST(MonitorLoop, ThirtyDaysAtOneSecondKeepMemoryHandlesAndLogBounded) {
     EXPECT_EQ(loop.Polls(), 30LL * 86400);
     EXPECT_EQ(loop.Readings(), 30LL * (86400 - 3600));
     EXPECT_EQ(OpenHandles(), handlesBefore);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine (hundreds of MB): only a plain build
+    // shows what the loop itself holds on to.
     EXPECT_LT(ResidentKb() - residentAfterADay, 4 * 1024) << "kB grown after the first day";
+#else
+    (void)residentAfterADay;
+#endif
     // Six alarms raised and cleared a day, one gap begun and ended a day.
     EXPECT_EQ(out.gaps, 60);
     EXPECT_EQ(out.alarms, 30 * 12);
