@@ -293,6 +293,97 @@ read_times_out() {
     stop_meter
 }
 
+# try_as WAY ARGS...: tessaro-cli ARGS the way one row of the lock table runs it, output in
+# /tmp/out and /tmp/err, exit code in /tmp/code.
+try_as() {
+    way=$1
+    shift
+    case "$way" in
+        listed) "$CLI" "$@" ;;
+        runtime) XDG_RUNTIME_DIR=/tmp/other-runtime "$CLI" "$@" ;;
+        no-runtime) env -u XDG_RUNTIME_DIR "$CLI" "$@" ;;
+        # busybox su runs the command through the user's shell; its words are plain, no quoting.
+        user) su -s /bin/sh meteruser -c "XDG_RUNTIME_DIR=/tmp/user-runtime $CLI $*" ;;
+    esac >/tmp/out 2>/tmp/err
+    echo $? >/tmp/code
+}
+
+# The meter held by one download: every other program is refused with the same message,
+# whatever its user or environment, and a download killed outright lets the next one in. The
+# lock is flock on the hidraw node, so the kernel's lock table shows it on that node's inode.
+lock_on_node() {
+    # Slow answers stretch the download over minutes; it is killed once the rows are done.
+    start_meter 1 --samples 6000 --seed "$SEED" --meter sound --latency-ms 300 || return
+    run "lock list" 0 list || { stop_meter; return; }
+    node=$(cut -d, -f4 /tmp/out)
+    # The package's udev rule opens the node to users; devtmpfs alone leaves it to root.
+    chmod 0666 "$node"
+    inode=$(stat -c %i "$node")
+    mkdir -p /tmp/other-runtime /tmp/user-runtime
+    chmod 700 /tmp/other-runtime
+    mkdir -p /etc
+    echo "meteruser:x:1000:1000::/tmp/user-runtime:/bin/sh" >>/etc/passwd
+    echo "meteruser:x:1000:" >>/etc/group
+    chown 1000:1000 /tmp/user-runtime
+    chmod 700 /tmp/user-runtime
+    if [ "$(su -s /bin/sh meteruser -c "id -u" 2>&1)" != 1000 ]; then
+        fail "lock user" "su did not run a command as uid 1000"
+    fi
+    rm -f /tmp/held.TRec /tmp/second.TRec
+    "$CLI" download -o /tmp/held.TRec >/tmp/held.out 2>/tmp/held.err &
+    holder=$!
+    tries=0
+    # Held once the kernel lists the download's exclusive flock on the node's inode: before
+    # that it reads the meter's state under a shared lock, and a status query then would only
+    # share it (and could turn the download itself away as busy).
+    until grep -q "FLOCK .*WRITE $holder [0-9a-f]*:[0-9a-f]*:$inode " /proc/locks; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 100 ] || ! kill -0 "$holder" 2>/dev/null; then
+            fail "lock held" "the download never locked $node (inode $inode)"
+            sed 's/^/  locks: /' /proc/locks
+            kill -9 "$holder" 2>/dev/null
+            wait "$holder" 2>/dev/null
+            stop_meter
+            return
+        fi
+        usleep 100000
+    done
+    pass "lock held on $node"
+    # hidapi names the node from sysfs (/dev/ + DEVNAME), so no program reaches it by a link
+    # or any other spelling: there is no such row to run here.
+    echo "  lock: no other spelling of $node: hidapi always lists it as /dev/hidrawN"
+    for way in listed runtime no-runtime user; do
+        for command in status download; do
+            if [ "$command" = download ]; then
+                try_as "$way" download -o /tmp/second.TRec
+            else
+                try_as "$way" status
+            fi
+            name="lock $way $command"
+            if [ "$(cat /tmp/code)" = 0 ]; then
+                fail "$name" "exit code 0 while another program holds the meter"
+            elif ! grep -q "busy with another program" /tmp/err; then
+                fail "$name" "not refused as busy"
+            elif [ -e /tmp/second.TRec ]; then
+                fail "$name" "a record file was written"
+            else
+                pass "$name"
+            fi
+        done
+    done
+    if ! kill -0 "$holder" 2>/dev/null; then
+        fail "lock holder" "the download ended before the rows did: $(cat /tmp/held.err)"
+    fi
+    kill -9 "$holder" 2>/dev/null
+    wait "$holder" 2>/dev/null
+    if [ -e /tmp/held.TRec ]; then
+        fail "lock after kill" "the killed download left a record file"
+    elif run "lock after kill" 0 status; then
+        pass "lock after kill"
+    fi
+    stop_meter
+}
+
 one_meter sound 6 "RXA Sound Level Logger" "$END_SOUND"
 one_meter light 7 "RXB Light Logger" "$END_LIGHT"
 unplug_mid_download sound "$END_SOUND" "$SOUND_PACKETS"
@@ -300,4 +391,5 @@ unplug_mid_download light "$END_LIGHT" "$LIGHT_PACKETS"
 two_meters
 vanish_while_open
 read_times_out
+lock_on_node
 echo "VMTEST END passed=$PASSED failed=$FAILED"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "link/hid_library.h"
@@ -42,6 +43,10 @@ bool UhidMeter::Serve() {
     const std::optional<UhidRequest> request = device_.Read();
     if (!request)
         return false;
+    // A slow meter keeps the kernel (and so the program asking) waiting; the uhid driver gives
+    // a get-report 5 s, so a latency well below that only stretches an exchange out.
+    if (faults_.latencyMs != 0 && request->kind != UhidRequest::Kind::Other)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults_.latencyMs));
     switch (request->kind) {
         case UhidRequest::Kind::GetReport:
             AnswerGetReport(*request);

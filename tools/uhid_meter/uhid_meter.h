@@ -16,6 +16,7 @@ struct UhidMeterFaults {
     std::uint32_t unplugAfterReports = 0;  // pulled out right after this many answered reports
     std::optional<std::uint32_t> replugAfterMs;     // plugged in again this long after
     std::optional<std::uint32_t> muteAfterReports;  // then leaves every request unanswered
+    std::uint32_t latencyMs = 0;  // each answer takes this long, as a slow meter's would
 };
 
 // What went over the device, for the summary printed at the end.

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "  --unplug-after-packets N    pull the meter out right after its Nth data packet\n"
     "  --unplug-after-reports N    pull it out right after its Nth answered report\n"
     "  --replug-after-ms N         plug it in again N ms after it was pulled out\n"
-    "  --mute-after N              leave every request after the Nth unanswered\n";
+    "  --mute-after N              leave every request after the Nth unanswered\n"
+    "  --latency-ms N              answer each request N ms late (at most 4000)\n";
 
 struct MeterChoice {
     std::int32_t deviceType = tessaro::kDeviceTypeSound;
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
                 meter().faults.replugAfterMs = sim::ParseOptionNumber(value(), "time");
             } else if (arg == "--mute-after") {
                 meter().faults.muteAfterReports = sim::ParseOptionNumber(value(), "report count");
+            } else if (arg == "--latency-ms") {
+                meter().faults.latencyMs = sim::ParseOptionNumber(value(), "latency", 4000);
             } else {
                 throw sim::OptionError{"unknown option: " + arg};
             }
