@@ -121,5 +121,31 @@ TEST_F(CliMonitorProcessTest, SurvivesAnUnplugAndABrokerRestartAndEndsCleanlyOnS
                               [](const std::string& p) { return p == "offline"; }));
 }
 
+// A monitor killed without a word is shown offline by its last will, and its log is whole up to
+// its last line.
+TEST_F(CliMonitorProcessTest, AKilledMonitorIsShownOfflineByItsLastWill) {
+    const int port = test::FreePort();
+    test::Broker broker(folder_, port, false);
+    ASSERT_TRUE(broker.Up());
+    StartSimulator();
+    test::Subscriber sub(port);
+    const fs::path csv = folder_ / "live.csv";
+    test::ChildProcess monitor(
+        folder_, {TESSARO_CLI, "--hid", "unix:" + socket_.string(), "monitor", "--interval", "0.2",
+                  "--csv", csv.string(), "--mqtt", "mqtt://127.0.0.1:" + std::to_string(port)});
+    ASSERT_TRUE(sub.WaitFor(
+        "tessaro/SND1000000/availability", [](const std::string& p) { return p == "online"; },
+        20000))
+        << monitor.Err();
+    ASSERT_TRUE(WaitUntil([&] { return Count(test::Slurp(csv), ",dB,") >= 3; }));
+    monitor.Signal(SIGKILL);
+    EXPECT_EQ(monitor.Wait(), 128 + SIGKILL);
+    EXPECT_TRUE(sub.WaitFor(
+        "tessaro/SND1000000/availability", [](const std::string& p) { return p == "offline"; },
+        10000));
+    const std::string log = test::Slurp(csv);
+    EXPECT_EQ(log.back(), '\n') << "every line the monitor wrote is whole";
+}
+
 }  // namespace
 }  // namespace tessaro

@@ -151,26 +151,5 @@ TEST_F(MqttBrokerTest, ARefusedLoginIsSaidInPlainWords) {
     EXPECT_TRUE(right->Connected());
 }
 
-TEST_F(MqttBrokerTest, AKilledMonitorIsShownOfflineByItsLastWill) {
-    Broker broker(folder_.path(), port_, false);
-    ASSERT_TRUE(broker.Up());
-    Subscriber sub(port_);
-    // A child process publishes and is killed without a word; the broker sends the will.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::string error;
-        auto pub = MqttPublisher::Start(Url(), Meter(), "", error);
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    ASSERT_TRUE(sub.WaitFor("tessaro/SN10_00_1/availability",
-                            [](const std::string& p) { return p == "online"; }));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_TRUE(sub.WaitFor(
-        "tessaro/SN10_00_1/availability", [](const std::string& p) { return p == "offline"; },
-        10000));
-}
-
 }  // namespace
 }  // namespace tessaro
