@@ -389,9 +389,12 @@ void InstrumentController::OnTimer1() {
         ~Polling() { flag = false; }
     } polling{d.polling = true};
     const AppState& app = d.frame.App();
-    d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
+    const CommandResult polled =
+        d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
     UpdateLinkPane();
     UpdateViewButtons();
+    if (polled.Done() || polled.outcome == CommandOutcome::StatusFailed)
+        Q_EMIT StatusPolled(polled.Done());
 }
 
 void InstrumentController::OnTimer2() {

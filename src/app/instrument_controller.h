@@ -127,6 +127,9 @@ signals:
     void LinkIdle();
     // The link went over to the simulated meters: their menu can be shown.
     void SimulatedMetersStarted();
+    // An Auto Refresh poll ended: the status it took is in the test control (`ok`), or the
+    // meter did not answer. A poll the meter refused as busy, or one not due, sends nothing.
+    void StatusPolled(bool ok);
 
 private:
     class ActiveScope;

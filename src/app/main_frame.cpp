@@ -25,8 +25,10 @@
 #include "app/app_look.h"
 #include "app/app_settings.h"
 #include "app/child_frame.h"
+#include "app/desktop_notifier.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
+#include "app/live_monitor.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
 #include "app/status_panes.h"
@@ -38,6 +40,7 @@
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
+#include "report/live_reading.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "widgets/prompter.h"
@@ -92,6 +95,11 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
         controller_->PopulateSimulatorMenu(*menu);
         menu->menuAction()->setVisible(!menu->isEmpty());
     });
+    monitor_ = new LiveMonitor(DesktopNotifier::Make(this), this);
+    connect(controller_.get(), &InstrumentController::StatusPolled, this, &CMainFrame::TakePoll);
+    connect(monitor_, &LiveMonitor::SeriesChanged, this, &CMainFrame::QueueTrendRedraw);
+    connect(monitor_, &LiveMonitor::AlarmEventRaised, this,
+            [this](const AlarmEvent&, const QString& text) { statusBar()->showMessage(text); });
     connect(controller_.get(), &InstrumentController::LinkIdle, this, [this] {
         if (closeConfirmed_)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -190,6 +198,30 @@ const CurrentRecording& CMainFrame::Recording() const {
 bool CMainFrame::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
                               const MeterParam& recordParam) {
     return records_->TakeDownload(deviceType, fileBytes, recordParam);
+}
+
+void CMainFrame::TakePoll(bool ok) {
+    Clock& clock = controller_->Link().GetClock();
+    if (!ok) {
+        monitor_->TakeGap(clock.Now());
+        return;
+    }
+    if (const std::optional<LiveReading> reading = ReadingOf(app_.TestCtrl.Status, app_.DeviceType))
+        monitor_->TakeReading(clock.Now(), clock.TickMs(), *reading);
+}
+
+void CMainFrame::QueueTrendRedraw() {
+    if (trendRedrawQueued_)
+        return;
+    trendRedrawQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            trendRedrawQueued_ = false;
+            if (meterView_ != nullptr && !destroying_)
+                meterView_->ShowLiveTrend(monitor_->Series(), monitor_->Unit(), monitor_->Limits());
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::SetLinkPaneText(const QString& text) {

@@ -25,6 +25,7 @@ class CChildFrame;
 class Clock;
 class FrameActions;
 class InstrumentController;
+class LiveMonitor;
 class RecordFiles;
 class RecentFileList;
 class StatusPanes;
@@ -94,6 +95,8 @@ public:
     [[nodiscard]] RecordFiles& Records() { return *records_; }
     [[nodiscard]] FrameActions& Actions() { return *actions_; }
     [[nodiscard]] StatusPanes& Panes() { return *panes_; }
+    // The readings Auto Refresh took this session, with their alarm.
+    [[nodiscard]] LiveMonitor& Monitor() { return *monitor_; }
     [[nodiscard]] QMdiArea& MdiArea() { return *mdi_; }
     [[nodiscard]] HelpOpener& Help() { return help_; }
     [[nodiscard]] CChildFrame* MeterChild() const { return meterChild_; }
@@ -119,6 +122,10 @@ private:
     void HideRecordChild();
     void ActiveChildChanged();
     void RefreshRecentMenu();
+    // After an Auto Refresh poll: its reading (or the gap) into the live monitor.
+    void TakePoll(bool ok);
+    // The Meter view's trend from the live series; queued so a poll redraws it once.
+    void QueueTrendRedraw();
     void UpdateWindowTitle();
     // Sizes the window so its outer size is the stored one; false while the frame is unknown.
     bool ApplyStoredSize();
@@ -131,6 +138,8 @@ private:
     std::unique_ptr<RecordFiles> records_;
     std::unique_ptr<InstrumentController> controller_;
     FrameActions* actions_ = nullptr;
+    LiveMonitor* monitor_ = nullptr;
+    bool trendRedrawQueued_ = false;
     StatusPanes* panes_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QTimer* idleTimer_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/simulator_menu.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,9 +11,28 @@
 #include <QPointer>
 #include <QString>
 
+#include "model/device_type.h"
+#include "model/meter_param.h"
 #include "sim/sim_hid_transport.h"
 
 namespace tessaro {
+
+namespace {
+
+// A reading just past the meter's own alarm limit (its set parameters), in the unit the status
+// carries: tenths of dB, or lux. A step of 1 dB, or a twentieth of the limit in lux.
+std::uint32_t BeyondLimit(const sim::SimMeter& meter, bool high) {
+    const MeterParam& param = meter.SetParam();
+    const bool sound = meter.Config().deviceType != kDeviceTypeLight;
+    const std::uint32_t limit = sound ? (high ? param.NoiseAlarmHigh() : param.NoiseAlarmLow())
+                                      : (high ? param.LuxAlarmHigh() : param.LuxAlarmLow());
+    const std::uint32_t step = sound ? 10 : std::max<std::uint32_t>(1, limit / 20);
+    if (high)
+        return limit + step;
+    return limit > step ? limit - step : 0;
+}
+
+}  // namespace
 
 void FillSimulatorMenu(QMenu& menu, sim::SimHidTransport& simulated) {
     sim::SimHidTransport* meters = &simulated;
@@ -56,6 +77,12 @@ void FillSimulatorMenu(QMenu& menu, sim::SimHidTransport& simulated) {
             add(QStringLiteral("Plug In %1").arg(name), [meters, i] { meters->Replug(i); });
         actions.press = add(QStringLiteral("Press the Button of %1").arg(name),
                             [meters, i] { meters->Meter(i).PressButton(); });
+        add(QStringLiteral("Level Above High Alarm of %1").arg(name),
+            [meters, i] { meters->Meter(i).SteerReading(BeyondLimit(meters->Meter(i), true)); });
+        add(QStringLiteral("Level Below Low Alarm of %1").arg(name),
+            [meters, i] { meters->Meter(i).SteerReading(BeyondLimit(meters->Meter(i), false)); });
+        add(QStringLiteral("Level As Measured of %1").arg(name),
+            [meters, i] { meters->Meter(i).SteerReading(std::nullopt); });
         all->push_back(actions);
     }
     refresh();

@@ -88,6 +88,7 @@ LiveSeries::Window LiveTrend::ChosenWindow() const {
 void LiveTrend::Show(const LiveSeries& series, const QString& unit, const AlarmLimits& limits) {
     const std::vector<LiveSeries::Point> points = series.InWindow(ChosenWindow());
     const int n = static_cast<int>(points.size());
+    shownPoints_ = n;
     CTrendWave& c = *chart_;
     c.SetAutoRefresh(false);
     const int floatCurve[] = {kTrendFloat};

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] LiveSeries::Window ChosenWindow() const;
     [[nodiscard]] CTrendWave& Chart() const { return *chart_; }
     [[nodiscard]] QComboBox& WindowList() const { return *window_; }
+    // The points the last Show drew (gaps included).
+    [[nodiscard]] int ShownPoints() const { return shownPoints_; }
 
 Q_SIGNALS:
     // The user picked another window: the owner calls Show again.
@@ -40,6 +42,7 @@ private:
     QComboBox* window_ = nullptr;
     QLabel* windowLabel_ = nullptr;
     CTrendWave* chart_ = nullptr;
+    int shownPoints_ = 0;
 };
 
 }  // namespace tessaro

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "chart/gdi_canvas.h"
+#include "meter_view/live_trend.h"
 #include "meter_view/meter_panel.h"
 #include "meter_view/panel_geometry.h"
 #include "model/meter_param.h"
@@ -133,6 +134,13 @@ void CVireoView::CreateControls() {
     recordParamList_->setObjectName(QStringLiteral("control%1").arg(kRecordParamList));
     recordParamList_->setAccessibleName(QStringLiteral("Record Parameters"));
     recordParamList_->setGeometry(listLeft, units.Y(134), units.X(168), units.Y(141));
+
+    trend_ = new LiveTrend(form_);
+    trend_->hide();
+    connect(trend_, &LiveTrend::WindowChanged, this, [this] {
+        if (trendSeries_ != nullptr)
+            trend_->Show(*trendSeries_, trendUnit_, trendLimits_);
+    });
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              autoRefresh_, intervalLabel_, interval_, refresh_, setTime_, readParam_, setParam_,
@@ -276,18 +284,27 @@ void CVireoView::LayoutControls() {
         setParamList_->setGeometry(0, listTop, clientRight, half);
         recordParamList_->setGeometry(0, listTop + half, clientRight,
                                       std::max(0, clientBottom - listTop - half));
+        trend_->hide();
         return;
     }
     for (const auto& [control, place] : rowPlaces_)
         control->setGeometry(place);
     const QRect list(listPlace_, setParamList_->geometry().size());
-    const int half = (clientBottom - list.top()) / 2;
+    // The trend takes the room under the face and the lists when there is enough of it.
+    const int faceBottom = panelTop_ + kFaceHeight;
+    const bool trendShown = clientBottom - faceBottom - kFormMargin >= kLeastTrendHeight;
+    const int bottom = trendShown ? faceBottom : clientBottom;
+    trend_->setVisible(trendShown);
+    if (trendShown)
+        trend_->setGeometry(0, bottom + kFormMargin, clientRight,
+                            clientBottom - bottom - kFormMargin);
+    const int half = (bottom - list.top()) / 2;
     const int mid = list.top() + half;
     const int listWidth = std::max(0, clientRight - list.left());
     setParamList_->setGeometry(list.left(), list.top(), listWidth, std::max(0, mid - list.top()));
-    recordParamList_->setGeometry(list.left(), mid, listWidth, std::max(0, clientBottom - mid));
+    recordParamList_->setGeometry(list.left(), mid, listWidth, std::max(0, bottom - mid));
 
-    placeholder_->setGeometry(0, panelTop_, list.left(), std::max(0, clientBottom - panelTop_));
+    placeholder_->setGeometry(0, panelTop_, list.left(), std::max(0, bottom - panelTop_));
     panelRect_ = placeholder_->geometry();
     panel_->setGeometry(panelRect_);
 }
@@ -320,6 +337,14 @@ void CVireoView::RefreshDisp() {
     panel_->DrawMeterPanel(display_);
     if (panel_->HasBuffer() && host_.StatusOk())
         panel_->CopyToWindow();
+}
+
+void CVireoView::ShowLiveTrend(const LiveSeries& series, const QString& unit,
+                               const AlarmLimits& limits) {
+    trendSeries_ = &series;
+    trendUnit_ = unit;
+    trendLimits_ = limits;
+    trend_->Show(series, unit, limits);
 }
 
 void CVireoView::FillParamList(tessaro::ParamList list, const MeterParam* block) {

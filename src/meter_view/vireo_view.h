@@ -9,6 +9,7 @@
 
 #include "model/meter_texts.h"
 #include "model/param_list.h"
+#include "report/level_alarm.h"
 #include "ui_base/command_ids.h"
 
 class QCheckBox;
@@ -21,6 +22,8 @@ class QScrollArea;
 namespace tessaro {
 
 class CMeterPanel;
+class LiveSeries;
+class LiveTrend;
 class CMyListCtrl;
 class MeterParam;
 class ViewHost;
@@ -78,6 +81,13 @@ public:
     void UpdateButtons();
     // "RefreshDisp": the panel from the latest status.
     void RefreshDisp();
+    // The live trend from `series` (kept for redrawing when the user picks another window; it
+    // must outlive this view), in `unit`, with the alarm `limits` as lines.
+    void ShowLiveTrend(const LiveSeries& series, const QString& unit, const AlarmLimits& limits);
+    [[nodiscard]] LiveTrend& Trend() const { return *trend_; }
+    // The least height the trend is shown at, below the face and the lists; with less room, or
+    // stacked, it folds away so the reading and the values come first.
+    static constexpr int kLeastTrendHeight = 150;
     // Refills one of the two parameter lists from `block` (null: labels only).
     void FillParamList(tessaro::ParamList list, const MeterParam* block);
 
@@ -125,6 +135,10 @@ private:
     CMeterPanel* panel_ = nullptr;
     CMyListCtrl* setParamList_ = nullptr;
     CMyListCtrl* recordParamList_ = nullptr;
+    LiveTrend* trend_ = nullptr;
+    const LiveSeries* trendSeries_ = nullptr;
+    QString trendUnit_;
+    AlarmLimits trendLimits_;
     QRect panelRect_;
     MeterDisplay display_;
     MeterParamText paramText_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -8,6 +11,7 @@
 
 #include "dialogs/select_device_dlg.h"
 #include "instrument_fixture.h"
+#include "model/meter_param.h"
 #include "widgets/form_units.h"
 
 namespace tessaro::test::instrument {
@@ -243,7 +247,7 @@ TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
         if (!action->isSeparator())
             items << action;
     }
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Unplug RXB Light Logger (LUX1000000)"));
     EXPECT_TRUE(items[0]->isEnabled());
     EXPECT_FALSE(items[1]->isEnabled());
@@ -271,6 +275,62 @@ TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
     ASSERT_TRUE(items[2]->isEnabled());
     items[2]->trigger();
     EXPECT_TRUE(meter.Recording());
+}
+
+TEST_F(ConnectTest, SimulatorMenuSteersTheReadingPastTheMetersAlarmLimits) {
+    sim::SimMeter& sound = AddMeter(kDeviceTypeSound, 0);
+    sim::SimMeter& light = AddMeter(kDeviceTypeLight, 0);
+    QMenu menu;
+    controller->PopulateSimulatorMenu(menu);
+    const auto item = [&menu](const QString& text) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    };
+    const std::uint32_t soundHigh = sound.SetParam().NoiseAlarmHigh();
+    const std::uint32_t soundLow = sound.SetParam().NoiseAlarmLow();
+    const std::uint32_t lightHigh = light.SetParam().LuxAlarmHigh();
+    const std::uint32_t lightLow = light.SetParam().LuxAlarmLow();
+    ASSERT_GT(soundLow, 10u);
+    ASSERT_LT(soundLow, soundHigh);
+
+    struct Case {
+        sim::SimMeter& meter;
+        QString text;
+        std::optional<std::uint32_t> least;  // the steered value lies past these, or none
+        std::optional<std::uint32_t> most;
+        bool steered;
+    };
+    const auto nameOf = [](const sim::SimMeter& meter) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(meter.Config().product),
+                                             QString::fromStdString(meter.Config().serialNumber));
+    };
+    const QString soundName = nameOf(sound);
+    const QString lightName = nameOf(light);
+    const Case cases[] = {
+        {sound, "Level Above High Alarm of " + soundName, soundHigh + 1, std::nullopt, true},
+        {sound, "Level Below Low Alarm of " + soundName, std::nullopt, soundLow - 1, true},
+        {sound, "Level As Measured of " + soundName, std::nullopt, std::nullopt, false},
+        {light, "Level Above High Alarm of " + lightName, lightHigh + 1, std::nullopt, true},
+        {light, "Level Below Low Alarm of " + lightName, std::nullopt,
+         lightLow > 0 ? lightLow - 1 : 0, true},
+        {light, "Level As Measured of " + lightName, std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QAction* action = item(c.text);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        const std::optional<std::uint32_t> steered = c.meter.SteeredReading();
+        ASSERT_EQ(steered.has_value(), c.steered);
+        if (c.least)
+            EXPECT_GE(*steered, *c.least);
+        if (c.most)
+            EXPECT_LE(*steered, *c.most);
+    }
 }
 
 TEST(SelectDeviceDialog, LaysOutItsFormWithEveryTextShown) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "meter_view/live_trend.h"
 #include "meter_view/meter_panel.h"
 #include "meter_view/panel_geometry.h"
 #include "meter_view/vireo_view.h"
@@ -214,10 +215,24 @@ TEST_F(MeterView, LayoutStacksTheListsAndGivesThePanelTheRest) {
         ASSERT_EQ(form.size(), size) << "no scroll bars at this size";
         const QRect top = view->ParamList(WorkflowUi::ParamList::SetParam).geometry();
         const QRect bottom = view->ParamList(WorkflowUi::ParamList::RecordParam).geometry();
-        const int half = (size.height() - top.top()) / 2;
+        // With room under the face, the live trend takes it across the whole width; the panel
+        // and the lists end above it.
+        const LiveTrend& trend = view->Trend();
+        const bool trendRoom =
+            size.height() - view->PanelRect().top() - kFaceHeight - CVireoView::kFormMargin >=
+            CVireoView::kLeastTrendHeight;
+        EXPECT_EQ(trend.isVisible(), trendRoom);
+        const int end =
+            trendRoom ? trend.geometry().top() - CVireoView::kFormMargin : size.height();
+        if (trendRoom) {
+            EXPECT_EQ(trend.geometry().bottom() + 1, size.height());
+            EXPECT_EQ(trend.geometry().width(), size.width());
+            EXPECT_EQ(end, view->PanelRect().top() + kFaceHeight);
+        }
+        const int half = (end - top.top()) / 2;
         EXPECT_EQ(top.height(), half);
         EXPECT_EQ(bottom.top(), top.top() + half);
-        EXPECT_EQ(bottom.bottom() + 1, size.height());
+        EXPECT_EQ(bottom.bottom() + 1, end);
         EXPECT_EQ(bottom.left(), top.left());
         EXPECT_EQ(top.right() + 1, size.width());
         EXPECT_EQ(bottom.right() + 1, size.width());
@@ -226,7 +241,7 @@ TEST_F(MeterView, LayoutStacksTheListsAndGivesThePanelTheRest) {
         const QRect panel = view->PanelRect();
         EXPECT_EQ(panel.left(), 0);
         EXPECT_EQ(panel.width(), top.left());
-        EXPECT_EQ(panel.bottom() + 1, size.height());
+        EXPECT_EQ(panel.bottom() + 1, end);
         EXPECT_LT(panel.top(), top.top() + 1) << "the panel starts below the control row";
         EXPECT_EQ(view->Panel().geometry(), panel);
         // The face is centred in the panel and the buffer lands on its display area.
