@@ -5,6 +5,7 @@
 
 #include "model/file_path.h"
 #include "monitor/alarm_program.h"
+#include "monitor/command_line_win.h"
 
 namespace tessaro {
 
@@ -12,35 +13,6 @@ namespace {
 
 std::wstring Wide(const std::string& text) {
     return PathOfName(text).native();
-}
-
-// Quotes one argument so that the program's C runtime (CommandLineToArgvW's rules) hands it back
-// unchanged: spaces and quotes stay inside the argument, backslashes before a quote or the end
-// are doubled. No shell sees the line, so nothing else in it has a meaning.
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-    if (!line.empty())
-        line += L' ';
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-        } else {
-            line.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
 }
 
 std::string LastErrorText(DWORD code) {
@@ -71,10 +43,10 @@ AlarmProgram::~AlarmProgram() {
 
 bool AlarmProgram::Run(const std::vector<std::string>& args, std::string& error) {
     Reap(0);
-    std::wstring line;
-    AppendQuoted(line, Wide(program_));
+    std::vector<std::wstring> words{Wide(program_)};
     for (const std::string& a : args)
-        AppendQuoted(line, Wide(a));
+        words.push_back(Wide(a));
+    std::wstring line = CommandLineOf(words);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
