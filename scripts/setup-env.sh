@@ -30,10 +30,12 @@ TESSARO_FUZZ_PACKAGES=(
 )
 
 # The Windows build (scripts/windows/build.sh, run by .ci/run): MinGW-w64, Wine to run the
-# tests, NSIS for the installer; the libraries come from Debian's source packages.
+# tests, NSIS for the installer; the libraries come from Debian's source packages (tcl makes
+# SQLite's single source file, perl runs OpenSSL's build).
 TESSARO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev ninja-build dpkg-dev
     wine wine64 nsis fonts-liberation2 xvfb xauth openbox xdotool imagemagick unzip
+    tcl perl make
 )
 
 # The same needs for a machine without apt, by what provides them.

@@ -25,7 +25,24 @@ set(tessaro_windows_excluded
     "widgets:open_file_dialog_test.cpp:POSIX file modes and byte file names"
     "widgets:file_names_test.cpp:byte file names (file_names_win_test.cpp has the wide ones)"
     # glibc's heap statistics
-    "app:instrument_soak_test.cpp:mallinfo2")
+    "app:instrument_soak_test.cpp:mallinfo2"
+    # the measurement archive and the monitor, tested against servers and children they start
+    "archive:archive_store_test.cpp:a PostgreSQL server from initdb on a Unix socket (pg_server.h)"
+    "archive:archive_queue_test.cpp:a PostgreSQL server from initdb on a Unix socket (pg_server.h)"
+    "archive:archive_faults_test.cpp:fork and a PostgreSQL server on a Unix socket"
+    "archive:archive_url_test.cpp:setenv/unsetenv for libpq's service file"
+    "cli:cli_archive_test.cpp:posix_spawn children"
+    "cli:cli_monitor_process_test.cpp:posix_spawn children and signals"
+    "cli:cli_terminal_test.cpp:posix_spawn children on a pseudo-terminal"
+    "cli:cli_monitor_test.cpp:FIFOs"
+    "cli:cli_survey_report_test.cpp:setenv/unsetenv"
+    "monitor:monitor_loop_test.cpp:sysconf page sizes"
+    "monitor:monitor_parts_test.cpp:posix_spawn children (alarm program)"
+    "monitor:mqtt_broker_test.cpp:a mosquitto broker started by fork on a loopback port"
+    "protocol:download_memory_test.cpp:FIFOs and setenv"
+    "report:survey_marks_test.cpp:FIFOs"
+    "app:app_settings_test.cpp:lstat and nanosecond file times of the INI file"
+    "app:instrument_shared_meter_test.cpp:Unix socket folders from mkdtemp")
 foreach(entry ${tessaro_windows_excluded})
     string(REPLACE ":" ";" parts "${entry}")
     list(GET parts 0 folder)

@@ -98,3 +98,29 @@ set_tests_properties(
 set_tests_properties(
     [=[app.RecFolder.AnInstalledProgramKeepsItsRecordingsInTheDocuments]=]
     PROPERTIES LABELS "windows-known;posix-layout")
+
+# zone-names (survey periods and days): TZ with IANA zone names, as above
+set_tests_properties(
+    [=[PeriodsOnTheClock.DaysOnChangeDaysLastAsLongAsTheClockSays]=]
+    [=[PeriodsOnTheClock.HalfHourDaylightSavingShortensTheHourItSkipsInto]=]
+    [=[SurveyDays.TheNightTheClocksGoBackIsNineHoursLong]=]
+    PROPERTIES LABELS "windows-known;zone-names")
+
+# symlinks: the test makes a symbolic link, which Wine cannot and Windows allows only with a privilege
+set_tests_properties(
+    [=[CliFileTest.BadRecordFiles]=]
+    PROPERTIES LABELS "windows-known;symlinks")
+
+# posix-paths (byte file names that are not UTF-8, as above)
+set_tests_properties(
+    [=[widgets.SaveFileDialogTest.TheProposedNameIsSavedWithItsBytesAfterAskingAboutThatFile]=]
+    [=[widgets.SaveFileDialogTest.SayingNoToReplacingTheRealFileCancels]=]
+    [=[widgets.SaveFileDialogTest.NamesThatAreNotThereAreSavedWithoutAQuestion]=]
+    [=[widgets.SaveFileDialogTest.ANameThatHoldsTheTextOfAnEscapeIsTakenAsItStands]=]
+    PROPERTIES LABELS "windows-known;posix-paths")
+
+# offscreen-fonts (layouts that depend on measured text, as above)
+set_tests_properties(
+    [=[meter_view.MeterView.NarrowViewsStackThePanelAndTheListsAndShowTheReading]=]
+    [=[record_view.DataViewTest.PanesFollowTheListAndTrendChoices]=]
+    PROPERTIES LABELS "windows-known;offscreen-fonts")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows programs need, for MinGW-w64, from Debian's source packages:
-# Qt base, hidapi, libxlsxwriter and GoogleTest (zlib comes as a MinGW package). Each lands in
+# Qt base, hidapi, libxlsxwriter, GoogleTest, and for the archive and the monitor SQLite,
+# OpenSSL's libcrypto, libpq and libmosquitto (zlib comes as a MinGW package). Each lands in
 # a cache folder outside the checkout whose name is a hash of the source version, the configure
 # line, the compiler and the toolchain file, so a second run reuses it and any change builds anew.
 #
@@ -65,16 +66,24 @@ compiler_id() { x86_64-w64-mingw32-g++-posix --version | head -1; }
 
 key_of() { { printf '%s\n' "$@"; compiler_id; cat "$toolchain"; } | sha256sum | cut -c1-16; }
 
-fetch_sources hidapi libxlsxwriter qt6-base
+fetch_sources hidapi libxlsxwriter qt6-base sqlite3 openssl mosquitto postgresql-15
 
-# --- hidapi, libxlsxwriter and GoogleTest: small, built together into one prefix -------------
+# --- the small libraries, built together into one prefix ---------------------------------------
+# hidapi, libxlsxwriter, GoogleTest through CMake; SQLite, libcrypto and libmosquitto as static
+# libraries (nothing more to ship), libpq as its DLL (its own build makes it so).
 hidapi_src=$(unpack hidapi)
 xlsx_src=$(unpack libxlsxwriter)
+sqlite_src=$(unpack sqlite3)
+openssl_src=$(unpack openssl)
+mosquitto_src=$(unpack mosquitto)
+pg_src=$(unpack postgresql-15)
 gtest_src=/usr/src/googletest
 gtest_ver=$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown)
 libs_conf="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DUSE_SYSTEM_MINIZIP=OFF"
-libs_key=$(key_of "libs 1" "$(pkg_version "$hidapi_src")" "$(pkg_version "$xlsx_src")" \
-    "googletest $gtest_ver" "$libs_conf")
+libs_key=$(key_of "libs 2" "$(pkg_version "$hidapi_src")" "$(pkg_version "$xlsx_src")" \
+    "googletest $gtest_ver" "$libs_conf" "$(pkg_version "$sqlite_src")" \
+    "$(pkg_version "$openssl_src")" "$(pkg_version "$mosquitto_src")" "$(pkg_version "$pg_src")" \
+    "$(sha256sum <"$here/deps-archive.sh")")
 libs=$cache/libs-$libs_key
 if [ ! -e "$libs/.done" ]; then
     log "building hidapi, libxlsxwriter and GoogleTest into $libs"
@@ -91,6 +100,11 @@ if [ ! -e "$libs/.done" ]; then
         nice -n 19 cmake --build "$cache/build-libs/$name" -j "$jobs" >&2
         cmake --install "$cache/build-libs/$name" >&2
     done
+    source "$here/deps-archive.sh"
+    build_sqlite "$sqlite_src" "$libs" "$cache/build-libs/sqlite"
+    build_libcrypto "$openssl_src" "$libs" "$cache/build-libs/openssl"
+    build_mosquitto "$mosquitto_src" "$libs" "$cache/build-libs/mosquitto"
+    build_libpq "$pg_src" "$libs" "$cache/build-libs/postgresql"
     rm -rf "$cache/build-libs"
     touch "$libs/.done"
 fi

@@ -15,9 +15,10 @@ tessaro_wine_env QT_QPA_PLATFORM offscreen
 
 echo "== Windows unit tests under Wine"
 # The small-window Record view tests measure text like the windows-known ones, but their names
-# carry the addresses of their parameters, which differ between builds: left out by name.
+# carry the addresses of their parameters, which differ between builds: left out by name. So are
+# the survey periods through the local clock of IANA zones (the zone-names reason).
 ctest --test-dir "$build" --output-on-failure -j "$(tessaro_jobs)" --timeout 300 -LE windows-known \
-    -E '^record_view[.]Sizes/DataViewSmallTest[.]'
+    -E '^(record_view[.]Sizes/DataViewSmallTest|Zones/PeriodsOnTheClock)[.]'
 
 tessaro_wine_env QT_QPA_PLATFORM ""
 for script in tests/windows/*.sh; do

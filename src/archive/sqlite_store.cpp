@@ -1,7 +1,6 @@
 #include "archive/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <system_error>
@@ -11,6 +10,7 @@
 #include "archive/search_key.h"
 #include "archive/sha256.h"
 #include "archive/sqlite_statement.h"
+#include "model/file_path.h"
 
 namespace tessaro::archive {
 
@@ -71,11 +71,11 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, OpenMode mode, int b
         }
     }
     // A file this user may not write is still read: list, show and export work.
-    const bool writable = !exists || ::access(path.c_str(), W_OK) == 0;
+    const bool writable = !exists || MayWriteFile(path);
     int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (!exists)
         flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(NameOfPath(path).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

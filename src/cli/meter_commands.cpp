@@ -16,6 +16,7 @@
 #include "model/byte_order.h"
 #include "model/device_type.h"
 #include "model/file_path.h"
+#include "model/local_time.h"
 #include "model/meter_status.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
@@ -275,7 +276,7 @@ std::filesystem::path ScheduledDownloadPath() {
     std::filesystem::create_directories(folder, ec);
     std::tm local{};
     const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &local);
+    LocalTime(now, local);
     char name[64];
     std::strftime(name, sizeof name, "download-%Y%m%d-%H%M%S.TRec", &local);
     return folder / name;

@@ -1,10 +1,8 @@
 // tessaro-cli monitor: polls the meter, logs the readings and raises alarms, unattended.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +12,8 @@
 #include "cli/meter_session.h"
 #include "link/clock.h"
 #include "link/meter_models.h"
+#include "model/atomic_file.h"
+#include "model/file_path.h"
 #include "model/meter_param.h"
 #include "model/meter_profile.h"
 #include "monitor/alarm_program.h"
@@ -242,22 +242,19 @@ namespace {
 // The options a configuration file holds, as the command line would give them. A FIFO, a
 // device or a huge file is refused before anything is read from it.
 std::vector<std::string> ConfigOptions(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    errno = 0;
+    std::FILE* file = OpenRegularFileForReading(PathOfName(path));
+    if (file == nullptr && errno == EINVAL)
+        throw CommandFailed{"The monitor configuration " + path + " is not a regular file"};
+    if (file == nullptr)
         throw CommandFailed{"The monitor configuration " + path +
                             " cannot be read: " + std::strerror(errno)};
-    struct stat st {};
-    std::string text;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular && st.st_size <= 65536) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        const ssize_t n = ::read(fd, text.data(), text.size());
-        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
-    ::close(fd);
-    if (!regular)
-        throw CommandFailed{"The monitor configuration " + path + " is not a regular file"};
-    if (st.st_size > 65536)
+    // One byte more than allowed tells a file that is too large.
+    constexpr std::size_t kLargest = 65536;
+    std::string text(kLargest + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    if (text.size() > kLargest)
         throw CommandFailed{"The monitor configuration " + path + " is too large"};
     const MonitorConfig config = ParseMonitorConfig(text);
     if (!config.error.empty())

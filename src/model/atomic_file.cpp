@@ -130,6 +130,10 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #endif
 }
 
+bool FlushFileToDisk(std::FILE* file) {
+    return std::fflush(file) == 0 && SyncHandle(::fileno(file));
+}
+
 std::FILE* OpenRegularFileForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
     std::FILE* file = OpenFile(path, "rb");

@@ -49,6 +49,8 @@ private:
 
 // fopen that takes any path the system can name (wide paths on Windows).
 [[nodiscard]] std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+// Flushes `file` and asks the system to put it on the disk; false with errno set otherwise.
+[[nodiscard]] bool FlushFileToDisk(std::FILE* file);
 
 // Opens `path` for reading only when it is a regular file (through any links): a FIFO, a device
 // or a folder is refused without waiting for a writer or reading anything. Null when the file

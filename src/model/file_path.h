@@ -12,5 +12,7 @@ namespace tessaro {
 // name like "Büro 2027.TRec" would name another file: strings become paths through here.
 [[nodiscard]] std::filesystem::path PathOfName(std::string_view name);
 [[nodiscard]] std::string NameOfPath(const std::filesystem::path& path);
+// Whether this user may write the existing file at `path` (the system's own check).
+[[nodiscard]] bool MayWriteFile(const std::filesystem::path& path);
 
 }  // namespace tessaro

@@ -1,3 +1,4 @@
+#include <io.h>
 #include <windows.h>
 
 #include "model/file_path.h"
@@ -26,6 +27,11 @@ std::string NameOfPath(const std::filesystem::path& path) {
     std::string text(static_cast<std::size_t>(bytes), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), bytes, nullptr, nullptr);
     return text;
+}
+
+bool MayWriteFile(const std::filesystem::path& path) {
+    // The read-only attribute is what Windows' own check looks at.
+    return ::_waccess(path.c_str(), 2) == 0;
 }
 
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
 
 private:
     std::string program_;
-    std::vector<long> running_;
+    // Process ids on POSIX, process handles on Windows.
+    std::vector<std::intptr_t> running_;
 };
 
 }  // namespace tessaro

@@ -32,7 +32,7 @@ bool AlarmProgram::Run(const std::vector<std::string>& args, std::string& error)
         error = "The alarm program " + program_ + " cannot be started: " + std::strerror(rc);
         return false;
     }
-    running_.push_back(pid);
+    running_.push_back(static_cast<std::intptr_t>(pid));
     return true;
 }
 

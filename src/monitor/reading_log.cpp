@@ -1,7 +1,5 @@
 #include "monitor/reading_log.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -95,7 +93,7 @@ bool ReadingLog::Line(std::time_t time, const std::string& text, std::string& er
 bool ReadingLog::Sync(std::string& error) {
     if (file_ == nullptr)
         return true;
-    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) {
+    if (!FlushFileToDisk(file_)) {
         error = "File:" + path_.string() + "\nCan not be saved! (" + std::strerror(errno) + ")";
         return false;
     }
