@@ -326,10 +326,12 @@ TEST_F(ConnectTest, SimulatorMenuSteersTheReadingPastTheMetersAlarmLimits) {
         action->trigger();
         const std::optional<std::uint32_t> steered = c.meter.SteeredReading();
         ASSERT_EQ(steered.has_value(), c.steered);
-        if (c.least)
+        if (c.least) {
             EXPECT_GE(*steered, *c.least);
-        if (c.most)
+        }
+        if (c.most) {
             EXPECT_LE(*steered, *c.most);
+        }
     }
 }
 
