@@ -123,4 +123,5 @@ set_tests_properties(
 set_tests_properties(
     [=[meter_view.MeterView.NarrowViewsStackThePanelAndTheListsAndShowTheReading]=]
     [=[record_view.DataViewTest.PanesFollowTheListAndTrendChoices]=]
+    [=[app.LiveTrendFrameTest.TheTrendTakesTheFreeAreaAndFoldsAwayWhenStacked]=]
     PROPERTIES LABELS "windows-known;offscreen-fonts")
