@@ -119,15 +119,15 @@ private:
             Space();
             if (pos_ >= text_.size() || text_[pos_] != '"')
                 return Fail("expected a member name");
-            std::pair<std::string, JsonValue> member;
-            if (!String(member.first))
+            JsonMember member;
+            if (!String(member.name))
                 return false;
             Space();
             if (pos_ >= text_.size() || text_[pos_] != ':')
                 return Fail("expected ':'");
             ++pos_;
             Space();
-            if (!Value(member.second, depth + 1))
+            if (!Value(member.value, depth + 1))
                 return false;
             v.members.push_back(std::move(member));
             Space();

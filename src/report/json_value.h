@@ -8,6 +8,8 @@
 
 namespace tessaro {
 
+struct JsonMember;
+
 // A parsed JSON document (RFC 8259), small enough for the files this program reads: strings
 // are UTF-8, numbers doubles.
 struct JsonValue {
@@ -16,11 +18,18 @@ struct JsonValue {
     bool boolean = false;
     double number = 0;
     std::string text;
-    std::vector<JsonValue> items;                            // Array
-    std::vector<std::pair<std::string, JsonValue>> members;  // Object, in file order
+    std::vector<JsonValue> items;  // Array
+    // Object, in file order. A vector of a type still incomplete here (std::pair would need
+    // JsonValue complete, which no compiler but GCC lets pass).
+    std::vector<JsonMember> members;
 
     // The first member named `name` of an object, or null.
     [[nodiscard]] const JsonValue* Member(std::string_view name) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // Parses a whole document. Refused with `error` saying where: anything that is not strict JSON
