@@ -22,8 +22,7 @@ const std::map<std::string, CommandFn>& Commands() {
         {"info", CmdInfo},         {"export", CmdExport},
         {"plot", CmdPlot},         {"report", CmdReport},
         {"periods", CmdPeriods},   {"days", CmdDays},
-        {"monitor", CmdMonitor},
-        {"archive", CmdArchive},
+        {"monitor", CmdMonitor},   {"archive", CmdArchive},
     };
     return commands;
 }

@@ -21,8 +21,9 @@ struct SampleTime {
 };
 
 // Times of the first `count` samples of a recording: sample k was taken at the device time
-// StartTime + k * step (counted in 64 bits, so samples after 2106 stay in order), read back as local time with
-// the system's zone and daylight-saving rules, exactly as reading each sample back on its own.
+// StartTime + k * step (counted in 64 bits, so samples after 2106 stay in order), read back as
+// local time with the system's zone and daylight-saving rules, exactly as reading each sample back
+// on its own.
 [[nodiscard]] std::vector<SampleTime> SampleTimes(const MeterParam& param, std::size_t count);
 
 }  // namespace tessaro
