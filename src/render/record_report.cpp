@@ -4,17 +4,15 @@
 #include <cmath>
 #include <span>
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
-#include "model/atomic_file.h"
 #include "model/record_data.h"
+#include "render/pdf_file.h"
 #include "render/pixel_font.h"
 #include "render/record_pictures.h"
 #include "report/param_rows.h"
@@ -24,7 +22,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr const char* kProgramTitle = "Tessaro Communication Tool";
 // Layout sizes, in layout pixels (96 to the inch).
 constexpr double kTextPx = 10.5;
 constexpr double kTitlePx = 18;
@@ -112,7 +109,7 @@ void DrawFooter(QPainter& p, const Metrics& m, const QRect& page, int number, in
     p.setFont(m.text);
     p.setPen(QColor(90, 90, 90));
     const QRect box(page.left(), page.bottom() - m.rowH, page.width(), m.rowH);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(kProgramTitle));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(kPdfCreator));
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("Page %1 of %2").arg(number).arg(pages));
     p.setPen(Qt::black);
@@ -218,28 +215,10 @@ int PaintReport(QPainter& p, QPagedPaintDevice& device, const RecordReport& repo
 
 bool WriteReportPdf(const RecordReport& report, const std::filesystem::path& path,
                     std::string* error) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPictureDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        writer.setTitle(report.title);
-        writer.setCreator(QString::fromLatin1(kProgramTitle));
-        QPainter painter(&writer);
-        PaintReport(painter, writer, report);
-        painter.end();
-    }
-    std::string why;
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                              static_cast<std::size_t>(data.size()));
-    if (WriteFileAtomically(path, bytes, &why))
-        return true;
-    if (error != nullptr)
-        *error = why;
-    return false;
+    return WritePortraitPdf(
+        path, report.title, QPageSize::A4,
+        [&](QPainter& painter, QPagedPaintDevice& device) { PaintReport(painter, device, report); },
+        error);
 }
 
 }  // namespace tessaro

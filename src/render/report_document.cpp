@@ -4,16 +4,14 @@
 #include <cmath>
 #include <span>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextLayout>
 
-#include "model/atomic_file.h"
+#include "render/pdf_file.h"
 #include "render/pixel_font.h"
 #include "render/record_pictures.h"
 
@@ -21,7 +19,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr const char* kProgramTitle = "Tessaro Communication Tool";
 // Layout sizes, in layout pixels (96 to the inch).
 constexpr double kTextPx = 10.5;
 constexpr double kNotePx = 9;
@@ -136,7 +133,7 @@ private:
         p_->setFont(note_);
         p_->setPen(QColor(90, 90, 90));
         const QRectF box(page_.left(), page_.bottom() - lineH_, page_.width(), lineH_);
-        p_->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(kProgramTitle));
+        p_->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(kPdfCreator));
         p_->drawText(box, Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Page %1 of %2").arg(pageNumber_).arg(pageCount_));
         p_->setPen(Qt::black);
@@ -304,30 +301,12 @@ int PaintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocu
 
 bool WriteDocumentPdf(const ReportDocument& document, PaperSize paper,
                       const std::filesystem::path& path, std::string* error) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPictureDpi);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
-                        QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        writer.setTitle(document.title);
-        writer.setCreator(QString::fromLatin1(kProgramTitle) + QStringLiteral(" ") +
-                          QStringLiteral(TESSARO_VERSION));
-        QPainter painter(&writer);
-        PaintDocument(painter, writer, document);
-        painter.end();
-    }
-    std::string why;
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
-                                              static_cast<std::size_t>(data.size()));
-    if (WriteFileAtomically(path, bytes, &why))
-        return true;
-    if (error != nullptr)
-        *error = why;
-    return false;
+    return WritePortraitPdf(
+        path, document.title, paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4,
+        [&](QPainter& painter, QPagedPaintDevice& device) {
+            PaintDocument(painter, device, document);
+        },
+        error);
 }
 
 }  // namespace tessaro
