@@ -347,21 +347,29 @@ TEST_F(CliProcessTest, ADownloadKeepsEveryOtherProgramOff) {
             {"another user", "unix:" + sock.string(), true},
         };
         const fs::path first = folder_ / "first.TRec";
-        Child download(
-            folder_,
-            {TESSARO_CLI, "--hid", "unix:" + sock.string(), "download", "-o", first.string()}, [] {
-                test::ChildSetup setup;
-                setup.inFolder = true;
-                return setup;
-            }());
+        auto startDownload = [&] {
+            test::ChildSetup setup;
+            setup.inFolder = true;
+            return std::make_unique<Child>(
+                folder_,
+                std::vector<std::string>{TESSARO_CLI, "--hid", "unix:" + sock.string(), "download",
+                                         "-o", first.string()},
+                setup);
+        };
+        auto downloadChild = startDownload();
         // Under way once a plain status query is refused. The download lasts minutes at this
-        // latency, well past the rows below on a loaded machine; it is killed after them.
+        // latency, well past the rows below on a loaded machine; it is killed after them. A probe
+        // that held the meter just as the download wanted it alone turns the download away (it
+        // is told the meter is busy, as it should be): it is started again then.
         bool underWay = false;
         for (int i = 0; i < 200 && !underWay; ++i) {
-            underWay = Cli({"--hid", "unix:" + sock.string(), "status"}).code != 0;
-            if (!underWay)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (downloadChild->Ended())
+                downloadChild = startDownload();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            underWay = !downloadChild->Ended() &&
+                       Cli({"--hid", "unix:" + sock.string(), "status"}).code != 0;
         }
+        Child& download = *downloadChild;
         ASSERT_TRUE(underWay);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);

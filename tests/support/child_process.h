@@ -91,11 +91,22 @@ public:
     // Waits for the exit code (128 + signal for a signal; -1 when it never started).
     int Wait() {
         if (pid_ <= 0)
-            return -1;
+            return ended_;
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // Whether it has ended (its exit code then kept for Wait), without waiting.
+    [[nodiscard]] bool Ended() {
+        if (pid_ <= 0)
+            return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        pid_ = -1;
+        ended_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
     }
     void Signal(int sig) {
         if (pid_ > 0)
@@ -109,6 +120,7 @@ private:
     std::filesystem::path out_;
     std::filesystem::path err_;
     pid_t pid_ = -1;
+    int ended_ = -1;
 };
 
 // What a finished child said.
