@@ -11,25 +11,9 @@
 #include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
+#include "record_view/trend_scale.h"
 
 namespace tessaro {
-
-namespace {
-
-// A round step near a fifth of the span: 1, 2, 2.5 or 5 times a power of ten.
-double RoundStep(double span) {
-    if (!(span > 0))
-        return 1;
-    const double raw = span / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (m * power >= raw)
-            return m * power;
-    }
-    return 10 * power;
-}
-
-}  // namespace
 
 LiveTrend::LiveTrend(QWidget* parent) : QWidget(parent) {
     windowLabel_ = new QLabel(tr("Trend window:"), this);
@@ -122,7 +106,9 @@ void LiveTrend::Show(const LiveSeries& series, const QString& unit, const AlarmL
         lo = 0;
         hi = sound ? 100 : 1000;
     }
-    const double step = RoundStep(std::max(hi - lo, 1.0));
+    // The pictures' rule: 1, 2, 2.5 or 5 times a power of ten, about five steps.
+    const double step =
+        RoundTickStep(static_cast<float>(lo), static_cast<float>(std::max(hi, lo + 1.0)), 5);
     const double yMin = std::floor(lo / step) * step;
     const double yMax = std::max(std::ceil(hi / step) * step, yMin + step);
     c.SetCurveRange(0, static_cast<float>(yMin), static_cast<float>(yMax));

@@ -164,7 +164,7 @@ TrendContent CampaignTrend(const Campaign& c, const std::vector<SurveyMark>& mar
     }
     t.yMin = 0;
     t.yMax = TrendTop(c.deviceType, top, c.recordings.empty() ? 0 : c.recordings.front().alarmHigh);
-    t.yTickStep = FitTickStep(t.yMin, t.yMax, 10);
+    t.yTickStep = RoundTickStep(t.yMin, t.yMax, 10);
     const XAxisPlan x = PlanXAxis(t.values.size());
     const XZoomPlan wide = PlanZoomX(static_cast<float>(x.last), 1.0);
     t.viewStart = 0;
