@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/app_frame.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "link/clock.h"
@@ -15,7 +16,6 @@
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -48,7 +48,7 @@ void ShowNow(QWidget& window) {
 
 }  // namespace
 
-FrameWorkflowUi::FrameWorkflowUi(ViewHost& frame, Clock& clock) : frame_(frame), clock_(clock) {}
+FrameWorkflowUi::FrameWorkflowUi(AppFrame& frame, Clock& clock) : frame_(frame), clock_(clock) {}
 
 void FrameWorkflowUi::Warning(std::string_view text) {
     frame_.GetPrompter().Warning(FromUtf8(text));

@@ -10,13 +10,13 @@
 namespace tessaro {
 
 class Clock;
-class ViewHost;
+class AppFrame;
 
 // The command workflows' way to the user in the windows: message boxes through the Prompter,
 // the Set Parameters dialog, the Meter view's lists and controls and the progress window.
 class FrameWorkflowUi final : public WorkflowUi {
 public:
-    FrameWorkflowUi(ViewHost& frame, Clock& clock);
+    FrameWorkflowUi(AppFrame& frame, Clock& clock);
 
     void Warning(std::string_view text) override;
     void Information(std::string_view text) override;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] bool ProgressShown() const { return progressShown_; }
 
 private:
-    ViewHost& frame_;
+    AppFrame& frame_;
     Clock& clock_;
     bool progressShown_ = false;
 };

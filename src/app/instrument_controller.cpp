@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/app_frame.h"
 #include "app/event_loop_waiter.h"
 #include "app/frame_workflow_ui.h"
 #include "app/instrument_commands.h"
 #include "app/lamp_blink.h"
+#include "app/record_files.h"
 #include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
 #include "link/clock.h"
@@ -28,7 +30,6 @@
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
 
@@ -51,15 +52,17 @@ const QString kLinkDown = QStringLiteral("Disconnected");
 }  // namespace
 
 struct InstrumentController::Impl {
-    Impl(ViewHost& services, MeterSource meters, Clock& ticks)
+    Impl(AppFrame& services, RecordFiles& files, MeterSource meters, Clock& ticks)
         : frame(services),
+          records(files),
           clock(ticks),
           source(std::move(meters)),
           ui(services, ticks),
           session(source.Library(), ticks, services.App().DeviceType, services.App().TestCtrl, ui),
           watcher(source.MakeWatcher()) {}
 
-    ViewHost& frame;
+    AppFrame& frame;
+    RecordFiles& records;
     Clock& clock;
     MeterSource source;
     FrameWorkflowUi ui;
@@ -109,9 +112,9 @@ private:
     InstrumentController& controller_;
 };
 
-InstrumentController::InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
-                                           QObject* parent)
-    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(meters), clock)) {
+InstrumentController::InstrumentController(AppFrame& frame, RecordFiles& records,
+                                           MeterSource meters, Clock& clock, QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(frame, records, std::move(meters), clock)) {
     Impl& d = *impl_;
     d.workflows.SetClockAux(frame.App().ClockAux);
     d.protocol.RefreshDisp = [&frame] {
@@ -371,8 +374,7 @@ void InstrumentController::OnRecvTestData() {
     Download download = d.workflows.OnRecvTestData();
     // Back up once: the window saves, adopts and shows the recording as it does a record file.
     const std::optional<RecordingId> recording = CommandWorkflows::RecordingOf(download);
-    if (recording &&
-        d.frame.TakeDownload(download.deviceType, download.fileBytes, download.recordParam)) {
+    if (recording && d.records.TakeDownload(std::move(download))) {
         // Saved: new parameters no longer ask about these samples (a failure only means they
         // will).
         (void)d.workflows.RecordingKept(*recording);

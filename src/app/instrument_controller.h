@@ -18,7 +18,8 @@ namespace tessaro {
 class Clock;
 class CommandWorkflows;
 class DeviceWatcher;
-class ViewHost;
+class AppFrame;
+class RecordFiles;
 class HidLibrary;
 class HidTransport;
 class MeterLink;
@@ -57,7 +58,8 @@ public:
     static constexpr int kLampNoDevice = LampBlink::kNoDevice;
 
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
-    InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
+    // A download's recording goes to `records`.
+    InstrumentController(AppFrame& frame, RecordFiles& records, MeterSource meters, Clock& clock,
                          QObject* parent = nullptr);
     ~InstrumentController() override;
 

@@ -87,7 +87,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     resize(StoredOuterSize());
     records_ = std::make_unique<RecordFiles>(*this, recent_, [this] { RefreshRecentMenu(); });
 
-    controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+    controller_ =
+        std::make_unique<InstrumentController>(*this, *records_, std::move(meters), clock);
     controller_->Workflows().KeepDownloadsIn(options.downloadsFile);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
         QMenu* menu = actions_->SimulatorMenu();
@@ -193,11 +194,6 @@ std::time_t CMainFrame::Now() {
 
 const CurrentRecording& CMainFrame::Recording() const {
     return records_->Recording();
-}
-
-bool CMainFrame::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                              const MeterParam& recordParam) {
-    return records_->TakeDownload(deviceType, fileBytes, recordParam);
 }
 
 void CMainFrame::TakePoll(bool ok) {

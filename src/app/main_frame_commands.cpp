@@ -47,11 +47,6 @@ void CMainFrame::SendCommand(CommandId id) {
         UpdateCommandStates();
 }
 
-void CMainFrame::PostCommand(CommandId id) {
-    QMetaObject::invokeMethod(
-        this, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
-}
-
 bool CMainFrame::RunCommand(CommandId id) {
     if (InRange(id, CommandId::RecentFileFirst, CommandId::RecentFileLast)) {
         records_->OpenRecent(ToInt(id) - ToInt(CommandId::RecentFileFirst));

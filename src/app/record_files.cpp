@@ -2,14 +2,15 @@
 
 #include <QDir>
 
+#include "app/app_frame.h"
 #include "app/recent_file_list.h"
 #include "meter_view/vireo_view.h"
 #include "model/record_file.h"
+#include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "report/export_format.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
-#include "ui_base/view_host.h"
 #include "ui_base/wait_cursor.h"
 #include "widgets/prompter.h"
 
@@ -40,13 +41,13 @@ Prompter::FileRequest RecordFileRequest(const QString& title) {
 
 }  // namespace
 
-RecordFiles::RecordFiles(ViewHost& frame, RecentFileList& recent,
+RecordFiles::RecordFiles(AppFrame& frame, RecentFileList& recent,
                          std::function<void()> recentChanged)
     : frame_(frame), recent_(recent), recentChanged_(std::move(recentChanged)) {
     recording_.SetPath(frame_.App().DatRecFile);
 }
 
-bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
+bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t deviceType) {
     AppState& app = frame_.App();
     Prompter& prompter = frame_.GetPrompter();
     const QString initial = recording_.Path().empty()
@@ -79,16 +80,15 @@ bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceT
     return true;
 }
 
-bool RecordFiles::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                               const MeterParam& recordParam) {
-    if (!SaveAs(fileBytes, deviceType))
+bool RecordFiles::TakeDownload(Download download) {
+    if (!SaveAs(download.fileBytes, download.deviceType))
         return false;
     if (!frame_.ShowRecordView())
         return true;
-    recording_.Adopt(deviceType, std::move(fileBytes));
+    recording_.Adopt(download.deviceType, std::move(download.fileBytes));
     ShowRecording();
     AppState& app = frame_.App();
-    app.TestCtrl.RecordParam = recordParam;
+    app.TestCtrl.RecordParam = download.recordParam;
     if (CVireoView* view = frame_.MeterView())
         view->FillParamList(ParamList::RecordParam, &app.TestCtrl.RecordParam);
     return true;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/app_frame.h"
 #include "app/instrument_controller.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
@@ -26,7 +27,6 @@
 #include "scripted_prompter.h"
 #include "sim/meter_source.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
 #include "widgets/prompter.h"
 
 namespace tessaro::test {
@@ -35,7 +35,7 @@ namespace tessaro::test {
 // plain main window, the shared state, the scripted prompter, both views (the Record view made
 // on first use), a Save As that writes where the caller says, and the link pane written down.
 // It owns the controller over the meters it is given; `clock` must outlive it.
-class FakeFrame final : public ViewHost {
+class FakeFrame final : public AppFrame {
 public:
     // `viewSize`, when valid, is the size both views are given; otherwise they keep their own.
     FakeFrame(MeterSource meters, Clock& clock, QSize windowSize = QSize(800, 600),
@@ -43,7 +43,7 @@ public:
         : viewSize_(viewSize) {
         window.resize(windowSize);
         app.WaitDialog = new CDlgWaitInfo(&window);
-        controller = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+        controller = std::make_unique<InstrumentController>(*this, files, std::move(meters), clock);
         CreateMeterView();
     }
     // The views go before the controller they call, the controller before the window.
@@ -84,16 +84,6 @@ public:
         }
         return true;
     }
-    // The window's own way for a download, with Save As answered by `saveTo` (none: Cancel).
-    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                      const MeterParam& recordParam) override {
-        ++saveCalls;
-        if (saveTo)
-            prompter.AnswerSave(QString::fromStdString(saveTo->string()));
-        else
-            prompter.CancelSave();
-        return files.TakeDownload(deviceType, fileBytes, recordParam);
-    }
     void SetLinkPaneText(const QString& text) override { paneTexts << text; }
     void SetLinkPaneLamp(const QPixmap&) override { ++lampChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
@@ -113,12 +103,27 @@ public:
                 meterView->RefreshDisp();
         }
     }
-    void PostCommand(CommandId id) override { SendCommand(id); }
     void AutoRefreshChanged() override { controller->AutoRefreshChanged(); }
 
     QWidget window;
     AppState app;
-    ScriptedPrompter prompter;
+    // A download's Save As is answered with `saveTo` (none: Cancel) and counted.
+    class DownloadPrompter final : public ScriptedPrompter {
+    public:
+        explicit DownloadPrompter(FakeFrame& frame) : frame_(frame) {}
+        std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
+            ++frame_.saveCalls;
+            if (frame_.saveTo)
+                AnswerSave(QString::fromStdString(frame_.saveTo->string()));
+            else
+                CancelSave();
+            return ScriptedPrompter::SaveFileName(request);
+        }
+
+    private:
+        FakeFrame& frame_;
+    };
+    DownloadPrompter prompter{*this};
     CVireoView* meterView = nullptr;
     CDataView* recordView = nullptr;
     bool recordViewAvailable = true;

@@ -3,10 +3,6 @@
 #include <ctime>
 #include <vector>
 
-#include <QPixmap>
-#include <QString>
-#include <QWidget>
-
 #include "model/current_recording.h"
 #include "ui_base/app_state.h"
 #include "ui_base/view_host.h"
@@ -18,7 +14,6 @@ namespace tessaro::test {
 // the commands written down. A fake adds its prompter and overrides what it drives for real.
 class StubViewHost : public ViewHost {
 public:
-    QWidget* MainWindow() override { return nullptr; }
     AppState& App() override { return app; }
     bool Connected() const override { return connected; }
     bool StatusOk() const override { return statusOk; }
@@ -26,17 +21,8 @@ public:
     std::time_t Now() override { return now; }
     const CurrentRecording& Recording() const override { return recording; }
     void SendCommand(CommandId id) override { sent.push_back(id); }
-    void PostCommand(CommandId id) override { sent.push_back(id); }
     void AutoRefreshChanged() override { ++autoRefreshChanges; }
-    CVireoView* MeterView() override { return nullptr; }
-    CDataView* RecordView() override { return nullptr; }
-    bool ShowRecordView() override { return false; }
     void UpdateViewTitle() override { ++titleUpdates; }
-    void SetLinkPaneText(const QString&) override {}
-    void SetLinkPaneLamp(const QPixmap&) override {}
-    bool TakeDownload(std::int32_t, std::vector<std::uint8_t>&, const MeterParam&) override {
-        return false;
-    }
 
     AppState app;
     CurrentRecording recording;
