@@ -48,7 +48,14 @@ void ShowNow(QWidget& window) {
 
 }  // namespace
 
-FrameWorkflowUi::FrameWorkflowUi(AppFrame& frame, Clock& clock) : frame_(frame), clock_(clock) {}
+FrameWorkflowUi::FrameWorkflowUi(AppFrame& frame, Clock& clock)
+    : frame_(frame), clock_(clock), wait_(new CDlgWaitInfo(frame.MainWindow())) {
+    wait_->hide();
+}
+
+FrameWorkflowUi::~FrameWorkflowUi() {
+    delete wait_.data();
+}
 
 void FrameWorkflowUi::Warning(std::string_view text) {
     frame_.GetPrompter().Warning(FromUtf8(text));
@@ -63,8 +70,8 @@ bool FrameWorkflowUi::Question(std::string_view text) {
 }
 
 bool FrameWorkflowUi::EditParams(MeterParam& block) {
-    AppState& app = frame_.App();
-    CSetParamDlg dialog(app.DeviceType, app.ClockAux, frame_.GetPrompter(), frame_.MainWindow());
+    CSetParamDlg dialog(frame_.DeviceType(), frame_.App().ClockAux, frame_.GetPrompter(),
+                        frame_.MainWindow());
     dialog.block = block;
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -90,7 +97,7 @@ void FrameWorkflowUi::StatusNotice(std::string_view text) {
 void FrameWorkflowUi::ProgressBegin(std::size_t total) {
     progressShown_ = true;
     QWidget* main = frame_.MainWindow();
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
+    if (CDlgWaitInfo* wait = wait_.data()) {
         wait->CenterOver(main);
         wait->lineCount = 2;
         wait->lines[0] = QString::fromUtf8(CommandWorkflows::kDownloading);
@@ -106,13 +113,13 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
 
 void FrameWorkflowUi::ProgressStep(std::string_view text, std::size_t position) {
     // The event loop is not running: the window paints the step at once.
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+    if (CDlgWaitInfo* wait = wait_.data())
         wait->Step(FromUtf8(text), static_cast<std::int32_t>(position));
 }
 
 void FrameWorkflowUi::ProgressEnd() {
     progressShown_ = false;
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
+    if (CDlgWaitInfo* wait = wait_.data()) {
         wait->closing = 1;
         // Its closing tick now rather than up to a second later: until then the window holds
         // back the clicks meant for the message box or the Save As dialog that comes next, and

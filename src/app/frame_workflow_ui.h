@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
+#include "dialogs/dlg_wait_info.h"
 #include "protocol/workflow_ui.h"
 
 namespace tessaro {
@@ -16,7 +19,9 @@ class AppFrame;
 // the Set Parameters dialog, the Meter view's lists and controls and the progress window.
 class FrameWorkflowUi final : public WorkflowUi {
 public:
+    // Makes the progress window over the main window.
     FrameWorkflowUi(AppFrame& frame, Clock& clock);
+    ~FrameWorkflowUi() override;
 
     void Warning(std::string_view text) override;
     void Information(std::string_view text) override;
@@ -39,9 +44,12 @@ public:
     // of a download whatever happened inside it.
     void EndDownload();
     [[nodiscard]] bool ProgressShown() const { return progressShown_; }
+    // The progress window, hidden until a download runs (null once the main window took it).
+    [[nodiscard]] CDlgWaitInfo* ProgressWindow() const { return wait_; }
 
 private:
     AppFrame& frame_;
+    QPointer<CDlgWaitInfo> wait_;
     Clock& clock_;
     bool progressShown_ = false;
 };

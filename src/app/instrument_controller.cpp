@@ -58,7 +58,7 @@ struct InstrumentController::Impl {
           clock(ticks),
           source(std::move(meters)),
           ui(services, ticks),
-          session(source.Library(), ticks, services.App().DeviceType, services.App().TestCtrl, ui),
+          session(source.Library(), ticks, ui),
           watcher(source.MakeWatcher()) {}
 
     AppFrame& frame;
@@ -70,6 +70,7 @@ struct InstrumentController::Impl {
     MeterLink& link = session.Link();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
+    SessionBusy& busy = session.Busy();
     std::unique_ptr<DeviceWatcher> watcher;
 
     QTimer timer1;
@@ -82,16 +83,13 @@ struct InstrumentController::Impl {
     int statusIcon = -1;
     LampBlink lamp;
     QString statusText;
-    // True while a download runs; the event loop may turn while its window comes up.
-    bool downloading = false;
-    // Commands, polls and device events under way. The event loop turns while they wait for the
-    // meter, so another could start meanwhile: each waits for the link to be free instead.
-    int active = 0;
+    // Commands, polls and device events hold the link in the session's busy state. The event
+    // loop turns while they wait for the meter, so another could start meanwhile: each waits for
+    // the link to be free instead.
     // Device events that came while the link was busy, to be taken once it is free.
     bool eventsWaiting = false;
-    // The Auto Refresh poll is under way; a command the user gave meanwhile, to run once it
-    // has ended (no poll starts before it).
-    bool polling = false;
+    // A command the user gave while the Auto Refresh poll held the link, to run once it has
+    // ended (no poll starts before it).
     std::optional<CommandId> commandWaiting;
 };
 
@@ -99,10 +97,10 @@ struct InstrumentController::Impl {
 class InstrumentController::ActiveScope {
 public:
     explicit ActiveScope(InstrumentController& controller) : controller_(controller) {
-        ++controller_.impl_->active;
+        controller_.impl_->busy.Hold();
     }
     ~ActiveScope() {
-        if (--controller_.impl_->active == 0)
+        if (controller_.impl_->busy.Release())
             controller_.LinkFree();
     }
     ActiveScope(const ActiveScope&) = delete;
@@ -147,7 +145,7 @@ MeterSource InstrumentController::OnWorker(std::unique_ptr<SocketHidTransport> t
 }
 
 bool InstrumentController::Busy() const {
-    return impl_->active > 0 || impl_->downloading;
+    return impl_->busy.Busy();
 }
 
 void InstrumentController::LinkFree() {
@@ -199,16 +197,16 @@ bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
     if (!IsInstrumentCommand(id))
         return false;
-    if (d.downloading)
+    if (d.busy.Downloading())
         return true;  // the meter is busy with the download; the window takes no commands
-    if (d.active == 1 && d.polling && !d.commandWaiting) {
+    if (d.busy.OnlyPolling() && !d.commandWaiting) {
         // Only the Auto Refresh poll, which the user does not see, holds the link: the command
         // runs once it has ended rather than being refused. (The poll waits in an event loop
         // below this call, so the command cannot wait here.)
         d.commandWaiting = id;
         return true;
     }
-    if (d.active > 0) {
+    if (d.busy.Held()) {
         // Another command waits for the meter; the link takes one at a time.
         d.frame.GetPrompter().Warning(kBusy);
         return true;
@@ -262,9 +260,9 @@ bool InstrumentController::IsEnabled(CommandId id) const {
         return false;
     switch (id) {
         case CommandId::Connect:
-            return d.link.Connected == 0;
+            return d.link.Connected() == 0;
         case CommandId::Disconnect:
-            return d.link.Connected != 0;
+            return d.link.Connected() != 0;
         case CommandId::RecvTestData:
             return true;
         case CommandId::TrySimulatedMeters:
@@ -365,31 +363,34 @@ void InstrumentController::OnRecvTestData() {
     // Whatever happens inside, the window comes back usable and polling resumes.
     struct WayOut {
         Impl& d;
-        ~WayOut() {
-            d.downloading = false;
-            d.ui.EndDownload();
-        }
+        ~WayOut() { d.ui.EndDownload(); }
     } wayOut{d};
-    d.downloading = true;
+    const SessionBusy::During downloading(d.busy, SessionBusy::Activity::Download);
     Download download = d.workflows.OnRecvTestData();
     // Back up once: the window saves, adopts and shows the recording as it does a record file.
     const std::optional<RecordingId> recording = CommandWorkflows::RecordingOf(download);
-    if (recording && d.records.TakeDownload(std::move(download))) {
-        // Saved: new parameters no longer ask about these samples (a failure only means they
-        // will).
-        (void)d.workflows.RecordingKept(*recording);
+    if (!recording)
+        return;
+    const MeterParam recordParam = download.recordParam;
+    const RecordFiles::Taken taken = d.records.TakeDownload(std::move(download));
+    if (taken == RecordFiles::Taken::NotSaved)
+        return;
+    if (taken == RecordFiles::Taken::Shown) {
+        // Shown beside the meter's parameter set 2.
+        d.session.TestCtrl().RecordParam = recordParam;
+        if (CVireoView* view = d.frame.MeterView())
+            view->FillParamList(ParamList::RecordParam, &d.session.TestCtrl().RecordParam);
     }
+    // Saved: new parameters no longer ask about these samples (a failure only means they will).
+    (void)d.workflows.RecordingKept(*recording);
 }
 
 void InstrumentController::OnTimer1() {
     Impl& d = *impl_;
-    if (d.link.Connected == 0 || d.active > 0 || d.commandWaiting)
+    if (d.link.Connected() == 0 || d.busy.Held() || d.commandWaiting)
         return;
     const ActiveScope active(*this);
-    struct Polling {
-        bool& flag;
-        ~Polling() { flag = false; }
-    } polling{d.polling = true};
+    const SessionBusy::During polling(d.busy, SessionBusy::Activity::Poll);
     const AppState& app = d.frame.App();
     const CommandResult polled =
         d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
@@ -422,7 +423,7 @@ void InstrumentController::OnDeviceEvents() {
         return;
     // While the link is busy (a download, a command waiting for the meter) the events wait:
     // the download sees a removal as a failed packet, and an arrival is taken up afterwards.
-    if (d.downloading || d.active > 0) {
+    if (d.busy.Busy()) {
         d.eventsWaiting = true;
         if (d.notifier)
             d.notifier->setEnabled(false);  // it would fire again and again until read
@@ -460,7 +461,7 @@ void InstrumentController::AutoRefreshChanged() {
 
 void InstrumentController::UpdateStatusLamp() {
     Impl& d = *impl_;
-    const int picture = d.lamp.Picture(d.workflows.StatusOk(), d.link.Connected != 0,
+    const int picture = d.lamp.Picture(d.workflows.StatusOk(), d.link.Connected() != 0,
                                        d.frame.App().EnAutoReadParam != 0, d.clock.TickMs());
     if (picture == d.statusIcon)
         return;
@@ -471,9 +472,9 @@ void InstrumentController::UpdateStatusLamp() {
 void InstrumentController::UpdateLinkPane() {
     Impl& d = *impl_;
     QString text;
-    if (d.link.Connected != 0)
+    if (d.link.Connected() != 0)
         text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk() ? kLinkUp : kLinkDown);
-    else if (d.link.DeviceIndex == -1)
+    else if (d.link.DeviceIndex() == -1)
         text = kNoDevice;
     else
         text = kDisconnectedForm.arg(kMeterName);
@@ -496,6 +497,14 @@ MeterLink& InstrumentController::Link() {
     return impl_->link;
 }
 
+InstrumentSession& InstrumentController::Session() {
+    return impl_->session;
+}
+
+const InstrumentSession& InstrumentController::Session() const {
+    return impl_->session;
+}
+
 CommandWorkflows& InstrumentController::Workflows() {
     return impl_->workflows;
 }
@@ -514,6 +523,10 @@ int InstrumentController::StatusIcon() const {
 
 const QString& InstrumentController::StatusText() const {
     return impl_->statusText;
+}
+
+CDlgWaitInfo* InstrumentController::ProgressWindow() const {
+    return impl_->ui.ProgressWindow();
 }
 
 bool InstrumentController::DownloadTimerActive() const {

@@ -15,6 +15,7 @@ class QMenu;
 
 namespace tessaro {
 
+class CDlgWaitInfo;
 class Clock;
 class CommandWorkflows;
 class DeviceWatcher;
@@ -22,6 +23,7 @@ class AppFrame;
 class RecordFiles;
 class HidLibrary;
 class HidTransport;
+class InstrumentSession;
 class MeterLink;
 class SocketHidTransport;
 
@@ -109,6 +111,9 @@ public:
     void PopulateSimulatorMenu(QMenu& menu);
 
     [[nodiscard]] MeterLink& Link();
+    // The session: the device type, the test record and the busy state.
+    [[nodiscard]] InstrumentSession& Session();
+    [[nodiscard]] const InstrumentSession& Session() const;
     [[nodiscard]] CommandWorkflows& Workflows();
     [[nodiscard]] HidLibrary& Library();
     // The simulated meters when the link works on the in-process simulator, else null.
@@ -119,6 +124,8 @@ public:
     [[nodiscard]] int StatusIcon() const;
     [[nodiscard]] const QString& StatusText() const;
     [[nodiscard]] bool DownloadTimerActive() const;
+    // The download's progress window, hidden until a download runs.
+    [[nodiscard]] CDlgWaitInfo* ProgressWindow() const;
     [[nodiscard]] bool TimersRunning() const;
     // A command, a poll, device events or a download are under way (possibly waiting for the
     // meter while the event loop turns).

@@ -68,6 +68,8 @@ public:
     [[nodiscard]] bool CanRun(CommandId id) const override;
     [[nodiscard]] std::time_t Now() override;
     [[nodiscard]] const CurrentRecording& Recording() const override;
+    [[nodiscard]] std::int32_t DeviceType() const override;
+    [[nodiscard]] const CTestCtrl& TestCtrl() const override;
     void SendCommand(CommandId id) override;
     void AutoRefreshChanged() override;
     CVireoView* MeterView() override { return meterView_; }

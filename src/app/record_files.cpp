@@ -75,23 +75,18 @@ bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t devi
         return false;
     }
     recording_.SetPath(ToNativeString(path));
-    app.DatRecFile = recording_.Path();
     Remember(path);
     return true;
 }
 
-bool RecordFiles::TakeDownload(Download download) {
+RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
     if (!SaveAs(download.fileBytes, download.deviceType))
-        return false;
+        return Taken::NotSaved;
     if (!frame_.ShowRecordView())
-        return true;
+        return Taken::Saved;
     recording_.Adopt(download.deviceType, std::move(download.fileBytes));
     ShowRecording();
-    AppState& app = frame_.App();
-    app.TestCtrl.RecordParam = download.recordParam;
-    if (CVireoView* view = frame_.MeterView())
-        view->FillParamList(ParamList::RecordParam, &app.TestCtrl.RecordParam);
-    return true;
+    return Taken::Shown;
 }
 
 void RecordFiles::OpenFromDialog() {
@@ -118,7 +113,6 @@ bool RecordFiles::Open(const QString& path) {
         return false;
     }
     recording_.SetPath(ToNativeString(path));
-    frame_.App().DatRecFile = recording_.Path();
     ShowRecording();
     return true;
 }
@@ -170,7 +164,7 @@ void RecordFiles::ShowRecording() {
         if (frame_.RecordView() == nullptr)
             (void)frame_.ShowRecordView();
         if (CDataView* view = frame_.RecordView())
-            view->LoadRecord(&recording_.Record());
+            view->ShowRecording();
     }
     // Loading may have opened a message box over another tab: bring the Record view forward
     // again and give its tab the file's name.

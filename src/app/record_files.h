@@ -35,9 +35,15 @@ public:
     // The Save As flow: proposes a name, writes `buffer` (laid out as a record file of
     // `deviceType`) and makes it the record file of the current recording. True when saved.
     [[nodiscard]] bool SaveAs(std::span<const std::uint8_t> buffer, std::int32_t deviceType);
+    // What became of a download's recording.
+    enum class Taken {
+        NotSaved,  // Save As was cancelled or failed
+        Saved,     // saved, but there is no Record view to show it in
+        Shown,     // saved, made current and shown
+    };
     // A download's recording: Save As, then, once saved, the recording becomes current and is
-    // shown beside the meter's parameter set 2. True when it was saved.
-    [[nodiscard]] bool TakeDownload(Download download);
+    // shown.
+    [[nodiscard]] Taken TakeDownload(Download download);
 
     // File > Open: the Record view, the open dialog, then the file.
     void OpenFromDialog();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 
 #include "ui_base/command_ids.h"
@@ -7,6 +8,7 @@
 namespace tessaro {
 
 struct AppState;
+class CTestCtrl;
 class CurrentRecording;
 class Prompter;
 
@@ -30,6 +32,9 @@ public:
     [[nodiscard]] virtual bool CanRun(CommandId id) const = 0;
     [[nodiscard]] virtual std::time_t Now() = 0;
     [[nodiscard]] virtual const CurrentRecording& Recording() const = 0;
+    // The meter session's device type and test record (its parameter sets and last status).
+    [[nodiscard]] virtual std::int32_t DeviceType() const = 0;
+    [[nodiscard]] virtual const CTestCtrl& TestCtrl() const = 0;
 
     // A command handled at once, as the menus send it.
     virtual void SendCommand(CommandId id) = 0;

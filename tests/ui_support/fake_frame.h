@@ -23,6 +23,7 @@
 #include "meter_view/vireo_view.h"
 #include "model/current_recording.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
 #include "scripted_prompter.h"
 #include "sim/meter_source.h"
@@ -42,7 +43,6 @@ public:
               QSize viewSize = QSize())
         : viewSize_(viewSize) {
         window.resize(windowSize);
-        app.WaitDialog = new CDlgWaitInfo(&window);
         controller = std::make_unique<InstrumentController>(*this, files, std::move(meters), clock);
         CreateMeterView();
     }
@@ -57,15 +57,12 @@ public:
     void CreateMeterView() {
         meterView = new CVireoView(*this, &window);
         Size(*meterView);
-        app.MeterView = meterView;
     }
     void DestroyViews() {
         delete recordView;
         delete meterView;
         recordView = nullptr;
         meterView = nullptr;
-        app.MeterView = nullptr;
-        app.RecordView = nullptr;
     }
 
     QWidget* MainWindow() override { return &window; }
@@ -80,7 +77,6 @@ public:
         if (recordView == nullptr) {
             recordView = new CDataView(*this, &window);
             Size(*recordView);
-            app.RecordView = recordView;
         }
         return true;
     }
@@ -88,11 +84,14 @@ public:
     void SetLinkPaneLamp(const QPixmap&) override { ++lampChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
 
-    bool Connected() const override { return controller->Link().Connected != 0; }
+    bool Connected() const override { return controller->Link().Connected() != 0; }
     bool StatusOk() const override { return controller->Workflows().StatusOk(); }
     bool CanRun(CommandId id) const override { return controller->CanRun(id); }
     std::time_t Now() override { return controller->Link().GetClock().Now(); }
     const CurrentRecording& Recording() const override { return files.Recording(); }
+    std::int32_t DeviceType() const override { return controller->Session().DeviceType(); }
+    const CTestCtrl& TestCtrl() const override { return controller->Session().TestCtrl(); }
+    CTestCtrl& TestCtrl() { return controller->Session().TestCtrl(); }
     // What the controller does not take goes to the Meter view, as the main frame does.
     void SendCommand(CommandId id) override {
         sent.push_back(id);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "model/current_recording.h"
+#include "model/device_type.h"
+#include "model/test_ctrl.h"
 #include "ui_base/app_state.h"
 #include "ui_base/view_host.h"
 
@@ -20,12 +22,16 @@ public:
     bool CanRun(CommandId) const override { return false; }
     std::time_t Now() override { return now; }
     const CurrentRecording& Recording() const override { return recording; }
+    std::int32_t DeviceType() const override { return deviceType; }
+    const CTestCtrl& TestCtrl() const override { return testCtrl; }
     void SendCommand(CommandId id) override { sent.push_back(id); }
     void AutoRefreshChanged() override { ++autoRefreshChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
 
     AppState app;
     CurrentRecording recording;
+    std::int32_t deviceType = kDeviceTypeAtStart;
+    CTestCtrl testCtrl;
     bool connected = false;
     bool statusOk = false;
     std::time_t now = 1700000000;
