@@ -16,7 +16,7 @@
 #include "app/event_loop_waiter.h"
 #include "app/frame_workflow_ui.h"
 #include "app/instrument_commands.h"
-#include "app/lamp_blink.h"
+#include "app/link_pane.h"
 #include "app/record_files.h"
 #include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
@@ -31,25 +31,13 @@
 #include "protocol/meter_protocol.h"
 #include "ui_base/app_state.h"
 #include "widgets/prompter.h"
-#include "widgets/status_lamp.h"
 
 namespace tessaro {
 
-const QString InstrumentController::kNoDevice = QStringLiteral("No device");
-const QString InstrumentController::kConnectedForm = QStringLiteral("%1:Connected<%2>");
-const QString InstrumentController::kDisconnectedForm = QStringLiteral("%1:Disconnected");
 const QString InstrumentController::kConnectedOk = QStringLiteral("Connected to the device: OK");
 const QString InstrumentController::kNotFound = QStringLiteral("Not found a valid device!");
 const QString InstrumentController::kBusy =
     QStringLiteral("The meter is busy with another command,\nplease try again when it has ended.");
-
-namespace {
-
-const QString kMeterName = QStringLiteral("Meter");
-const QString kLinkUp = QStringLiteral("Connected");
-const QString kLinkDown = QStringLiteral("Disconnected");
-
-}  // namespace
 
 struct InstrumentController::Impl {
     Impl(AppFrame& services, RecordFiles& files, MeterSource meters, Clock& ticks)
@@ -59,6 +47,7 @@ struct InstrumentController::Impl {
           source(std::move(meters)),
           ui(services, ticks),
           session(source.Library(), ticks, ui),
+          pane(services, session, ticks),
           watcher(source.MakeWatcher()) {}
 
     AppFrame& frame;
@@ -71,18 +60,14 @@ struct InstrumentController::Impl {
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
     SessionBusy& busy = session.Busy();
+    LinkPane pane;
     std::unique_ptr<DeviceWatcher> watcher;
 
     QTimer timer1;
-    QTimer timer2;
     QTimer timer3;
     QTimer watchTimer;
     std::unique_ptr<QSocketNotifier> notifier;
 
-    std::array<QPixmap, 10> lamps;
-    int statusIcon = -1;
-    LampBlink lamp;
-    QString statusText;
     // Commands, polls and device events hold the link in the session's busy state. The event
     // loop turns while they wait for the meter, so another could start meanwhile: each waits for
     // the link to be free instead.
@@ -119,15 +104,10 @@ InstrumentController::InstrumentController(AppFrame& frame, RecordFiles& records
         if (CVireoView* view = frame.MeterView())
             view->RefreshDisp();
     };
-    for (std::size_t p = 0; p < d.lamps.size(); ++p)
-        d.lamps[p] = LampPicture(kFirstLamp + static_cast<int>(p));
-
     d.timer1.setInterval(kPollPeriodMs);
-    d.timer2.setInterval(kLampPeriodMs);
     d.timer3.setInterval(kDownloadDelayMs);
     d.timer3.setSingleShot(true);
     connect(&d.timer1, &QTimer::timeout, this, &InstrumentController::OnTimer1);
-    connect(&d.timer2, &QTimer::timeout, this, &InstrumentController::OnTimer2);
     connect(&d.timer3, &QTimer::timeout, this, &InstrumentController::OnTimer3);
     connect(&d.watchTimer, &QTimer::timeout, this, &InstrumentController::OnDeviceEvents);
 }
@@ -179,14 +159,14 @@ void InstrumentController::Start() {
         OnDeviceEvents();
     }
     d.timer1.start();
-    d.timer2.start();
-    UpdateLinkPane();
+    d.pane.Start();
+    d.pane.UpdateText();
 }
 
 void InstrumentController::Stop() {
     Impl& d = *impl_;
     d.timer1.stop();
-    d.timer2.stop();
+    d.pane.Stop();
     d.timer3.stop();
     d.watchTimer.stop();
     d.notifier.reset();
@@ -249,7 +229,7 @@ bool InstrumentController::Handle(CommandId id) {
         default:
             return false;
     }
-    UpdateLinkPane();
+    d.pane.UpdateText();
     UpdateViewButtons();
     return true;
 }
@@ -292,7 +272,7 @@ void InstrumentController::OnConnect() {
         (void)d.workflows.OnReadParams();
     if (CVireoView* view = d.frame.MeterView())
         view->UpdataControl();
-    UpdateLinkPane();
+    d.pane.UpdateText();
     if (connected) {
         ShowMeterView();
         d.frame.GetPrompter().Information(kConnectedOk);
@@ -394,16 +374,14 @@ void InstrumentController::OnTimer1() {
     const AppState& app = d.frame.App();
     const CommandResult polled =
         d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
-    UpdateLinkPane();
+    d.pane.UpdateText();
     UpdateViewButtons();
     if (polled.Done() || polled.outcome == CommandOutcome::StatusFailed)
         Q_EMIT StatusPolled(polled.Done());
 }
 
 void InstrumentController::OnTimer2() {
-    UpdateLinkPane();
-    if (impl_->frame.App().EnAutoReadParam != 0)
-        UpdateStatusLamp();
+    impl_->pane.OnTimer();
 }
 
 void InstrumentController::OnTimer3() {
@@ -445,7 +423,7 @@ void InstrumentController::OnDeviceEvents() {
                 break;
         }
     }
-    UpdateLinkPane();
+    d.pane.UpdateText();
     UpdateViewButtons();
 }
 
@@ -456,32 +434,7 @@ void InstrumentController::UpdateViewButtons() {
 
 void InstrumentController::AutoRefreshChanged() {
     impl_->workflows.ForceNextPoll();
-    UpdateStatusLamp();
-}
-
-void InstrumentController::UpdateStatusLamp() {
-    Impl& d = *impl_;
-    const int picture = d.lamp.Picture(d.workflows.StatusOk(), d.link.Connected() != 0,
-                                       d.frame.App().EnAutoReadParam != 0, d.clock.TickMs());
-    if (picture == d.statusIcon)
-        return;
-    d.statusIcon = picture;
-    d.frame.SetLinkPaneLamp(d.lamps[static_cast<std::size_t>(picture)]);
-}
-
-void InstrumentController::UpdateLinkPane() {
-    Impl& d = *impl_;
-    QString text;
-    if (d.link.Connected() != 0)
-        text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk() ? kLinkUp : kLinkDown);
-    else if (d.link.DeviceIndex() == -1)
-        text = kNoDevice;
-    else
-        text = kDisconnectedForm.arg(kMeterName);
-    if (!d.statusText.isNull() && text.compare(d.statusText, Qt::CaseInsensitive) == 0)
-        return;
-    d.statusText = text;
-    d.frame.SetLinkPaneText(text);
+    impl_->pane.UpdateLamp();
 }
 
 void InstrumentController::CloseDevice() {
@@ -517,12 +470,16 @@ sim::SimHidTransport* InstrumentController::Simulator() {
     return impl_->source.Simulator();
 }
 
+LinkPane& InstrumentController::Pane() {
+    return impl_->pane;
+}
+
 int InstrumentController::StatusIcon() const {
-    return impl_->statusIcon;
+    return impl_->pane.Lamp();
 }
 
 const QString& InstrumentController::StatusText() const {
-    return impl_->statusText;
+    return impl_->pane.Text();
 }
 
 CDlgWaitInfo* InstrumentController::ProgressWindow() const {
@@ -534,7 +491,7 @@ bool InstrumentController::DownloadTimerActive() const {
 }
 
 bool InstrumentController::TimersRunning() const {
-    return impl_->timer1.isActive() && impl_->timer2.isActive();
+    return impl_->timer1.isActive() && impl_->pane.Running();
 }
 
 }  // namespace tessaro

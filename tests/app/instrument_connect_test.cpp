@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "app/link_pane.h"
 #include "dialogs/select_device_dlg.h"
 #include "instrument_fixture.h"
 #include "model/meter_param.h"
@@ -104,7 +105,7 @@ TEST_F(ConnectTest, CancellingTheSelectionFindsNoDevice) {
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kNotFound});
     EXPECT_EQ(Link().Connected(), 0);
-    EXPECT_EQ(controller->StatusText(), InstrumentController::kNoDevice);
+    EXPECT_EQ(controller->StatusText(), LinkPane::kNoDevice);
     EXPECT_EQ(meters->OpenHandles(), 0u);
 }
 
@@ -118,7 +119,7 @@ TEST_F(ConnectTest, DisconnectForgetsTheMeter) {
     EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_TRUE(Shown().isEmpty());
-    EXPECT_EQ(controller->StatusText(), InstrumentController::kNoDevice);
+    EXPECT_EQ(controller->StatusText(), LinkPane::kNoDevice);
     for (CommandId id : {CommandId::ReadParams, CommandId::SetParams, CommandId::SetTime,
                          CommandId::QueryRefresh, CommandId::DataDownload}) {
         EXPECT_FALSE(controller->IsEnabled(id)) << ToInt(id);
@@ -164,9 +165,8 @@ TEST_F(ConnectTest, LinkPaneThroughConnectFailedPollUnplugAndReplug) {
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kConnectedOk});
     tick(5);
 
-    EXPECT_EQ(frame.paneTexts,
-              (QStringList{InstrumentController::kNoDevice, kConnectedUp, kConnectedDown,
-                           kConnectedUp, kConnectedDown, kConnectedUp}));
+    EXPECT_EQ(frame.paneTexts, (QStringList{LinkPane::kNoDevice, kConnectedUp, kConnectedDown,
+                                            kConnectedUp, kConnectedDown, kConnectedUp}));
 }
 
 TEST_F(ConnectTest, EventsOfOtherDevicesAreIgnored) {
