@@ -9,18 +9,16 @@ class QWidget;
 namespace tessaro {
 
 class CDataView;
-class CVireoView;
 
 // The main frame as its own parts see it (the instrument controller, the workflows' window
-// side, the record files): what a view sees, and besides the main window, the two views and
-// the Record view brought forward. CMainFrame implements it; the instrument tests' fake frame
-// implements it around plain widgets.
+// side, the record files): what a view sees, and besides the main window, the Record view and
+// bringing it forward, and the link pane. The Meter view is reached only through Updates().
+// CMainFrame implements it; the instrument tests' fake frame implements it around plain widgets.
 class AppFrame : public ViewHost {
 public:
     [[nodiscard]] virtual QWidget* MainWindow() = 0;
 
-    // The views, or null while they do not exist.
-    [[nodiscard]] virtual CVireoView* MeterView() = 0;
+    // The Record view, or null while it does not exist.
     [[nodiscard]] virtual CDataView* RecordView() = 0;
     // Command 32800: switches to (or creates) the Record view; true when it exists afterwards.
     [[nodiscard]] virtual bool ShowRecordView() = 0;

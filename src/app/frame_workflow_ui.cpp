@@ -12,10 +12,10 @@
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "link/clock.h"
-#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -58,18 +58,22 @@ FrameWorkflowUi::~FrameWorkflowUi() {
 }
 
 void FrameWorkflowUi::Warning(std::string_view text) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Warning(FromUtf8(text));
 }
 
 void FrameWorkflowUi::Information(std::string_view text) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Information(FromUtf8(text));
 }
 
 bool FrameWorkflowUi::Question(std::string_view text) {
+    frame_.Updates().Flush();
     return frame_.GetPrompter().Question(FromUtf8(text));
 }
 
 bool FrameWorkflowUi::EditParams(MeterParam& block) {
+    frame_.Updates().Flush();
     CSetParamDlg dialog(frame_.DeviceType(), frame_.App().ClockAux, frame_.GetPrompter(),
                         frame_.MainWindow());
     dialog.block = block;
@@ -80,13 +84,12 @@ bool FrameWorkflowUi::EditParams(MeterParam& block) {
 }
 
 void FrameWorkflowUi::FillParamList(ParamList list, const MeterParam* block) {
-    if (CVireoView* view = frame_.MeterView())
-        view->FillParamList(list, block);
+    // The workflows fill the lists from the test record's sets, which the view reads itself.
+    frame_.Updates().PostParamList(list, block != nullptr);
 }
 
 void FrameWorkflowUi::UpdateControls() {
-    if (CVireoView* view = frame_.MeterView())
-        view->UpdataControl();
+    frame_.Updates().Post(MeterUpdates::Controls);
 }
 
 void FrameWorkflowUi::StatusNotice(std::string_view text) {
@@ -95,6 +98,7 @@ void FrameWorkflowUi::StatusNotice(std::string_view text) {
 }
 
 void FrameWorkflowUi::ProgressBegin(std::size_t total) {
+    frame_.Updates().Flush();
     progressShown_ = true;
     QWidget* main = frame_.MainWindow();
     if (CDlgWaitInfo* wait = wait_.data()) {
@@ -145,6 +149,7 @@ void FrameWorkflowUi::Wait(int milliseconds) {
 }
 
 void FrameWorkflowUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Information(
         QStringLiteral("The meter holds %1 samples; a record file keeps at most %2,\n"
                        "so only the first %2 are downloaded.")

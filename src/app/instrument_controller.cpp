@@ -25,11 +25,11 @@
 #include "link/hid_library.h"
 #include "link/meter_link.h"
 #include "link/socket_hid_transport.h"
-#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -100,10 +100,7 @@ InstrumentController::InstrumentController(AppFrame& frame, RecordFiles& records
     : QObject(parent), impl_(std::make_unique<Impl>(frame, records, std::move(meters), clock)) {
     Impl& d = *impl_;
     d.workflows.SetClockAux(frame.App().ClockAux);
-    d.protocol.RefreshDisp = [&frame] {
-        if (CVireoView* view = frame.MeterView())
-            view->RefreshDisp();
-    };
+    d.protocol.RefreshDisp = [&frame] { frame.Updates().Post(MeterUpdates::Display); };
     d.timer1.setInterval(kPollPeriodMs);
     d.timer3.setInterval(kDownloadDelayMs);
     d.timer3.setSingleShot(true);
@@ -188,10 +185,12 @@ bool InstrumentController::Handle(CommandId id) {
     }
     if (d.busy.Held()) {
         // Another command waits for the meter; the link takes one at a time.
+        d.frame.Updates().Flush();
         d.frame.GetPrompter().Warning(kBusy);
         return true;
     }
     const ActiveScope active(*this);
+    const MeterUpdates::Batch redraw(d.frame.Updates());
     d.workflows.SetClockAux(d.frame.App().ClockAux);
     // The workflows tell the user what happened; what they return is not needed here, as the
     // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
@@ -270,9 +269,10 @@ void InstrumentController::OnConnect() {
     });
     if (connected)
         (void)d.workflows.OnReadParams();
-    if (CVireoView* view = d.frame.MeterView())
-        view->UpdataControl();
+    d.frame.Updates().Post(MeterUpdates::Controls);
     d.pane.UpdateText();
+    // The view is brought up to date before the message box opens over it.
+    d.frame.Updates().Flush();
     if (connected) {
         ShowMeterView();
         d.frame.GetPrompter().Information(kConnectedOk);
@@ -319,10 +319,7 @@ void InstrumentController::OnDisconnect() {
     Impl& d = *impl_;
     d.link.Disconnect();
     d.workflows.ClearStatusOk();
-    if (CVireoView* view = d.frame.MeterView()) {
-        view->UpdataControl();
-        view->update();
-    }
+    d.frame.Updates().Post(MeterUpdates::Controls | MeterUpdates::Repaint);
 }
 
 void InstrumentController::ShowMeterView() {
@@ -358,8 +355,7 @@ void InstrumentController::OnRecvTestData() {
     if (taken == RecordFiles::Taken::Shown) {
         // Shown beside the meter's parameter set 2.
         d.session.TestCtrl().RecordParam = recordParam;
-        if (CVireoView* view = d.frame.MeterView())
-            view->FillParamList(ParamList::RecordParam, &d.session.TestCtrl().RecordParam);
+        d.frame.Updates().PostParamList(ParamList::RecordParam, true);
     }
     // Saved: new parameters no longer ask about these samples (a failure only means they will).
     (void)d.workflows.RecordingKept(*recording);
@@ -370,6 +366,7 @@ void InstrumentController::OnTimer1() {
     if (d.link.Connected() == 0 || d.busy.Held() || d.commandWaiting)
         return;
     const ActiveScope active(*this);
+    const MeterUpdates::Batch redraw(d.frame.Updates());
     const SessionBusy::During polling(d.busy, SessionBusy::Activity::Poll);
     const AppState& app = d.frame.App();
     const CommandResult polled =
@@ -408,6 +405,7 @@ void InstrumentController::OnDeviceEvents() {
         return;
     }
     const ActiveScope active(*this);
+    const MeterUpdates::Batch redraw(d.frame.Updates());
     for (const DeviceEvent& event : d.watcher->Poll()) {
         switch (d.link.OnDeviceChange(event)) {
             case DeviceChangeAction::Reconnect:
@@ -428,8 +426,7 @@ void InstrumentController::OnDeviceEvents() {
 }
 
 void InstrumentController::UpdateViewButtons() {
-    if (CVireoView* view = impl_->frame.MeterView())
-        view->UpdateButtons();
+    impl_->frame.Updates().Post(MeterUpdates::Buttons);
 }
 
 void InstrumentController::AutoRefreshChanged() {

@@ -14,6 +14,7 @@
 #include "app/app_frame.h"
 #include "app/help_opener.h"
 #include "sim/meter_source.h"
+#include "ui_base/meter_updates.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,6 +23,7 @@ class QTimer;
 namespace tessaro {
 
 class CChildFrame;
+class CVireoView;
 class Clock;
 class FrameActions;
 class InstrumentController;
@@ -72,7 +74,8 @@ public:
     [[nodiscard]] const CTestCtrl& TestCtrl() const override;
     void SendCommand(CommandId id) override;
     void AutoRefreshChanged() override;
-    CVireoView* MeterView() override { return meterView_; }
+    MeterUpdates& Updates() override { return updates_; }
+    [[nodiscard]] CVireoView* MeterView() { return meterView_; }
     CDataView* RecordView() override { return recordView_; }
     bool ShowRecordView() override;
     void UpdateViewTitle() override;
@@ -132,6 +135,7 @@ private:
     [[nodiscard]] QSize StoredOuterSize() const;
 
     AppState& app_;
+    MeterUpdates updates_;
     RecentFileList& recent_;
     Prompter& prompter_;
     std::unique_ptr<RecordFiles> records_;

@@ -98,12 +98,10 @@ bool CMainFrame::RunCommand(CommandId id) {
             statusBar()->setVisible(statusBar()->isHidden());
             return true;
         case CommandId::UpdataControl:
-            if (meterView_ != nullptr)
-                meterView_->UpdataControl();
+            updates_.Post(MeterUpdates::Controls);
             return true;
         case CommandId::RefreshDisp:
-            if (meterView_ != nullptr)
-                meterView_->RefreshDisp();
+            updates_.Post(MeterUpdates::Display);
             return true;
         default:
             return controller_->Handle(id);

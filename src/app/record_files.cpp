@@ -11,6 +11,7 @@
 #include "report/export_format.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/wait_cursor.h"
 #include "widgets/prompter.h"
 
@@ -80,6 +81,7 @@ bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t devi
 }
 
 RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
+    frame_.Updates().Flush();  // the Meter view is current before the dialog opens
     if (!SaveAs(download.fileBytes, download.deviceType))
         return Taken::NotSaved;
     if (!frame_.ShowRecordView())

@@ -20,6 +20,7 @@
 #include "model/test_ctrl.h"
 #include "report/param_rows.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/view_host.h"
 #include "widgets/form_units.h"
 #include "widgets/my_list_ctrl.h"
@@ -179,6 +180,7 @@ void CVireoView::OnInitialUpdate() {
     }
     MeterViews()[&host_] = this;
     registered_ = true;
+    connect(&host_.Updates(), &MeterUpdates::Changed, this, &CVireoView::OnMeterChanged);
     setWindowTitle(QStringLiteral("Meter"));
 
     panel_->PrepareDisplayBuffer(host_.DeviceType());
@@ -326,6 +328,29 @@ void CVireoView::UpdataControl() {
     panel_->PrepareDisplayBuffer(host_.DeviceType());
     panel_->FollowDeviceType();
     RefreshDisp();
+}
+
+void CVireoView::OnMeterChanged(unsigned parts) {
+    const CTestCtrl& test = host_.TestCtrl();
+    const MeterUpdates& updates = host_.Updates();
+    if ((parts & MeterUpdates::SetParams) != 0) {
+        const bool filled = updates.Filled(tessaro::ParamList::SetParam);
+        FillParamList(tessaro::ParamList::SetParam, filled ? &test.SetParam : nullptr);
+    }
+    if ((parts & MeterUpdates::RecordParams) != 0) {
+        const bool filled = updates.Filled(tessaro::ParamList::RecordParam);
+        FillParamList(tessaro::ParamList::RecordParam, filled ? &test.RecordParam : nullptr);
+    }
+    if ((parts & MeterUpdates::Controls) != 0) {
+        UpdataControl();  // the buttons and the display with it
+    } else {
+        if ((parts & MeterUpdates::Display) != 0)
+            RefreshDisp();
+        if ((parts & MeterUpdates::Buttons) != 0)
+            UpdateButtons();
+    }
+    if ((parts & MeterUpdates::Repaint) != 0)
+        update();
 }
 
 void CVireoView::UpdateButtons() {

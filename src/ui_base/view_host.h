@@ -10,6 +10,7 @@ namespace tessaro {
 struct AppState;
 class CTestCtrl;
 class CurrentRecording;
+class MeterUpdates;
 class Prompter;
 
 // The main frame as the views see it: the shared settings, the prompter, the few facts the
@@ -35,6 +36,9 @@ public:
     // The meter session's device type and test record (its parameter sets and last status).
     [[nodiscard]] virtual std::int32_t DeviceType() const = 0;
     [[nodiscard]] virtual const CTestCtrl& TestCtrl() const = 0;
+
+    // What changed for the Meter view; the view subscribes to it and reads the state here.
+    [[nodiscard]] virtual MeterUpdates& Updates() = 0;
 
     // A command handled at once, as the menus send it.
     virtual void SendCommand(CommandId id) = 0;

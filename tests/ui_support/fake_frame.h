@@ -28,6 +28,7 @@
 #include "scripted_prompter.h"
 #include "sim/meter_source.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
 
 namespace tessaro::test {
@@ -68,7 +69,8 @@ public:
     QWidget* MainWindow() override { return &window; }
     AppState& App() override { return app; }
     Prompter& GetPrompter() override { return prompter; }
-    CVireoView* MeterView() override { return meterView; }
+    CVireoView* MeterView() { return meterView; }
+    MeterUpdates& Updates() override { return updates; }
     CDataView* RecordView() override { return recordView; }
     bool ShowRecordView() override {
         ++showRecordCalls;
@@ -96,16 +98,17 @@ public:
     void SendCommand(CommandId id) override {
         sent.push_back(id);
         if (!controller->Handle(id)) {
-            if (id == CommandId::UpdataControl && meterView != nullptr)
-                meterView->UpdataControl();
-            if (id == CommandId::RefreshDisp && meterView != nullptr)
-                meterView->RefreshDisp();
+            if (id == CommandId::UpdataControl)
+                updates.Post(MeterUpdates::Controls);
+            if (id == CommandId::RefreshDisp)
+                updates.Post(MeterUpdates::Display);
         }
     }
     void AutoRefreshChanged() override { controller->AutoRefreshChanged(); }
 
     QWidget window;
     AppState app;
+    MeterUpdates updates;
     // A download's Save As is answered with `saveTo` (none: Cancel) and counted.
     class DownloadPrompter final : public ScriptedPrompter {
     public:

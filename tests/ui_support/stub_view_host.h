@@ -7,6 +7,7 @@
 #include "model/device_type.h"
 #include "model/test_ctrl.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/view_host.h"
 
 namespace tessaro::test {
@@ -24,6 +25,7 @@ public:
     const CurrentRecording& Recording() const override { return recording; }
     std::int32_t DeviceType() const override { return deviceType; }
     const CTestCtrl& TestCtrl() const override { return testCtrl; }
+    MeterUpdates& Updates() override { return updates; }
     void SendCommand(CommandId id) override { sent.push_back(id); }
     void AutoRefreshChanged() override { ++autoRefreshChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
@@ -32,6 +34,7 @@ public:
     CurrentRecording recording;
     std::int32_t deviceType = kDeviceTypeAtStart;
     CTestCtrl testCtrl;
+    MeterUpdates updates;
     bool connected = false;
     bool statusOk = false;
     std::time_t now = 1700000000;
