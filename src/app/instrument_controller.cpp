@@ -15,7 +15,6 @@
 #include "app/app_frame.h"
 #include "app/event_loop_waiter.h"
 #include "app/frame_workflow_ui.h"
-#include "app/instrument_commands.h"
 #include "app/link_pane.h"
 #include "app/record_files.h"
 #include "app/simulator_menu.h"
@@ -170,9 +169,67 @@ void InstrumentController::Stop() {
     d.link.CloseDevice();
 }
 
+// The instrument commands, once: the id, what runs it, and when it may run besides the link
+// being free. The menus, the tool bar and the Meter view's buttons all follow this table.
+struct InstrumentController::Command {
+    enum class Rule {
+        Disconnected,    // no meter chosen (Connect)
+        Connected,       // a meter chosen (Disconnect)
+        Always,          // the transfer of a confirmed download
+        NotSimulated,    // until the link works on the simulated meters
+        WorkflowsAllow,  // the workflows' rule for `workflow`
+    };
+    CommandId id;
+    void (*run)(InstrumentController& controller);
+    Rule rule;
+    InstrumentCommand workflow = InstrumentCommand::Refresh;  // for WorkflowsAllow only
+};
+
+// The workflows tell the user what happened; what they return is not needed here, as the state
+// they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
+const InstrumentController::Command InstrumentController::kCommands[] = {
+    {CommandId::Connect, [](InstrumentController& c) { c.OnConnect(); },
+     Command::Rule::Disconnected},
+    {CommandId::Disconnect, [](InstrumentController& c) { c.OnDisconnect(); },
+     Command::Rule::Connected},
+    {CommandId::ReadParams, [](InstrumentController& c) { (void)c.Workflows().OnReadParams(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::ReadParams},
+    {CommandId::SetParams, [](InstrumentController& c) { (void)c.Workflows().OnSetParams(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::SetParams},
+    {CommandId::SetTime, [](InstrumentController& c) { (void)c.Workflows().OnSetTime(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::SetTime},
+    {CommandId::DataDownload, [](InstrumentController& c) { c.OnDataDownload(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::DataDownload},
+    {CommandId::QueryRefresh, [](InstrumentController& c) { (void)c.Workflows().OnRefreshQuery(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::Refresh},
+    {CommandId::StopRecording,
+     [](InstrumentController& c) { (void)c.Workflows().OnStopRecording(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::StopRecording},
+    {CommandId::TrySimulatedMeters, [](InstrumentController& c) { c.OnTrySimulatedMeters(); },
+     Command::Rule::NotSimulated},
+    {CommandId::RecvTestData, [](InstrumentController& c) { c.OnRecvTestData(); },
+     Command::Rule::Always},
+};
+
+const InstrumentController::Command* InstrumentController::CommandOf(CommandId id) {
+    for (const Command& command : kCommands) {
+        if (command.id == id)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::vector<CommandId> InstrumentController::CommandIds() {
+    std::vector<CommandId> ids;
+    for (const Command& command : kCommands)
+        ids.push_back(command.id);
+    return ids;
+}
+
 bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
-    if (!IsInstrumentCommand(id))
+    const Command* command = CommandOf(id);
+    if (command == nullptr)
         return false;
     if (d.busy.Downloading())
         return true;  // the meter is busy with the download; the window takes no commands
@@ -192,42 +249,7 @@ bool InstrumentController::Handle(CommandId id) {
     const ActiveScope active(*this);
     const MeterUpdates::Batch redraw(d.frame.Updates());
     d.workflows.SetClockAux(d.frame.App().ClockAux);
-    // The workflows tell the user what happened; what they return is not needed here, as the
-    // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
-    switch (id) {
-        case CommandId::Connect:
-            OnConnect();
-            break;
-        case CommandId::Disconnect:
-            OnDisconnect();
-            break;
-        case CommandId::ReadParams:
-            (void)d.workflows.OnReadParams();
-            break;
-        case CommandId::SetParams:
-            (void)d.workflows.OnSetParams();
-            break;
-        case CommandId::SetTime:
-            (void)d.workflows.OnSetTime();
-            break;
-        case CommandId::QueryRefresh:
-            (void)d.workflows.OnRefreshQuery();
-            break;
-        case CommandId::StopRecording:
-            (void)d.workflows.OnStopRecording();
-            break;
-        case CommandId::DataDownload:
-            OnDataDownload();
-            break;
-        case CommandId::RecvTestData:
-            OnRecvTestData();
-            break;
-        case CommandId::TrySimulatedMeters:
-            OnTrySimulatedMeters();
-            break;
-        default:
-            return false;
-    }
+    command->run(*this);
     d.pane.UpdateText();
     UpdateViewButtons();
     return true;
@@ -235,27 +257,28 @@ bool InstrumentController::Handle(CommandId id) {
 
 bool InstrumentController::IsEnabled(CommandId id) const {
     const Impl& d = *impl_;
-    if (Busy() && IsInstrumentCommand(id))
+    const Command* command = CommandOf(id);
+    if (command == nullptr || Busy())
         return false;
-    switch (id) {
-        case CommandId::Connect:
+    switch (command->rule) {
+        case Command::Rule::Disconnected:
             return d.link.Connected() == 0;
-        case CommandId::Disconnect:
+        case Command::Rule::Connected:
             return d.link.Connected() != 0;
-        case CommandId::RecvTestData:
+        case Command::Rule::Always:
             return true;
-        case CommandId::TrySimulatedMeters:
-            // Offered until the link works on the simulated meters.
+        case Command::Rule::NotSimulated:
             return !d.source.Simulated();
-        default:
-            break;
+        case Command::Rule::WorkflowsAllow:
+            return d.workflows.CanRun(command->workflow);
     }
-    return CanRun(id);
+    return false;
 }
 
 bool InstrumentController::CanRun(CommandId id) const {
-    const auto command = InstrumentCommandOf(id);
-    return command && impl_->workflows.CanRun(*command);
+    const Command* command = CommandOf(id);
+    return command != nullptr && command->rule == Command::Rule::WorkflowsAllow &&
+           impl_->workflows.CanRun(command->workflow);
 }
 
 void InstrumentController::OnConnect() {

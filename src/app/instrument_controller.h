@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -69,6 +70,8 @@ public:
     // Refresh, Stop Recording, Data Download, RecvTestData). False for ids it does not handle.
     bool Handle(CommandId id);
     [[nodiscard]] bool IsEnabled(CommandId id) const;
+    // The ids of the instrument commands, in the table's order.
+    [[nodiscard]] static std::vector<CommandId> CommandIds();
     // The workflows' rule alone for an instrument command (Read/Set Parameters, Set Time, Query
     // Refresh, Stop Recording, Data Download): the Meter view's buttons stay as they are while a
     // command waits, and a press then is told the meter is busy.
@@ -127,6 +130,10 @@ signals:
 
 private:
     class ActiveScope;
+    struct Command;
+    static const Command kCommands[];
+    // The table's entry for `id`, or null when `id` is not an instrument command.
+    [[nodiscard]] static const Command* CommandOf(CommandId id);
     // The last busy scope ended: device events that waited are taken up.
     void LinkFree();
 

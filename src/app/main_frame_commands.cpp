@@ -27,12 +27,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr CommandId kInstrumentCommands[] = {
-    CommandId::Connect,      CommandId::Disconnect,    CommandId::ReadParams,
-    CommandId::SetParams,    CommandId::SetTime,       CommandId::DataDownload,
-    CommandId::QueryRefresh, CommandId::StopRecording, CommandId::TrySimulatedMeters,
-};
-
 bool InRange(CommandId id, CommandId first, CommandId last) {
     return ToInt(id) >= ToInt(first) && ToInt(id) <= ToInt(last);
 }
@@ -111,6 +105,7 @@ bool CMainFrame::RunCommand(CommandId id) {
 void CMainFrame::UpdateCommandStates() {
     if (destroying_)
         return;
+    static const std::vector<CommandId> kInstrumentCommands = InstrumentController::CommandIds();
     for (CommandId id : kInstrumentCommands) {
         if (QAction* action = actions_->Action(id))
             action->setEnabled(controller_->IsEnabled(id));
