@@ -22,10 +22,10 @@
 #include "record_view/data_view_panes.h"
 #include "record_view/record_list_model.h"
 #include "record_view/spin_buttons.h"
-#include "record_view/trend_legend.h"
-#include "record_view/trend_scale.h"
+#include "render/qt_text.h"
+#include "render/trend_legend.h"
+#include "render/trend_scale.h"
 #include "report/browse_filter.h"
-#include "ui_base/qt_text.h"
 #include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
 

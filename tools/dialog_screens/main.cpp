@@ -16,7 +16,7 @@
 #include <QScreen>
 #include <QThread>
 
-#include "../../tests/ui_support/scripted_prompter.h"
+#include "../support/printing_prompter.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "model/device_type.h"
@@ -69,10 +69,7 @@ MeterParam WrittenBlock(std::int32_t deviceType) {
 
 bool ShowSetParams(std::int32_t deviceType, const QDir& folder, const char* name) {
     // What the windows would show in a message box is printed instead of waiting for an answer.
-    test::ScriptedPrompter prompter;
-    prompter.onMessage = [](const QString& text) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    };
+    tools::PrintingPrompter prompter(stderr);
     CSetParamDlg dialog(deviceType, 0, prompter);
     dialog.block = WrittenBlock(deviceType);
     dialog.SetClock([] { return std::time_t{1717243865}; });
