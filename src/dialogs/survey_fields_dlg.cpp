@@ -48,7 +48,9 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
     outer->addWidget(intro_);
 
     form_ = new QFormLayout;
-    form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    // Rows side by side, never wrapped: the dialog has to fit a 640 x 480 screen (or 1280 x 900
+    // at 200 %) with its window frame.
+    form_->setRowWrapPolicy(QFormLayout::DontWrapRows);
     form_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     outer->addLayout(form_);
 
@@ -61,7 +63,7 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
 
     note_ = new QPlainTextEdit(Q(form.note), this);
     note_->setTabChangesFocus(true);  // Tab moves on, as in every other field
-    note_->setFixedHeight(QFontMetrics(note_->font()).lineSpacing() * 4 + 12);
+    note_->setFixedHeight(QFontMetrics(note_->font()).lineSpacing() * 3 + 12);
     auto* noteCaption = new QLabel(Q(SurveyFieldCaption(SurveyField::Note)), this);
     noteCaption->setBuddy(note_);
     // A multi-line field takes no name from its buddy on every platform: give it the caption.
@@ -73,6 +75,10 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
     AddLine(SurveyField::CalAfter, form.calAfter);
     auto* driftCaption = new QLabel(QStringLiteral("Calibration drift:"), this);
     drift_ = new QLabel(this);
+    drift_->setWordWrap(true);
+    // Wrapped lines are not in a window's minimum height: room for two is.
+    const int twoLines = QFontMetrics(drift_->font()).lineSpacing() * 2;
+    drift_->setMinimumHeight(twoLines);
     drift_->setAccessibleDescription(QStringLiteral("Calibration drift"));
     driftCaption->setBuddy(drift_);
     form_->addRow(driftCaption, drift_);
@@ -83,6 +89,7 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
 
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);
+    problem_->setMinimumHeight(twoLines);
     problem_->setAccessibleDescription(QStringLiteral("Problem"));
     Warn(problem_, true);
     problem_->hide();
@@ -105,6 +112,7 @@ CSurveyFieldsDlg::~CSurveyFieldsDlg() = default;
 
 QLineEdit* CSurveyFieldsDlg::AddLine(SurveyField field, const std::string& text) {
     auto* edit = new QLineEdit(Q(text), this);
+    edit->setCursorPosition(0);  // a long site name shows its start
     auto* caption = new QLabel(Q(SurveyFieldCaption(field)), this);
     caption->setBuddy(edit);
     form_->addRow(caption, edit);
