@@ -22,7 +22,6 @@
 #include "report/browse_filter.h"
 #include "report/param_rows.h"
 #include "report/record_summary.h"
-#include "report/survey_form.h"
 
 namespace tessaro::cli {
 
@@ -60,13 +59,15 @@ std::string OneDecimal(std::optional<double> v) {
 struct SurveyOptions {
     archive::SurveyEdit edit;
 
-    // The Survey Fields dialog's rule; an empty level clears it.
     static std::optional<double> Calibration(const std::string& text, const char* what) {
-        const SurveyNumber level = ParseCalibrationLevel(text);
-        if (!level.ok)
-            throw UsageError{std::string(what) + " expects " + std::string(kCalibrationExpects) +
-                             ", not '" + text + "'"};
-        return level.value;
+        if (text.empty())
+            return std::nullopt;  // clears it
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == nullptr || *end != '\0' || !std::isfinite(v) || v < 0 || v > 200)
+            throw UsageError{std::string(what) + " expects decibels from 0 to 200, not '" + text +
+                             "'"};
+        return v;
     }
 
     bool Take(ArgReader& args) {

@@ -67,13 +67,13 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
     auto* noteCaption = new QLabel(Q(SurveyFieldCaption(SurveyField::Note)), this);
     noteCaption->setBuddy(note_);
     // A multi-line field takes no name from its buddy on every platform: give it the caption.
-    note_->setAccessibleName(noteCaption->text());
+    note_->setAccessibleName(noteCaption->text().remove(QLatin1Char('&')));
     form_->addRow(noteCaption, note_);
     fields_[SurveyField::Note] = note_;
 
     AddLine(SurveyField::CalBefore, form.calBefore);
     AddLine(SurveyField::CalAfter, form.calAfter);
-    auto* driftCaption = new QLabel(QStringLiteral("Calibration drift:"), this);
+    auto* driftCaption = new QLabel(QStringLiteral("Calibration Drift:"), this);
     drift_ = new QLabel(this);
     drift_->setWordWrap(true);
     // Wrapped lines are not in a window's minimum height: room for two is.

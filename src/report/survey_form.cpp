@@ -16,31 +16,15 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A plain decimal number, whatever the locale: digits with at most one point or comma before
-// the decimals, an optional sign; no exponent, no "inf" or "nan".
+// A plain decimal number, whatever the locale: digits with a decimal point, an optional minus;
+// no exponent, no "inf" or "nan", nothing after it (the archive's calibration rule reads the same).
 std::optional<double> ReadDecimal(std::string_view text) {
-    std::string digits(text);
-    bool separator = false;
-    bool anyDigit = false;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        char& c = digits[i];
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-        } else if ((c == '.' || c == ',') && !separator) {
-            separator = true;
-            c = '.';
-        } else if (!((c == '-' || c == '+') && i == 0)) {
-            return std::nullopt;
-        }
-    }
-    if (!anyDigit)
-        return std::nullopt;
-    const char* first = digits.data() + (digits[0] == '+' ? 1 : 0);
     double v = 0;
-    const auto [end, error] = std::from_chars(first, digits.data() + digits.size(), v);
-    if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(v))
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
+    if (error != std::errc{} || stop != end || !std::isfinite(v))
         return std::nullopt;
-    return v;
+    return v == 0 ? 0.0 : v;  // "-0" is 0, not a level printed "-0.0"
 }
 
 SurveyNumber ReadInRange(std::string_view text, double low, bool lowIncluded, double high) {
@@ -77,11 +61,13 @@ const std::string& FieldText(const SurveyForm& form, SurveyField field) {
     return form.exposure;
 }
 
-// "Calibration before (dB):" as a message names it: "Calibration before".
+// "Calibration &Before(dB):" as a message names it: "Calibration Before(dB)".
 std::string FieldName(SurveyField field) {
-    std::string name(SurveyFieldCaption(field));
-    if (const auto unit = name.find(" ("); unit != std::string::npos)
-        name.erase(unit);
+    std::string name;
+    for (const char c : SurveyFieldCaption(field)) {
+        if (c != '&')
+            name.push_back(c);
+    }
     if (!name.empty() && name.back() == ':')
         name.pop_back();
     return name;
@@ -103,23 +89,23 @@ std::string Quoted(std::string_view text) {
 std::string_view SurveyFieldCaption(SurveyField field) {
     switch (field) {
         case SurveyField::Title:
-            return "Title:";
+            return "&Title:";
         case SurveyField::Site:
-            return "Site:";
+            return "&Site:";
         case SurveyField::Position:
-            return "Position:";
+            return "&Position:";
         case SurveyField::Operator:
-            return "Operator:";
+            return "&Operator:";
         case SurveyField::Weather:
-            return "Weather:";
+            return "&Weather:";
         case SurveyField::Note:
-            return "Notes:";
+            return "&Note:";
         case SurveyField::CalBefore:
-            return "Calibration before (dB):";
+            return "Calibration &Before(dB):";
         case SurveyField::CalAfter:
-            return "Calibration after (dB):";
+            return "Calibration &After(dB):";
         case SurveyField::Exposure:
-            return "Exposure time (h):";
+            return "&Exposure Time(h):";
     }
     return "";
 }

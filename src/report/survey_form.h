@@ -36,7 +36,8 @@ enum class SurveyField {
     Exposure,
 };
 
-// The caption of a field, as the dialog labels it ("Calibration before (dB):").
+// The caption of a field, as the dialog labels it, its access key after '&' ("Calibration
+// &Before(dB):"); messages name the field without the '&' and the colon.
 [[nodiscard]] std::string_view SurveyFieldCaption(SurveyField field);
 
 // What a number field accepts, for messages: "decibels from 0 to 200", "hours, more than 0 and
@@ -51,7 +52,7 @@ struct SurveyNumber {
     std::optional<double> value;
 };
 
-// A calibrator level: blanks around a decimal number (a point or a comma before the decimals),
+// A calibrator level: blanks around a decimal number (a decimal point, whatever the locale),
 // from 0 to 200 dB.
 [[nodiscard]] SurveyNumber ParseCalibrationLevel(std::string_view text);
 // An exposure time in hours: more than 0 and at most a week.
@@ -59,7 +60,7 @@ struct SurveyNumber {
 
 struct SurveyFormError {
     SurveyField field;
-    std::string message;  // "Calibration before expects decibels from 0 to 200, not 'loud'."
+    std::string message;  // "Calibration Before(dB) expects decibels from 0 to 200, not 'loud'."
 
     friend bool operator==(const SurveyFormError&, const SurveyFormError&) = default;
 };

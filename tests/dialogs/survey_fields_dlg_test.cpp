@@ -98,8 +98,8 @@ TEST_F(SurveyFieldsFixture, EveryControlIsNamed) {
     form.calAfter = "94.3";
     auto d = Open(form, true);
     for (const char* caption :
-         {"Title:", "Site:", "Position:", "Operator:", "Weather:", "Notes:",
-          "Calibration before (dB):", "Calibration after (dB):", "Exposure time (h):"}) {
+         {"Title:", "Site:", "Position:", "Operator:", "Weather:", "Note:",
+          "Calibration Before(dB):", "Calibration After(dB):", "Exposure Time(h):"}) {
         QAccessibleInterface* field = Edit(d.get(), caption);
         ASSERT_NE(field, nullptr) << caption;
         const auto labels = field->relations(QAccessible::Label);
@@ -124,7 +124,7 @@ TEST_F(SurveyFieldsFixture, EveryControlIsNamed) {
 
     // Without the workplace template there is no exposure time to give.
     auto plain = Open(form, false);
-    EXPECT_EQ(Edit(plain.get(), "Exposure time (h):"), nullptr);
+    EXPECT_EQ(Edit(plain.get(), "Exposure Time(h):"), nullptr);
     EXPECT_EQ(plain->Field(SurveyField::Exposure), nullptr);
 }
 
@@ -133,8 +133,8 @@ TEST_F(SurveyFieldsFixture, EveryControlIsNamed) {
 TEST_F(SurveyFieldsFixture, TypingShowsTheDriftAndWhatIsNotAccepted) {
     auto d = Open({}, false);
     EXPECT_EQ(d->Drift()->text(), "not given");
-    SetThroughAccessibility(Edit(d.get(), "Calibration before (dB):"), QStringLiteral("94,0"));
-    SetThroughAccessibility(Edit(d.get(), "Calibration after (dB):"), QStringLiteral("95.2"));
+    SetThroughAccessibility(Edit(d.get(), "Calibration Before(dB):"), QStringLiteral("94.0"));
+    SetThroughAccessibility(Edit(d.get(), "Calibration After(dB):"), QStringLiteral("95.2"));
     const QString exceeded =
         QStringLiteral("1.2 dB: more than 1.0 dB, the measurement is not valid");
     EXPECT_NE(Find(d.get(), QAccessible::StaticText, exceeded), nullptr);
@@ -144,7 +144,7 @@ TEST_F(SurveyFieldsFixture, TypingShowsTheDriftAndWhatIsNotAccepted) {
     after->setFocus();
     QTest::keyClicks(after, QStringLiteral(" dB"));
     const QString refused =
-        QStringLiteral("Calibration after expects decibels from 0 to 200, not '95.2 dB'.");
+        QStringLiteral("Calibration After(dB) expects decibels from 0 to 200, not '95.2 dB'.");
     EXPECT_TRUE(d->Problem()->isVisible());
     EXPECT_NE(Find(d.get(), QAccessible::StaticText, refused), nullptr);
     EXPECT_EQ(d->Drift()->text(), "not given");
@@ -162,7 +162,7 @@ TEST_F(SurveyFieldsFixture, TypingShowsTheDriftAndWhatIsNotAccepted) {
 TEST_F(SurveyFieldsFixture, OkAndEnterRefuseALevelTheRuleRefuses) {
     auto d = Open({}, true);
     SetThroughAccessibility(Edit(d.get(), "Site:"), QString(60, QLatin1Char('S')));
-    SetThroughAccessibility(Edit(d.get(), "Exposure time (h):"), QStringLiteral("8h"));
+    SetThroughAccessibility(Edit(d.get(), "Exposure Time(h):"), QStringLiteral("8h"));
     auto* site = d->Field(SurveyField::Site);
     site->setFocus();
 
@@ -170,22 +170,22 @@ TEST_F(SurveyFieldsFixture, OkAndEnterRefuseALevelTheRuleRefuses) {
     ASSERT_TRUE(Eventually([&] { return !prompter.messages.empty(); }));
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text,
-              "Exposure time expects hours, more than 0 and at most 168, not '8h'.");
+              "Exposure Time(h) expects hours, more than 0 and at most 168, not '8h'.");
     EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Information);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->focusWidget(), d->Field(SurveyField::Exposure));
 
-    SetThroughAccessibility(Edit(d.get(), "Exposure time (h):"), QStringLiteral("7.5"));
-    SetThroughAccessibility(Edit(d.get(), "Calibration before (dB):"), QStringLiteral("loud"));
+    SetThroughAccessibility(Edit(d.get(), "Exposure Time(h):"), QStringLiteral("7.5"));
+    SetThroughAccessibility(Edit(d.get(), "Calibration Before(dB):"), QStringLiteral("loud"));
     site->setFocus();
     QTest::keyClick(site, Qt::Key_Return);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].text,
-              "Calibration before expects decibels from 0 to 200, not 'loud'.");
+              "Calibration Before(dB) expects decibels from 0 to 200, not 'loud'.");
     EXPECT_EQ(d->focusWidget(), d->Field(SurveyField::CalBefore));
     EXPECT_TRUE(d->isVisible());
 
-    SetThroughAccessibility(Edit(d.get(), "Calibration before (dB):"), QStringLiteral("114.0"));
+    SetThroughAccessibility(Edit(d.get(), "Calibration Before(dB):"), QStringLiteral("114.0"));
     auto* note = qobject_cast<QPlainTextEdit*>(d->Field(SurveyField::Note));
     note->setFocus();
     QTest::keyClicks(note, QStringLiteral("gusts"));

@@ -78,8 +78,8 @@ std::vector<std::u16string> CoverValues(const ReportDocument& doc) {
     return {};
 }
 
-// What the dialog takes, typed with a decimal comma under a comma locale (as the windows run),
-// reaches the report as the command line prints it: points, and the drift flagged.
+// What the dialog takes under a comma locale (as the windows run) reaches the report as the
+// command line prints it: decimal points, and the drift flagged.
 TEST(ReportChoice, TypedLevelsPrintWithAPointWhateverTheLocale) {
     const test::TzGuard tz("UTC0");
     const test::DecimalCommaLocale comma;
@@ -94,8 +94,8 @@ TEST(ReportChoice, TypedLevelsPrintWithAPointWhateverTheLocale) {
     in.records = {&record};
     SurveyForm form;
     form.site = "North fence";
-    form.calBefore = "94,0";
-    form.calAfter = "95,2";
+    form.calBefore = "94";
+    form.calAfter = "95.2";
     ASSERT_EQ(CheckSurveyForm(form, false), std::nullopt);
     TakeSurveyForm(form, in);
     const std::vector<std::u16string> cover = CoverValues(SurveyReportOf(in));

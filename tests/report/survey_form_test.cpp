@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tessaro {
 namespace {
 
@@ -11,17 +13,17 @@ struct NumberCase {
     std::optional<double> value;
 };
 
-// One rule for the dialog and the command line: a plain decimal (point or comma) in range,
-// blanks around it allowed, nothing after it; empty means not given.
+// One rule for the dialog and the command line: a plain decimal with a point, in range, blanks
+// around it allowed, nothing after it; empty means not given.
 TEST(SurveyForm, CalibrationLevels) {
     const NumberCase cases[] = {
         {"", true, std::nullopt}, {"  ", true, std::nullopt}, {"94", true, 94.0},
-        {"94.0", true, 94.0},     {" 114,2 ", true, 114.2},   {"0", true, 0.0},
-        {"200", true, 200.0},     {"+93.8", true, 93.8},      {"200.01", false, std::nullopt},
-        {"-0.5", false, {}},      {"loud", false, {}},        {"94 dB", false, {}},
-        {"9e1", false, {}},       {"inf", false, {}},         {"nan", false, {}},
-        {"94.0.1", false, {}},    {"94,0.1", false, {}},      {".", false, {}},
-        {"-", false, {}},         {"1-2", false, {}},
+        {"94.0", true, 94.0},     {" 114.2 ", true, 114.2},   {"0", true, 0.0},
+        {"200", true, 200.0},     {"94,0", false, {}},        {"200.01", false, std::nullopt},
+        {"-0.5", false, {}},      {"-0", true, 0.0},          {"loud", false, {}},
+        {"94 dB", false, {}},     {"9e1", false, {}},         {"inf", false, {}},
+        {"nan", false, {}},       {"94.0.1", false, {}},      {"+93.8", false, {}},
+        {".", false, {}},         {"-", false, {}},           {"1-2", false, {}},
     };
     for (const NumberCase& c : cases) {
         const SurveyNumber n = ParseCalibrationLevel(c.text);
@@ -29,15 +31,16 @@ TEST(SurveyForm, CalibrationLevels) {
         ASSERT_EQ(n.value.has_value(), c.value.has_value()) << c.text;
         if (c.value) {
             EXPECT_DOUBLE_EQ(*n.value, *c.value) << c.text;
+            EXPECT_FALSE(std::signbit(*n.value)) << c.text;
         }
     }
 }
 
 TEST(SurveyForm, ExposureHours) {
     const NumberCase cases[] = {
-        {"", true, std::nullopt}, {"8", true, 8.0},    {"7,5", true, 7.5}, {"0.01", true, 0.01},
+        {"", true, std::nullopt}, {"8", true, 8.0},    {"7.5", true, 7.5}, {"0.01", true, 0.01},
         {"168", true, 168.0},     {"0", false, {}},    {"-1", false, {}},  {"168.5", false, {}},
-        {"8h", false, {}},        {"8:30", false, {}},
+        {"8h", false, {}},        {"8:30", false, {}}, {"7,5", false, {}},
     };
     for (const NumberCase& c : cases) {
         const SurveyNumber n = ParseExposureHours(c.text);
@@ -62,12 +65,12 @@ TEST(SurveyForm, OkNamesTheFirstRefusedField) {
     ASSERT_TRUE(CheckSurveyForm(form, true));
     EXPECT_EQ(CheckSurveyForm(form, true)->field, SurveyField::Exposure);
     EXPECT_EQ(CheckSurveyForm(form, true)->message,
-              "Exposure time expects hours, more than 0 and at most 168, not 'eight'.");
+              "Exposure Time(h) expects hours, more than 0 and at most 168, not 'eight'.");
 
     form.calAfter = " 300 ";
     EXPECT_EQ(CheckSurveyForm(form, true)->field, SurveyField::CalAfter);
     EXPECT_EQ(CheckSurveyForm(form, true)->message,
-              "Calibration after expects decibels from 0 to 200, not '300'.");
+              "Calibration After(dB) expects decibels from 0 to 200, not '300'.");
     form.calBefore = "x";
     EXPECT_EQ(CheckSurveyForm(form, true)->field, SurveyField::CalBefore);
     EXPECT_EQ(CheckSurveyField(form, SurveyField::Site), std::nullopt);
