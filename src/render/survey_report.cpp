@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "model/device_time.h"
-#include "model/number_format.h"
 #include "model/record_data.h"
 #include "model/text_encoding.h"
 #include "record_view/trend_scale.h"
@@ -35,7 +34,7 @@ std::u16string OrNotGiven(const std::string& text) {
 
 // A decimal point whatever LC_NUMERIC the windows run under: both front ends print the same.
 std::string Fixed(double v, int decimals) {
-    return FormatFixed(v, decimals);
+    return QString::number(v, 'f', decimals).toStdString();
 }
 
 std::string Duration(std::int64_t seconds) {
