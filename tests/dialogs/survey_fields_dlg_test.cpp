@@ -16,66 +16,18 @@
 
 #include "dialogs/report_template_dlg.h"
 #include "dialogs/survey_fields_dlg.h"
+#include "ui_support/accessible_tree.h"
 #include "ui_support/scripted_prompter.h"
 
 namespace tessaro {
 namespace {
 
-void Walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit) {
-    if (node == nullptr)
-        return;
-    visit(node);
-    for (int i = 0; i < node->childCount(); ++i)
-        Walk(node->child(i), visit);
-}
-
-// The visible control of `role` that a screen reader calls `name`.
-QAccessibleInterface* Find(QWidget* window, QAccessible::Role role, const QString& name) {
-    QAccessibleInterface* found = nullptr;
-    Walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* n) {
-        if (found == nullptr && n->role() == role && n->text(QAccessible::Name) == name &&
-            !n->state().invisible)
-            found = n;
-    });
-    return found;
-}
-
-// The visible control of `role` labelled `caption` (a drop-down on Linux is named by its
-// current text and labelled by its caption through the label relation).
-QAccessibleInterface* FindLabelled(QWidget* window, QAccessible::Role role,
-                                   const QString& caption) {
-    QAccessibleInterface* found = nullptr;
-    Walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* n) {
-        if (found != nullptr || n->role() != role || n->state().invisible)
-            return;
-        for (const auto& label : n->relations(QAccessible::Label)) {
-            if (label.first->text(QAccessible::Name) == caption)
-                found = n;
-        }
-    });
-    return found;
-}
-
-// Turns the event loop until `done` holds, for at most a second (a pressed button clicks a
-// moment later, as it shows itself pressed first).
-bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
-
-// Types over a field through its editable-text interface, as UI automation does.
-void SetThroughAccessibility(QAccessibleInterface* field, const QString& text) {
-    ASSERT_NE(field, nullptr);
-    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
-    ASSERT_NE(editable, nullptr);
-    editable->replaceText(0, field->textInterface()->characterCount(), text);
-}
-
-void Press(QAccessibleInterface* button) {
-    ASSERT_NE(button, nullptr);
-    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-}
+using test::Eventually;
+using test::Find;
+using test::FindLabelled;
+using test::Press;
+using test::SetThroughAccessibility;
+using test::Walk;
 
 struct SurveyFieldsFixture : ::testing::Test {
     std::unique_ptr<CSurveyFieldsDlg> Open(const SurveyForm& form, bool exposure) {
