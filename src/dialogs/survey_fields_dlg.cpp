@@ -147,6 +147,31 @@ SurveyForm CSurveyFieldsDlg::Form() const {
 void CSurveyFieldsDlg::SetNote(const QString& text) {
     intro_->setText(text);
     intro_->setVisible(!text.isEmpty());
+    intro_->setMinimumHeight(text.isEmpty() ? 0 : QFontMetrics(intro_->font()).lineSpacing() * 2);
+}
+
+SurveyForm CSurveyFieldsDlg::CheckedForm() const {
+    SurveyForm form = Form();
+    if (kept_) {
+        // Shown only: what the archive holds is not this dialog's to refuse.
+        form.calBefore.clear();
+        form.calAfter.clear();
+    }
+    return form;
+}
+
+void CSurveyFieldsDlg::KeepSurveyFields(const QString& note) {
+    for (const auto& [field, widget] : fields_) {
+        if (field == SurveyField::Title || field == SurveyField::Exposure)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setReadOnly(true);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+            text->setReadOnly(true);
+    }
+    kept_ = true;
+    SetNote(note);
+    FieldEdited();
 }
 
 // While typing: no box (a level passes through texts like "9" and "94," on its way), only the
@@ -159,7 +184,7 @@ void CSurveyFieldsDlg::FieldEdited() {
     drift_->setText(Q(check.text));
     Warn(drift_, check.verdict == CalibrationCheck::Verdict::Warning ||
                      check.verdict == CalibrationCheck::Verdict::Exceeded);
-    const std::optional<SurveyFormError> error = CheckSurveyForm(form, exposureUsed_);
+    const std::optional<SurveyFormError> error = CheckSurveyForm(CheckedForm(), exposureUsed_);
     problem_->setText(error ? Q(error->message) : QString());
     problem_->setVisible(error.has_value());
 }
@@ -167,7 +192,7 @@ void CSurveyFieldsDlg::FieldEdited() {
 // Every way to OK (the button, Enter, accept() from code) ends here.
 void CSurveyFieldsDlg::done(int result) {
     if (result == QDialog::Accepted) {
-        if (const auto error = CheckSurveyForm(Form(), exposureUsed_)) {
+        if (const auto error = CheckSurveyForm(CheckedForm(), exposureUsed_)) {
             prompter_.Information(Q(error->message));
             if (QWidget* field = Field(error->field))
                 field->setFocus();

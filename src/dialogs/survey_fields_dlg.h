@@ -40,6 +40,9 @@ public:
     [[nodiscard]] QLabel* Problem() const { return problem_; }
     // A line above the fields, for where the values go (hidden when empty).
     void SetNote(const QString& text);
+    // The survey fields are kept elsewhere (the archive) and shown only; the title and the
+    // exposure time stay open. `note` says where they are changed.
+    void KeepSurveyFields(const QString& note);
 
 public slots:
     // OK: closes once the form passes its checks; otherwise says what is wrong and stays open.
@@ -48,9 +51,12 @@ public slots:
 private:
     QLineEdit* AddLine(SurveyField field, const std::string& text);
     void FieldEdited();
+    // The form as OK checks it: without the fields only shown.
+    [[nodiscard]] SurveyForm CheckedForm() const;
 
     Prompter& prompter_;
     bool exposureUsed_;
+    bool kept_ = false;  // the survey fields are shown only
     std::map<SurveyField, QWidget*> fields_;
     QPlainTextEdit* note_ = nullptr;
     QLabel* intro_ = nullptr;

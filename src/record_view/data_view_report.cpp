@@ -61,17 +61,30 @@ bool DataViewReport::RecordShown() const {
 }
 
 SurveyForm DataViewReport::FormForRecording() const {
-    if (form_)
-        return *form_;
-    SurveyForm form;
+    SurveyReportInput start;
     if (host_.Recording().Loaded())
-        form.title = Utf16ToUtf8(host_.Recording().Record().header.Param().TestName());
+        start.title = Utf16ToUtf8(host_.Recording().Record().header.Param().TestName());
+    if (archived_)
+        start.survey = archived_->survey;
+    SurveyForm form = form_ ? *form_ : SurveyFormOf(start);
+    if (archived_) {
+        // The archive's fields, whatever was typed before: they are changed in the Archive view.
+        SurveyForm kept = SurveyFormOf(start);
+        kept.title = form.title;
+        kept.exposure = form.exposure;
+        form = kept;
+    }
     return form;
 }
 
 void DataViewReport::ForgetRecording() {
     form_.reset();
+    archived_.reset();
     pdfPath_.clear();
+}
+
+void DataViewReport::SetArchivedSource(archive::ArchivedSource source) {
+    archived_ = std::move(source);
 }
 
 bool DataViewReport::Ask(bool pdf, ReportChoice& choice, SurveyForm& form) {
@@ -85,6 +98,12 @@ bool DataViewReport::Ask(bool pdf, ReportChoice& choice, SurveyForm& form) {
     if (!TemplateUsesSurveyFields(choice.kind))
         return true;
     CSurveyFieldsDlg fields(form, TemplateUsesExposure(choice.kind), host_.GetPrompter(), &view_);
+    if (archived_) {
+        fields.KeepSurveyFields(
+            QStringLiteral("The survey fields of %1 are kept in the archive; change them in the "
+                           "Archive view.")
+                .arg(QString::fromStdString(archived_->Name())));
+    }
     if (fields.exec() != QDialog::Accepted)
         return false;
     form = fields.Form();
@@ -97,8 +116,9 @@ std::unique_ptr<SurveyReport> DataViewReport::Build(const ReportChoice& choice,
     const CurrentRecording& current = host_.Recording();
     const RecordData& record = current.Record();
     const std::filesystem::path file(current.Path());
-    const std::string name =
-        current.Path().empty() ? std::string("not saved") : file.filename().string();
+    const std::string name = archived_                ? archived_->Name()
+                             : current.Path().empty() ? std::string("not saved")
+                                                      : file.filename().string();
     CampaignResult joined = BuildCampaign({{name, &record}});
     if (!joined.campaign) {
         host_.GetPrompter().Warning(QString::fromStdString(joined.error));
@@ -110,7 +130,9 @@ std::unique_ptr<SurveyReport> DataViewReport::Build(const ReportChoice& choice,
         KeepBetween(report->campaign, bounds->from, bounds->to);
 
     SurveyReportInput& in = report->input;
-    if (!current.Path().empty()) {
+    if (archived_) {
+        in.marks = archived_->marks;
+    } else if (!current.Path().empty()) {
         // The marks kept beside the record file, as tessaro-cli report reads them.
         const std::filesystem::path sidecar = MarksSidecarPath(file);
         MarksRead read = ReadMarksFile(sidecar);
@@ -129,10 +151,17 @@ std::unique_ptr<SurveyReport> DataViewReport::Build(const ReportChoice& choice,
     TakeSurveyForm(form, in);
     if (!TemplateUsesExposure(choice.kind))
         in.exposureHours.reset();
-    const std::vector<std::uint8_t>& bytes = current.FileBytes();
-    in.proofs.push_back(
-        {name, bytes.empty() ? std::string("not known: no record file") : archive::Sha256Hex(bytes),
-         std::nullopt});
+    if (archived_) {
+        in.survey = archived_->survey;
+        in.model = archived_->model;
+        in.proofs.push_back({name, archived_->sha256, archived_->trail});
+    } else {
+        const std::vector<std::uint8_t>& bytes = current.FileBytes();
+        in.proofs.push_back(
+            {name,
+             bytes.empty() ? std::string("not known: no record file") : archive::Sha256Hex(bytes),
+             std::nullopt});
+    }
     in.rating = PresetRating(choice.preset);
     in.reportTime = host_.Now();
     return report;

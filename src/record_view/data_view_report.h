@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "archive/survey_proof.h"
 #include "render/report_choice.h"
 #include "report/survey_form.h"
 
@@ -44,8 +45,16 @@ public:
     // its test name as the title).
     [[nodiscard]] const ReportChoice& LastChoice() const { return choice_; }
     [[nodiscard]] SurveyForm FormForRecording() const;
-    // A new recording is shown: its fields start afresh.
+    // A new recording is shown: its fields start afresh, and it is no longer one from the
+    // archive.
     void ForgetRecording();
+    // The recording shown came from the archive: the report takes its survey fields (kept, and
+    // edited, in the Archive view), marks, SHA-256 and trail from there, as tessaro-cli report
+    // archive:ID does.
+    void SetArchivedSource(archive::ArchivedSource source);
+    [[nodiscard]] const std::optional<archive::ArchivedSource>& ArchivedSource() const {
+        return archived_;
+    }
 
 private:
     // The two dialogs; none when the user cancels one. `pdf`: the paper is asked too.
@@ -60,7 +69,8 @@ private:
     ViewHost& host_;
     ReportChoice choice_;
     std::optional<SurveyForm> form_;  // entered for the recording shown
-    QString pdfPath_;                 // the last Save Report As name
+    std::optional<archive::ArchivedSource> archived_;
+    QString pdfPath_;  // the last Save Report As name
 };
 
 }  // namespace tessaro

@@ -172,6 +172,30 @@ TEST_F(SurveyFieldsFixture, OpensWithTheGivenFieldsAndCancelAlwaysCloses) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+// Fields kept in the archive are shown, not edited, and a level stored out of today's range
+// does not hold OK up; the title and the exposure time stay open and checked.
+TEST_F(SurveyFieldsFixture, KeptFieldsAreShownOnly) {
+    SurveyForm form;
+    form.site = "Quarry gate";
+    form.calBefore = "250.0";
+    auto d = Open(form, true);
+    d->KeepSurveyFields(QStringLiteral("Kept in the archive."));
+    QAccessibleInterface* site = Edit(d.get(), "Site:");
+    ASSERT_NE(site, nullptr);
+    EXPECT_TRUE(site->state().readOnly);
+    EXPECT_FALSE(Edit(d.get(), "Title:")->state().readOnly);
+    EXPECT_NE(Find(d.get(), QAccessible::StaticText, QStringLiteral("Kept in the archive.")),
+              nullptr);
+    EXPECT_FALSE(d->Problem()->isVisible());
+    SetThroughAccessibility(Edit(d.get(), "Exposure Time(h):"), QStringLiteral("0"));
+    QTest::keyClick(d->Field(SurveyField::Title), Qt::Key_Return);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(d->focusWidget(), d->Field(SurveyField::Exposure));
+    SetThroughAccessibility(Edit(d.get(), "Exposure Time(h):"), QStringLiteral("4"));
+    QTest::keyClick(d->Field(SurveyField::Title), Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
 TEST(ReportTemplateDlg, TemplatesFitTheMeterAndThePresetFollowsTheChoice) {
     ReportChoice initial;
     initial.kind = ReportTemplate::Lighting;  // does not fit a sound recording

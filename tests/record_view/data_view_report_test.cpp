@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "archive/archive_store.h"
+#include "archive/archive_url.h"
 #include "archive/sha256.h"
+#include "archive/survey_proof.h"
 #include "dialogs/report_template_dlg.h"
 #include "dialogs/survey_fields_dlg.h"
 #include "model/record_file.h"
@@ -270,6 +273,74 @@ TEST_F(DataViewReportTest, ANewRecordingStartsWithItsOwnFields) {
     EXPECT_EQ(fresh.site, "");
     EXPECT_EQ(fresh.title, Utf16ToUtf8(host.recording.Record().header.Param().TestName()));
     EXPECT_FALSE(fresh.title.empty());
+}
+
+// A recording opened from the archive: the report takes the archive's survey fields (shown
+// only in the dialog), its marks rather than a sidecar's, and its SHA-256 and trail, and is the
+// document tessaro-cli report archive:ID makes.
+TEST_F(DataViewReportTest, AnArchivedRecordingReportsWhatTheArchiveKeeps) {
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Open(kDeviceTypeSound);  // its sidecar's mark is not the archive's
+    const std::string url = "sqlite:" + Path("archive.sqlite").toStdString();
+    auto store =
+        archive::OpenArchive(*archive::ParseArchiveUrl(url).url, archive::OpenMode::Create);
+    archive::SurveyFields kept;
+    kept.site = "Quarry gate";
+    kept.operatorName = "B. Surveyor";
+    kept.calBefore = 93.75;
+    const archive::AddResult added = store->Add(bytes, kept, "tester");
+    archive::Mark mark;
+    mark.recordingId = added.id;
+    mark.fromTime = host.recording.Record().header.Param().StartTime() + 1800;
+    mark.toTime = mark.fromTime + 300;
+    mark.kind = archive::MarkKind::Event;
+    mark.note = "Blasting at the quarry";
+    mark.madeBy = "B. Surveyor";
+    store->AddMark(mark, "tester");
+    const auto recording = store->Get(added.id);
+    ASSERT_TRUE(recording);
+    view->Reports().SetArchivedSource(
+        archive::ArchivedSourceOf(*recording, store->Audit(added.id)));
+
+    // The dialog shows the archive's fields and keeps them; the title stays open.
+    ChooseTemplate("Environmental noise", PaperSize::A4);
+    OnModal<CSurveyFieldsDlg>([](CSurveyFieldsDlg& d) {
+        auto* site = qobject_cast<QLineEdit*>(d.Field(SurveyField::Site));
+        EXPECT_EQ(site->text(), "Quarry gate");
+        EXPECT_TRUE(site->isReadOnly());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d.Field(SurveyField::CalBefore))->text(), "93.75");
+        EXPECT_FALSE(qobject_cast<QLineEdit*>(d.Field(SurveyField::Title))->isReadOnly());
+        EXPECT_NE(Find(&d, QAccessible::StaticText,
+                       QStringLiteral("The survey fields of archive:1 are kept in the archive; "
+                                      "change them in the Archive view.")),
+                  nullptr);
+        d.accept();
+    });
+    const QString windowPdf = Path(QStringLiteral("window.pdf"));
+    host.prompter.AnswerSave(windowPdf);
+    view->OnSaveReportAs();
+    const QString text = PdfText(windowPdf);
+    for (const char* want : {"Quarry gate", "B. Surveyor", "93.8 dB", "Blasting at the quarry",
+                             "archive:1", "changed after"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    EXPECT_FALSE(text.contains("Generator test run"));
+    EXPECT_TRUE(text.contains(QString::fromStdString(archive::Sha256Hex(bytes))));
+
+    const QString cliPdf = Path(QStringLiteral("cli.pdf"));
+    const QString cliSaid = RunProgram(QStringLiteral(TESSARO_CLI),
+                                       {"--archive", QString::fromStdString(url), "report",
+                                        "archive:1", "-o", cliPdf, "--template", "environmental"});
+    ASSERT_TRUE(QFile::exists(cliPdf)) << cliSaid.toStdString();
+    auto lines = [](const QString& all) {
+        QStringList kept;
+        for (const QString& line : all.split('\n')) {
+            if (!line.contains(QStringLiteral("Date of report")))
+                kept << line;
+        }
+        return kept.join('\n').toStdString();
+    };
+    EXPECT_EQ(lines(text), lines(PdfText(cliPdf)));
 }
 
 }  // namespace
