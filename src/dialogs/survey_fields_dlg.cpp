@@ -168,6 +168,10 @@ void CSurveyFieldsDlg::KeepSurveyFields(const QString& note) {
             edit->setReadOnly(true);
         else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
             text->setReadOnly(true);
+        // Shown on the dialog's ground, so they do not look like fields to type into.
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        widget->setPalette(palette);
     }
     kept_ = true;
     SetNote(note);

@@ -139,7 +139,14 @@ bool ShowSurveyFields(const QDir& folder) {
     form.exposure = "7,5h";
     CSurveyFieldsDlg dialog(form, true, prompter);
     dialog.show();
-    return SaveWithScreen(dialog, folder, "survey_fields.png");
+    bool saved = SaveWithScreen(dialog, folder, "survey_fields.png");
+    // A recording from the archive: its survey fields shown only.
+    CSurveyFieldsDlg archived(form, true, prompter);
+    archived.KeepSurveyFields(
+        QStringLiteral("The survey fields of archive:12 are kept in the "
+                       "archive; change them in the Archive view."));
+    archived.show();
+    return SaveWithScreen(archived, folder, "survey_fields_archived.png") && saved;
 }
 
 bool ShowReportTemplate(const QDir& folder) {
