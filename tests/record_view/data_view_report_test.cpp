@@ -84,7 +84,7 @@ protected:
             mark.author = "A. Tester";
             ASSERT_TRUE(WriteMarksFile(MarksSidecarPath(file.toStdString()), {&mark, 1}));
         }
-        view->LoadRecord(&host.recording.Record());
+        view->ShowRecording();
     }
 
     [[nodiscard]] QString Path(const QString& name) const { return folder.filePath(name); }
