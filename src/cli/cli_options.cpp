@@ -96,6 +96,19 @@ Commands:
   report FILE -o OUT.pdf [--days N | --months N | --from ... --to ...] [--samples] [--force]
                             a PDF report of the rows browsed: the Record Parameters, the
                             statistics and the trend, with --samples also the record list
+  report SOURCE... -o OUT.pdf --template environmental|workplace|lighting|plain
+         [--preset lden|ldn|dnl|cnel] [--exposure HOURS] [--paper a4|letter] [--title T]
+         [--site S] [--position P] [--operator O] [--weather W] [--note N]
+         [--cal-before DB] [--cal-after DB] [--exclude FROM/TO]... [--no-marks] [--force]
+                            a survey report of the recordings joined: the cover with the
+                            survey fields ("not given" where empty) and the calibration drift,
+                            the statistics with and without exclusions, the preset's survey
+                            days and the hourly levels (environmental), LEX,8h over the
+                            exposure time, default the duration (workplace, A-weighted), the
+                            days and daylight bands (lighting), the trend, every mark and the
+                            SHA-256 of each record file; archive:ID brings its survey fields
+                            and audit trail (the options given win). Levels are dB from 0 to
+                            200, the exposure more than 0 and at most 168 hours
   periods SOURCE... [--length 1min|5min|15min|1h|1d] [--exclude FROM/TO]... [--no-marks]
           [--days N | --months N | --from ... --to ...]
                             one line per period of the local clock (default 1h) from the first
