@@ -9,11 +9,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -151,15 +151,7 @@ void ArchiveView::BuildControls() {
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ArchiveView::UpdateButtons);
     connect(model_, &QAbstractItemModel::modelReset, this, &ArchiveView::UpdateButtons);
-    auto* enter =
-        new QShortcut(QKeySequence(Qt::Key_Return), table_, nullptr, nullptr, Qt::WidgetShortcut);
-    auto* keypadEnter =
-        new QShortcut(QKeySequence(Qt::Key_Enter), table_, nullptr, nullptr, Qt::WidgetShortcut);
-    auto* remove =
-        new QShortcut(QKeySequence::Delete, table_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(enter, &QShortcut::activated, this, &ArchiveView::OpenSelected);
-    connect(keypadEnter, &QShortcut::activated, this, &ArchiveView::OpenSelected);
-    connect(remove, &QShortcut::activated, this, &ArchiveView::DeleteSelected);
+    table_->installEventFilter(this);
     connect(open_, &QPushButton::clicked, this, &ArchiveView::OpenSelected);
     connect(edit_, &QPushButton::clicked, this, &ArchiveView::EditSelected);
     connect(save_, &QPushButton::clicked, this, &ArchiveView::SaveSelected);
@@ -251,6 +243,24 @@ void ArchiveView::UpdateButtons() {
     edit_->setEnabled(n > 0);
     save_->setEnabled(n == 1);
     delete_->setEnabled(n > 0);
+}
+
+bool ArchiveView::eventFilter(QObject* watched, QEvent* event) {
+    // Enter opens and Delete removes what is selected, as a double-click and the buttons do.
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                OpenSelected();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                DeleteSelected();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ArchiveView::showEvent(QShowEvent* event) {
