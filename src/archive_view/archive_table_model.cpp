@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QStyle>
+
 #include "archive_view/archive_texts.h"
 
 namespace tessaro {
@@ -121,10 +124,17 @@ QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
             if (index.column() >= kDuration)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DecorationRole:
+            // An overlapping download is marked where the meter and start are read.
+            if (info.overlapOf && index.column() == kStart)
+                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+            return {};
+        case Qt::AccessibleDescriptionRole:
         case Qt::ToolTipRole:
             if (info.overlapOf) {
                 return QStringLiteral(
-                           "Overlaps recording %1: the same meter and start, other bytes")
+                           "An overlapping download of recording %1: the same meter and start, "
+                           "other bytes")
                     .arg(*info.overlapOf);
             }
             return {};

@@ -47,6 +47,10 @@ QDateEdit* DateField(const QString& name, QWidget* parent) {
     field->setCalendarPopup(true);
     field->setAccessibleName(name);
     field->setEnabled(false);
+    // Room for the whole date beside the drop-down button, whatever the style makes of it.
+    const QFontMetrics metrics = field->fontMetrics();
+    field->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000-00-00")) +
+                           metrics.height() * 2 + 8);
     return field;
 }
 
@@ -89,6 +93,8 @@ void ArchiveView::BuildControls() {
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     // The archive lists the newest start first: the indicator says so before any click.
@@ -180,6 +186,11 @@ void ArchiveView::Refresh() {
     ArchiveAccess::Listing listing = access_.List(Filter());
     const std::size_t count = listing.rows.size();
     model_->SetRows(std::move(listing.rows));
+    // The columns fit the first recordings shown; afterwards they keep what the user made them.
+    if (!columnsSized_ && count > 0) {
+        table_->resizeColumnsToContents();
+        columnsSized_ = true;
+    }
     SelectIds(selected);
     if (const int row = current >= 0 ? model_->RowOf(current) : -1; row >= 0)
         table_->selectionModel()->setCurrentIndex(model_->index(row, 0),

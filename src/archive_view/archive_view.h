@@ -91,6 +91,7 @@ private:
     Prompter& prompter_;
     ArchiveTableModel* model_ = nullptr;
     QString recordFolder_;
+    bool columnsSized_ = false;
     QTimer* searchTimer_ = nullptr;
     QLineEdit* search_ = nullptr;
     QCheckBox* fromBox_ = nullptr;

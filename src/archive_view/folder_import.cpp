@@ -160,6 +160,8 @@ ImportSummaryDialog::ImportSummaryDialog(const ImportSummary& summary, QWidget* 
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    const QFontMetrics metrics = fontMetrics();
+    resize(metrics.averageCharWidth() * 72, metrics.height() * (summary.refused.empty() ? 8 : 20));
 }
 
 }  // namespace tessaro

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
 #include <QPersistentModelIndex>
 
 #include "archive_view/archive_table_model.h"
@@ -49,6 +50,20 @@ TEST(ArchiveTableModel, ShowsTheListColumns) {
         EXPECT_EQ(model.data(model.index(0, c), Qt::DisplayRole).toString(), cells[c]) << c;
         EXPECT_EQ(model.data(model.index(0, c), ArchiveTableModel::kIdRole).toLongLong(), 7);
     }
+}
+
+TEST(ArchiveTableModel, AnOverlappingDownloadIsMarkedAndSaysOfWhich) {
+    ArchiveTableModel model;
+    archive::RecordingInfo info = Info(8, 100, 10, 60.0);
+    info.overlapOf = 3;
+    model.SetRows({Info(3, 100, 9, 60.0), info});
+    const QModelIndex start = model.index(1, ArchiveTableModel::kStart);
+    EXPECT_FALSE(model.data(start, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(model.data(start, Qt::ToolTipRole).toString(),
+              "An overlapping download of recording 3: the same meter and start, other bytes");
+    EXPECT_EQ(model.data(start, Qt::AccessibleDescriptionRole), model.data(start, Qt::ToolTipRole));
+    EXPECT_FALSE(
+        model.data(model.index(0, ArchiveTableModel::kStart), Qt::DecorationRole).isValid());
 }
 
 TEST(ArchiveTableModel, SortsByValueNotByText) {
