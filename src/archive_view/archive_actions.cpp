@@ -56,6 +56,11 @@ QString KeepOutcomeText(const archive::KeepOutcome& outcome, const QString& what
 ArchiveActions::ArchiveActions(SettingsOpener openSettings, Prompter& prompter, QWidget* window,
                                std::string who)
     : openSettings_(std::move(openSettings)), prompter_(prompter), window_(window) {
+    // The windows wait for the archive on the thread that draws them: a server that drops the
+    // packets must not hold a download's Save As for the minutes a TCP connect may take. libpq
+    // reads this where the URL names no connect_timeout of its own.
+    if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+        qputenv("PGCONNECT_TIMEOUT", "10");
     const std::unique_ptr<QSettings> store = openSettings_ ? openSettings_() : nullptr;
     if (store != nullptr)
         settings_ = LoadArchiveSettings(*store);
