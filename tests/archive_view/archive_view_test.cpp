@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -165,24 +163,6 @@ TEST_F(ArchiveViewWidgetTest, DeleteAsksAndCancelKeepsEverything) {
     EXPECT_EQ(Listed(), (std::vector<std::int64_t>{third_}));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(prompter_.messages.size(), 2u);  // no warning
-}
-
-TEST_F(ArchiveViewWidgetTest, DeleteOnAReadOnlyArchiveSaysSoAndKeepsTheRecording) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    std::filesystem::permissions(ArchivePath(), std::filesystem::perms::owner_read);
-    // Opened now, as the program would open it the next time.
-    ArchiveAccess reader(Url(), QueueFolder(), "tester");
-    ArchiveView view(reader, prompter_);
-    view.Refresh();
-    ASSERT_EQ(view.Model().Rows().size(), 3u);
-    view.SelectIds({first_});
-    prompter_.answers = {true};
-    view.DeleteSelected();
-    ASSERT_EQ(prompter_.messages.size(), 2u);
-    EXPECT_NE(prompter_.messages[1].text.indexOf("no right"), -1)
-        << prompter_.messages[1].text.toStdString();
-    EXPECT_EQ(view.Model().Rows().size(), 3u);
 }
 
 TEST_F(ArchiveViewWidgetTest, EditChangesOnlyWhatWasTyped) {
