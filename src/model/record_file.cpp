@@ -61,11 +61,11 @@ std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t
     return buffer;
 }
 
-std::optional<std::size_t> FinishRecordFile(std::int32_t deviceType,
-                                            std::vector<std::uint8_t>& buffer) {
+bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+                     const std::filesystem::path& path) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     if (type == nullptr || buffer.size() < kRecordHeaderSize)
-        return std::nullopt;
+        return false;
 
     const auto magic = *RecordMagic(deviceType);
     std::copy(magic.begin(), magic.end(), buffer.begin());
@@ -76,15 +76,9 @@ std::optional<std::size_t> FinishRecordFile(std::int32_t deviceType,
     const std::size_t count = std::min({claimed, type->mostSamples, inBuffer});
     if (count != claimed)
         StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
-    return kRecordHeaderSize + count * type->sampleBytes;
-}
 
-bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
-                     const std::filesystem::path& path) {
-    const std::optional<std::size_t> length = FinishRecordFile(deviceType, buffer);
-    if (!length)
-        return false;
-    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), *length));
+    const std::size_t length = kRecordHeaderSize + count * type->sampleBytes;
+    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length));
 }
 
 std::optional<std::int32_t> ReadRecordFile(std::vector<std::uint8_t>& buffer,

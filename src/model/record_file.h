@@ -25,13 +25,6 @@ class MeterParam;
                                                         const MeterParam& recordParam,
                                                         std::span<const std::uint8_t> samples);
 
-// Makes `buffer` (laid out as a record file) a record of `deviceType` as it is written: sets the
-// magic and lowers TestRecords to the type's most samples and to what the buffer holds. Returns
-// the length of the file (96 + TestRecords * b), or nothing for an unknown type or a buffer
-// shorter than the header. The archive takes these bytes before the file is saved.
-[[nodiscard]] std::optional<std::size_t> FinishRecordFile(std::int32_t deviceType,
-                                                          std::vector<std::uint8_t>& buffer);
-
 // Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: sets the
 // magic, lowers TestRecords to the type's most samples and to what the buffer holds, and writes
 // 96 + TestRecords * b bytes. The file is written to a temporary file beside the target and
