@@ -107,7 +107,6 @@ void ArchiveView::BuildControls() {
         Button(QStringLiteral("Save &Record File..."), QStringLiteral("Save Record File"), this);
     delete_ = Button(QStringLiteral("&Delete..."), QStringLiteral("Delete"), this);
     refresh_ = Button(QStringLiteral("Refres&h"), QStringLiteral("Refresh"), this);
-    refresh_->setShortcut(QKeySequence::Refresh);
     status_ = new QLabel(this);
     status_->setAccessibleDescription(QStringLiteral("Archive status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
