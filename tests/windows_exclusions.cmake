@@ -29,6 +29,7 @@ set(tessaro_windows_excluded
     # the measurement archive and the monitor, tested against servers and children they start
     "archive:archive_faults_test.cpp:fork and a PostgreSQL server on a Unix socket"
     "archive:archive_url_test.cpp:setenv/unsetenv for libpq's service file"
+    "archive_view:archive_view_readonly_test.cpp:POSIX file modes"
     "cli:cli_archive_test.cpp:posix_spawn children"
     "cli:cli_monitor_process_test.cpp:posix_spawn children and signals"
     "cli:cli_terminal_test.cpp:posix_spawn children on a pseudo-terminal"

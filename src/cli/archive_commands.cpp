@@ -12,6 +12,7 @@
 #include "archive/archive_types.h"
 #include "archive/os_user.h"
 #include "archive/recording_facts.h"
+#include "archive/survey_rules.h"
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
 #include "cli/record_source.h"
@@ -60,14 +61,10 @@ struct SurveyOptions {
     archive::SurveyEdit edit;
 
     static std::optional<double> Calibration(const std::string& text, const char* what) {
-        if (text.empty())
-            return std::nullopt;  // clears it
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (end == nullptr || *end != '\0' || !std::isfinite(v) || v < 0 || v > 200)
-            throw UsageError{std::string(what) + " expects decibels from 0 to 200, not '" + text +
-                             "'"};
-        return v;
+        const archive::CalibrationParse parse = archive::ParseCalibration(text);
+        if (!parse.ok)
+            throw UsageError{std::string(what) + " " + parse.error + ", not '" + text + "'"};
+        return parse.value;  // empty: clears it
     }
 
     bool Take(ArgReader& args) {
