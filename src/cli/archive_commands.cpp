@@ -10,6 +10,7 @@
 
 #include "archive/archive_store.h"
 #include "archive/archive_types.h"
+#include "archive/live_recording.h"
 #include "archive/os_user.h"
 #include "archive/recording_facts.h"
 #include "cli/cli_commands.h"
@@ -265,7 +266,12 @@ int ArchiveShow(CliContext& context, const GlobalOptions& options, ArgReader& ar
     ExpectNoMoreArgs(args);
     const auto store = OpenCliArchive(context, options, OpenMode::Existing);
     const archive::ArchivedRecording recording = GetRecording(*store, id);
-    const RecordData record = archive::DecodeArchivedBytes(recording.fileBytes);
+    RecordData record;
+    try {
+        record = archive::LoadArchivedRecord(*store, recording);
+    } catch (const ArchiveError& e) {
+        FailArchive(e);
+    }
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row)
@@ -315,11 +321,25 @@ int ArchiveExport(CliContext& context, const GlobalOptions& options, ArgReader& 
         RefuseToReplace(output, force);
         const auto store = OpenCliArchive(context, options, OpenMode::Existing);
         const archive::ArchivedRecording recording = GetRecording(*store, id);
+        std::vector<std::uint8_t> bytes = recording.fileBytes;
+        if (recording.info.kind == archive::RecordingKind::Live) {
+            std::string why;
+            RecordData record;
+            try {
+                record = archive::LoadArchivedRecord(*store, recording);
+            } catch (const ArchiveError& e) {
+                FailArchive(e);
+            }
+            auto file = archive::LiveRecordFile(record, why);
+            if (!file)
+                throw CommandFailed{"Archive: " + why};
+            bytes = std::move(*file);
+        }
         std::string error;
-        if (!WriteFileAtomically(output, recording.fileBytes, &error))
+        if (!WriteFileAtomically(output, bytes, &error))
             FailNotSaved(output, error);
-        *context.out << "Exported recording " << id << " (" << recording.fileBytes.size()
-                     << " bytes) to " << output << '\n';
+        *context.out << "Exported recording " << id << " (" << bytes.size() << " bytes) to "
+                     << output << '\n';
         return kExitOk;
     }
     rest.insert(rest.begin(), "archive:" + std::to_string(id));

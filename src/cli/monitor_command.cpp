@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
+#include <random>
 
+#include "archive/archive_store.h"
+#include "archive/os_user.h"
 #include "cli/cli_commands.h"
 #include "cli/meter_session.h"
+#include "cli/record_source.h"
 #include "link/clock.h"
 #include "link/meter_models.h"
 #include "model/atomic_file.h"
@@ -18,6 +23,8 @@
 #include "model/meter_profile.h"
 #include "monitor/alarm_program.h"
 #include "monitor/json_text.h"
+#include "monitor/live_archive_writer.h"
+#include "monitor/live_recorder.h"
 #include "monitor/monitor_config.h"
 #include "monitor/monitor_loop.h"
 #include "monitor/mqtt_publisher.h"
@@ -145,9 +152,14 @@ public:
     std::unique_ptr<ReadingLog> log;
     std::unique_ptr<MqttPublisher> mqtt;
     std::unique_ptr<AlarmProgram> program;
+    std::unique_ptr<LiveArchiveWriter> archiveWriter;
+    std::unique_ptr<LiveRecorder> recorder;
+    const MonitorLoop* loop = nullptr;
     bool writeFailed = false;
 
     void OnReading(std::time_t time, const LiveReading& reading) override {
+        if (recorder)
+            recorder->Reading(time, loop != nullptr ? loop->ElapsedMs() : 0, reading.value);
         unit_ = reading.unit;
         decimals_ = reading.unit == "Lux" ? 0 : 1;
         if (log) {
@@ -183,6 +195,8 @@ public:
         }
         if (mqtt)
             mqtt->PublishAlarm(event, time);
+        if (recorder)
+            recorder->Mark(time, AlarmEventText(event, reading.unit));
         if (program) {
             std::string error;
             if (!program->Run(
@@ -202,7 +216,18 @@ public:
         }
     }
 
+    void OnGap(std::time_t time, const std::string& why) override {
+        if (recorder)
+            recorder->Gap(time, why);
+    }
+
     void AfterPoll(std::time_t /*time*/) override {
+        if (recorder)
+            recorder->AfterPoll(loop != nullptr ? loop->ElapsedMs() : 0);
+        if (archiveWriter) {
+            for (const std::string& message : archiveWriter->TakeMessages())
+                *context_.err << message << '\n';
+        }
         if (mqtt) {
             for (const std::string& message : mqtt->TakeMessages())
                 *context_.err << message << '\n';
@@ -267,6 +292,32 @@ std::vector<std::string> ConfigOptions(const std::string& path) {
     return args;
 }
 
+// Where live recordings wait while the archive cannot be reached:
+// $XDG_DATA_HOME/Tessaro/live-spool (~/.local/share without it; the working folder without both).
+std::filesystem::path LiveSpoolFolder() {
+    std::filesystem::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
+        data = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        data = std::filesystem::path(home) / ".local" / "share";
+    else
+        data = std::filesystem::current_path();
+    return data / "Tessaro" / "live-spool";
+}
+
+// One spool file per run: the serial number's letters and digits and the start time.
+std::string LiveSpoolName(const std::string& serial) {
+    std::string name = "monitor-";
+    for (const char c : serial) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            name.push_back(c);
+    }
+    std::random_device random;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+    return name + "-" + std::to_string(std::time(nullptr)) + "-" + tail + ".spool";
+}
+
 }  // namespace
 
 int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& given) {
@@ -288,6 +339,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     std::string csv;
     std::string exec;
     std::string mqttText;
+    std::optional<std::string> archiveText;
     while (!args.Done()) {
         if (auto v = args.Option("--interval")) {
             settings.intervalSeconds = ParseSeconds(*v, "--interval");
@@ -305,6 +357,8 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
             exec = *e;
         } else if (auto m = args.Option("--mqtt")) {
             mqttText = *m;
+        } else if (auto a = args.Option("--archive")) {
+            archiveText = *a;
         } else if (auto d = args.Option("--duration")) {
             settings.durationMs = ParseDuration(*d, "--duration");
         } else {
@@ -314,6 +368,16 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     if (settings.limits.high && settings.limits.low &&
         *settings.limits.low >= *settings.limits.high)
         throw UsageError{"--low must be below --high"};
+    std::optional<archive::ArchiveUrl> archiveUrl;
+    if (archiveText) {
+        archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(*archiveText);
+        if (!parsed.url)
+            throw UsageError{"--archive: " + parsed.error};
+        archiveUrl = std::move(parsed.url);
+        if (const std::string problem = LiveRecorder::IntervalProblem(settings.intervalSeconds);
+            !problem.empty())
+            throw UsageError{"--interval with --archive: " + problem};
+    }
     std::optional<MqttUrl> mqttUrl;
     if (!mqttText.empty()) {
         MqttUrlResult parsed = ParseMqttUrl(mqttText);
@@ -339,6 +403,18 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     }
     if (!exec.empty())
         output.program = std::make_unique<AlarmProgram>(exec);
+    if (archiveUrl) {
+        const archive::ArchiveUrl url = *archiveUrl;
+        output.archiveWriter = std::make_unique<LiveArchiveWriter>(
+            [url] { return archive::OpenArchive(url, archive::OpenMode::Create); },
+            LiveSpoolFolder(), LiveSpoolName(serial));
+        LiveRecorder::Settings live;
+        live.deviceType = session.DeviceType();
+        live.param = set1;
+        live.intervalSeconds = static_cast<std::uint32_t>(settings.intervalSeconds);
+        live.who = archive::CurrentUserName();
+        output.recorder = std::make_unique<LiveRecorder>(*output.archiveWriter, live);
+    }
     if (mqttUrl) {
         MqttPublisher::Identity identity;
         identity.serial = serial;
@@ -357,8 +433,20 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
         context.catchInterrupts();
     SessionSource source(session, serial);
     MonitorLoop loop(session.GetClock(), source, output, settings);
+    output.loop = &loop;
     loop.Run([&] { return context.interrupted && context.interrupted(); });
     output.AfterPoll(0);
+    if (output.recorder) {
+        output.recorder->Close();
+        output.archiveWriter->Retry();
+        output.AfterPoll(0);
+        if (const std::size_t waiting = output.archiveWriter->Waiting(); waiting > 0) {
+            *context.err << "Archive: " << waiting << " entries of the live recording wait in "
+                         << output.archiveWriter->SpoolPath().string()
+                         << "; the next monitor run sends them\n";
+            output.writeFailed = true;
+        }
+    }
     if (output.log) {
         std::string error;
         if (!output.log->Sync(error)) {
