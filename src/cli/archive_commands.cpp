@@ -289,6 +289,8 @@ int ArchiveShow(CliContext& context, const GlobalOptions& options, ArgReader& ar
     PrintRow(out, "Added", AddedText(info.addedAt));
     PrintRow(out, "Added By", info.addedBy);
     PrintRow(out, "Overlaps", info.overlapOf ? std::to_string(*info.overlapOf) : std::string());
+    PrintRow(out, "Kind",
+             std::string(archive::RecordingKindWord(info.kind)) + (info.liveOpen ? " (open)" : ""));
     for (const archive::Mark& mark : recording.marks) {
         PrintFields(out, {"Mark", mark.kind == archive::MarkKind::Exclude ? "exclude" : "event",
                           MarkTime(mark.fromTime), MarkTime(mark.toTime), mark.note, mark.madeBy});

@@ -85,6 +85,7 @@ TEST_F(CliMonitorArchiveTest, ALiveRecordingPastTheMetersMemoryIsARecordingForEv
 
     r = Archive(url, {"archive", "show", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Kind,live\n"));
     EXPECT_THAT(r.out, HasSubstr("Mark,event,"));
     EXPECT_THAT(r.out, HasSubstr("High alarm: 95.0 dB above 85.0 dB"));
     EXPECT_THAT(r.out, HasSubstr("High alarm cleared: 60.0 dB"));
@@ -119,6 +120,9 @@ TEST_F(CliMonitorArchiveTest, AShortLiveRecordingExportsAsARecordFileThatReadsTh
     ASSERT_EQ(fromFile.code, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, fromArchive.out);
     EXPECT_THAT(fromFile.out, HasSubstr("30"));
+    const Result days = Archive(url, {"days", "archive:1"});
+    EXPECT_EQ(days.code, 0) << days.err;
+    EXPECT_EQ(Lines(days.out).size(), 2u) << days.out;
 }
 
 TEST_F(CliMonitorArchiveTest, AServerThatStopsAndStartsAgainLosesNothing) {
