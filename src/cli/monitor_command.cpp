@@ -29,6 +29,7 @@
 #include "monitor/monitor_loop.h"
 #include "monitor/mqtt_publisher.h"
 #include "monitor/reading_log.h"
+#include "report/alarm_settings.h"
 #include "report/live_reading.h"
 
 namespace tessaro::cli {
@@ -365,9 +366,11 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
             throw UsageError{"monitor: unexpected argument '" + args.Peek() + "'"};
         }
     }
-    if (settings.limits.high && settings.limits.low &&
-        *settings.limits.low >= *settings.limits.high)
-        throw UsageError{"--low must be below --high"};
+    // The same rule as the window's Alarm Settings.
+    if (const std::string problem = AlarmSettingsProblem(
+            {settings.limits.high, settings.limits.low, settings.limits.holdSeconds});
+        !problem.empty())
+        throw UsageError{"monitor: " + problem};
     std::optional<archive::ArchiveUrl> archiveUrl;
     if (archiveText) {
         archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(*archiveText);
