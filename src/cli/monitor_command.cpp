@@ -24,6 +24,7 @@
 #include "monitor/alarm_program.h"
 #include "monitor/json_text.h"
 #include "monitor/live_archive_writer.h"
+#include "monitor/live_outputs.h"
 #include "monitor/live_recorder.h"
 #include "monitor/monitor_config.h"
 #include "monitor/monitor_loop.h"
@@ -200,10 +201,7 @@ public:
             recorder->Mark(time, AlarmEventText(event, reading.unit));
         if (program) {
             std::string error;
-            if (!program->Run(
-                    {std::string(AlarmWhatText(event.what)), std::string(AlarmSideText(event.side)),
-                     IsoLocalTime(time), value, limit, reading.unit, serial_},
-                    error))
+            if (!program->Run(AlarmProgramArguments(event, time, reading.unit, serial_), error))
                 *context_.err << error << '\n';
         }
     }

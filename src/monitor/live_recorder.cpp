@@ -158,6 +158,11 @@ void LiveRecorder::Commit(bool close) {
     writer_.Send(LiveEntry{LiveEntry::Append{token_, std::move(batch)}});
 }
 
+void LiveRecorder::Flush() {
+    if (open_ && (!pending_.empty() || !marks_.empty()))
+        Commit(false);
+}
+
 void LiveRecorder::Close() {
     Commit(true);
 }

@@ -46,6 +46,8 @@ public:
     void Mark(std::time_t wall, const std::string& note);
     // After each poll: commits when the oldest reading not committed would pass `commitMs`.
     void AfterPoll(std::int64_t elapsedMs);
+    // Commits what waits now (for a caller whose polls may stop, e.g. Auto Refresh turned off).
+    void Flush();
     // Commits what is left and closes the recording.
     void Close();
 
