@@ -31,8 +31,9 @@ QString LimitHint(std::optional<double> meter, const QString& unit) {
 
 }  // namespace
 
-QString LiveAlarmSettingsProblem(const LiveAlarmSettings& settings) {
-    const std::string rule = AlarmSettingsProblem(settings.alarm);
+QString LiveAlarmSettingsProblem(const LiveAlarmSettings& settings,
+                                 const AlarmLimits& meterLimits) {
+    const std::string rule = AlarmSettingsProblem(settings.alarm, meterLimits);
     if (!rule.empty())
         return QString::fromStdString(rule);
     if (!settings.mqtt.trimmed().isEmpty()) {
@@ -77,7 +78,7 @@ void SaveLiveAlarmSettings(QSettings& settings, const LiveAlarmSettings& values)
 AlarmSettingsDialog::AlarmSettingsDialog(const LiveAlarmSettings& values,
                                          const AlarmLimits& meterLimits, const QString& unit,
                                          QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), meterLimits_(meterLimits) {
     setWindowTitle(tr("Alarm Settings"));
     auto* form = new QFormLayout;
     const auto field = [&](QLineEdit*& edit, const QString& label, const QString& text,
@@ -174,7 +175,7 @@ std::optional<LiveAlarmSettings> AlarmSettingsDialog::Parse(QString& problem) co
     values.alarm.holdSeconds = hold->value.value_or(10);
     values.program = program_->text().trimmed();
     values.mqtt = mqtt_->text().trimmed();
-    problem = LiveAlarmSettingsProblem(values);
+    problem = LiveAlarmSettingsProblem(values, meterLimits_);
     if (!problem.isEmpty())
         return std::nullopt;
     return values;

@@ -27,7 +27,8 @@ struct LiveAlarmSettings {
 };
 
 // Why the settings cannot be used, in the words the dialog shows; empty when they can.
-[[nodiscard]] QString LiveAlarmSettingsProblem(const LiveAlarmSettings& settings);
+[[nodiscard]] QString LiveAlarmSettingsProblem(const LiveAlarmSettings& settings,
+                                               const AlarmLimits& meterLimits = {});
 
 // Section "MONITOR": High, Low (empty: the meter's), Hold, Program, Mqtt. Values that do not pass
 // the rule are not taken: the defaults serve instead.
@@ -66,6 +67,7 @@ private:
     QPushButton* browse_ = nullptr;
     QLineEdit* mqtt_ = nullptr;
     QLabel* problem_ = nullptr;
+    AlarmLimits meterLimits_;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

@@ -12,12 +12,13 @@ constexpr double kLargestLimit = 1e7;
 
 }  // namespace
 
-std::string AlarmSettingsProblem(const AlarmSettings& settings) {
+std::string AlarmSettingsProblem(const AlarmSettings& settings, const AlarmLimits& meterLimits) {
     for (const auto& limit : {settings.high, settings.low}) {
         if (limit && (!std::isfinite(*limit) || std::fabs(*limit) > kLargestLimit))
             return "A limit must be a number between -10000000 and 10000000.";
     }
-    if (settings.high && settings.low && *settings.low >= *settings.high)
+    const AlarmLimits watched = EffectiveLimits(settings, meterLimits);
+    if (watched.high && watched.low && *watched.low >= *watched.high)
         return "The low limit must be below the high limit.";
     if (!std::isfinite(settings.holdSeconds) || settings.holdSeconds < 0 ||
         settings.holdSeconds > kLongestHoldSeconds)

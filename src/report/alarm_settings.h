@@ -22,8 +22,10 @@ struct AlarmSettings {
 inline constexpr double kLongestHoldSeconds = 86400;
 
 // Why the settings cannot be used ("The low limit must be below the high limit."), or empty.
-// Only the sides given are compared; the meter's own limits are in order by the meter.
-[[nodiscard]] std::string AlarmSettingsProblem(const AlarmSettings& settings);
+// The limits compared are those watched: the user's, and the meter's where a side is empty
+// (unknown before a meter answers: then only the sides given).
+[[nodiscard]] std::string AlarmSettingsProblem(const AlarmSettings& settings,
+                                               const AlarmLimits& meterLimits = {});
 
 // The limits watched: the user's where given, the meter's otherwise, with the user's hold time.
 [[nodiscard]] AlarmLimits EffectiveLimits(const AlarmSettings& settings,

@@ -16,7 +16,7 @@ TEST(AlarmSettingsTest, ProblemsAreSaidAndSoundSettingsPass) {
         {{85.0, 40.0, 10}, ""},
         {{std::nullopt, std::nullopt, 0}, ""},
         {{85.0, std::nullopt, 10}, ""},
-        {{std::nullopt, 90.0, 10}, ""},  // the meter's own high side is not compared
+        {{std::nullopt, 90.0, 10}, ""},  // no meter yet: only the sides given
         {{85.0, 85.0, 10}, "low limit must be below"},
         {{40.0, 85.0, 10}, "low limit must be below"},
         {{85.0, 40.0, -1}, "hold time"},
@@ -32,6 +32,14 @@ TEST(AlarmSettingsTest, ProblemsAreSaidAndSoundSettingsPass) {
         else
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+}
+
+TEST(AlarmSettingsTest, AUserLimitIsComparedWithTheMetersOtherSide) {
+    const AlarmLimits meter{85.0, 35.0, 0};
+    EXPECT_NE(AlarmSettingsProblem({std::nullopt, 90.0, 10}, meter), "");
+    EXPECT_NE(AlarmSettingsProblem({30.0, std::nullopt, 10}, meter), "");
+    EXPECT_EQ(AlarmSettingsProblem({95.0, 90.0, 10}, meter), "");
+    EXPECT_EQ(AlarmSettingsProblem({std::nullopt, 40.0, 10}, meter), "");
 }
 
 TEST(AlarmSettingsTest, TheMetersLimitsServeWhereTheUserGaveNone) {
