@@ -6,6 +6,7 @@
 #include "archive/archive_store.h"
 #include "monitor/live_archive_writer.h"
 #include "monitor/live_recorder.h"
+#include "monitor/live_spool.h"
 
 namespace tessaro {
 
@@ -77,12 +78,7 @@ bool PcRecorder::Start(const Target& target, std::int32_t deviceType, const Mete
     settings.param = param;
     settings.intervalSeconds = intervalSeconds;
     settings.who = target.who;
-    std::string name = "window-";
-    for (const char c : param.SerialNumber()) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            name.push_back(c);
-    }
-    name += "-" + std::to_string(std::time(nullptr)) + ".spool";
+    const std::string name = LiveSpoolName("window", param.SerialNumber());
 
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("PcRecorder"));

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <random>
 
 #include "archive/archive_store.h"
 #include "archive/os_user.h"
@@ -291,32 +290,6 @@ std::vector<std::string> ConfigOptions(const std::string& path) {
     return args;
 }
 
-// Where live recordings wait while the archive cannot be reached:
-// $XDG_DATA_HOME/Tessaro/live-spool (~/.local/share without it; the working folder without both).
-std::filesystem::path LiveSpoolFolder() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
-        data = std::filesystem::path(home) / ".local" / "share";
-    else
-        data = std::filesystem::current_path();
-    return data / "Tessaro" / "live-spool";
-}
-
-// One spool file per run: the serial number's letters and digits and the start time.
-std::string LiveSpoolName(const std::string& serial) {
-    std::string name = "monitor-";
-    for (const char c : serial) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-            name.push_back(c);
-    }
-    std::random_device random;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
-    return name + "-" + std::to_string(std::time(nullptr)) + "-" + tail + ".spool";
-}
-
 }  // namespace
 
 int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& given) {
@@ -408,7 +381,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
         const archive::ArchiveUrl url = *archiveUrl;
         output.archiveWriter = std::make_unique<LiveArchiveWriter>(
             [url] { return archive::OpenArchive(url, archive::OpenMode::Create); },
-            LiveSpoolFolder(), LiveSpoolName(serial));
+            DefaultLiveSpoolFolder(), LiveSpoolName("monitor", serial));
         LiveRecorder::Settings live;
         live.deviceType = session.DeviceType();
         live.param = set1;

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <sstream>
 
 #include "model/atomic_file.h"
@@ -224,6 +227,31 @@ std::vector<LiveEntry> LiveSpool::Read(const std::filesystem::path& path, std::s
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+std::filesystem::path DefaultLiveSpoolFolder() {
+    std::filesystem::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        data = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        data = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        std::error_code ec;
+        data = std::filesystem::current_path(ec);
+    }
+    return data / "Tessaro" / "live-spool";
+}
+
+std::string LiveSpoolName(const std::string& who, const std::string& serial) {
+    std::string name = who + "-";
+    for (const char c : serial) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            name.push_back(c);
+    }
+    std::random_device random;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(random()));
+    return name + "-" + std::to_string(std::time(nullptr)) + "-" + tail + ".spool";
 }
 
 }  // namespace tessaro

@@ -51,4 +51,11 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Where live recordings wait while the archive cannot be reached: $XDG_DATA_HOME/Tessaro/live-spool
+// (~/.local/share without it; the working folder without both).
+[[nodiscard]] std::filesystem::path DefaultLiveSpoolFolder();
+// A spool file of one run: `who`, the serial number's letters and digits, the time and a random
+// tail, so two runs never share one.
+[[nodiscard]] std::string LiveSpoolName(const std::string& who, const std::string& serial);
+
 }  // namespace tessaro
