@@ -16,8 +16,12 @@ void LiveMonitor::Restart() {
 }
 
 void LiveMonitor::SetAlarmSettings(const AlarmSettings& settings) {
+    if (settings == settings_)
+        return;
     settings_ = settings;
     alarm_.reset();
+    // The trend's limit lines follow.
+    Q_EMIT SeriesChanged();
 }
 
 AlarmLimits LiveMonitor::Limits() const {
