@@ -59,9 +59,8 @@ public:
     // False for a view refused because another Record view exists.
     [[nodiscard]] bool Registered() const { return registered_; }
 
-    // Shows a new recording; null is ignored. The main frame sets RecordLoaded first and keeps
-    // the recording alive while it is shown.
-    void LoadRecord(const RecordData* record);
+    // Shows the host's current recording, new or changed; ignored while none is loaded.
+    void ShowRecording();
 
     // Export (32795) and Copy Trend To Clipboard (32796), and whether they are enabled.
     void OnExport();
@@ -145,6 +144,8 @@ private:
     [[nodiscard]] std::vector<int> RecordColumnWidths() const;
     void SetRecordColumnWidths(const std::vector<int>& widths);
     [[nodiscard]] bool RecordLoaded() const;
+    // The recording shown: the host's current one, once shown; else null.
+    [[nodiscard]] const RecordData* ShownRecord() const;
     [[nodiscard]] std::time_t Now() const;
 
     // The form's data exchange: TakeControlValues reads the controls into the model, which
@@ -166,8 +167,8 @@ private:
     std::unique_ptr<DataViewExport> export_;
 
     GdiFont viewFont;
-    const RecordData* record = nullptr;
-    MeterParam recordParam;  // the shown recording's parameters, for the export
+    // Whether the host's current recording has been shown.
+    bool shown_ = false;
     MeterParamText paramText{};
     ExportExtras shownExtras_;
 };

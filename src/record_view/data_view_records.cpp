@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include "chart/trend_wave.h"
+#include "model/current_recording.h"
 #include "model/meter_profile.h"
 #include "model/record_data.h"
 #include "record_view/data_view.h"
@@ -38,12 +39,13 @@ int ToInt(std::size_t n) {
 
 }  // namespace
 
-void CDataView::LoadRecord(const RecordData* newRecord) {
-    if (newRecord == nullptr)
+void CDataView::ShowRecording() {
+    if (!host_.Recording().Loaded())
         return;
+    const RecordData* newRecord = &host_.Recording().Record();
     const std::int32_t oldType = model_.DeviceType();
     const std::int32_t deviceType = newRecord->deviceType;
-    recordParam = newRecord->header.Param();
+    const MeterParam recordParam = newRecord->header.Param();
     ParamToText(&recordParam, &paramText, deviceType);
     // A new recording is shown whole; the number boxes and dates follow the choice.
     model_.NewRecording(deviceType, ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples)),
@@ -53,7 +55,7 @@ void CDataView::LoadRecord(const RecordData* newRecord) {
     SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);
 
-    record = newRecord;
+    shown_ = true;
     form_.allRadio->setChecked(true);
     EnableBrowseInputs();
     form_.curveChecks[0]->setAccessibleName(ToQString(LegendRows(LegendSetOf(deviceType))[0].text));
@@ -114,6 +116,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     const std::array<int, kTrendMaxCurves> floatCurves{kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat};
+    const RecordData* record = ShownRecord();
     if (record == nullptr || model_.SampleCount() < 1) {
         ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
         ListTable empty;
@@ -230,7 +233,7 @@ void CDataView::UpdateSummary() {
 void CDataView::ShowStatistics(const RecordRows* rows) {
     if (rows != nullptr) {
         shownExtras_ = ExportExtrasOf(*rows);
-    } else if (record != nullptr) {
+    } else if (const RecordData* record = ShownRecord(); record != nullptr) {
         // A recording without samples, or a browse that let none through: the count is known.
         shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
     } else {
