@@ -65,7 +65,7 @@ Commands:
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
   monitor [--config FILE] [--interval S] [--csv FILE] [--high LEVEL] [--low LEVEL] [--hold S] [--exec PROGRAM]
-          [--mqtt mqtt://[USER@]HOST[:PORT][/PREFIX]] [--duration TIME]
+          [--mqtt mqtt://[USER@]HOST[:PORT][/PREFIX]] [--archive URL] [--duration TIME]
                             poll the meter (default every 1 s) until SIGINT/SIGTERM or TIME
                             (90s, 15min, 2h, 7d): append the readings to FILE (CSV), watch the
                             level against the limits (the meter's alarm limits by default) and
@@ -74,6 +74,9 @@ Commands:
                             PROGRAM runs with the alarm's values as its arguments (no shell);
                             MQTT gets PREFIX/SERIAL/level, /alarm and /availability (password
                             from TESSARO_MQTT_PASSWORD); gaps and their ends go to stderr;
+                            --archive logs live recordings into the archive (committed every
+                            10 s, alarms as event marks; while it cannot be reached they wait
+                            in ~/.local/share/Tessaro/live-spool and are sent when it answers);
                             FILE of --config holds `key = value` lines of the same options
   info FILE [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD]
             [--exclude FROM/TO]... [--no-marks]

@@ -1,5 +1,6 @@
 #include "cli/survey_sources.h"
 
+#include "archive/live_recording.h"
 #include "archive/recording_facts.h"
 #include "archive/sha256.h"
 #include "archive/survey_proof.h"
@@ -47,7 +48,7 @@ SurveyInput LoadSurveySources(const CliContext& context, const GlobalOptions& op
             const auto recording = store->Get(*id);
             if (!recording)
                 throw CommandFailed{"Archive: no recording " + std::to_string(*id)};
-            input.records.push_back(archive::DecodeArchivedBytes(recording->fileBytes));
+            input.records.push_back(archive::LoadArchivedRecord(*store, *recording));
             facts.archiveId = id;
             facts.sha256 = recording->info.sha256;
             facts.survey = recording->info.survey;
