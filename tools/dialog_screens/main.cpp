@@ -121,7 +121,7 @@ bool SaveWithScreen(QWidget& window, const QDir& folder, const char* name) {
 }
 
 bool ShowSurveyFields(const QDir& folder) {
-    test::ScriptedPrompter prompter;
+    tools::PrintingPrompter prompter(stderr);
     SurveyForm form;
     form.title = "Warehouse aisle 4";
     form.site = "Harbour Road depot, loading bay 2, north fence";
