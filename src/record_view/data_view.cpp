@@ -21,6 +21,7 @@
 #include "model/test_ctrl.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
+#include "record_view/data_view_report.h"
 #include "record_view/pane_layout.h"
 #include "record_view/record_list_model.h"
 #include "record_view/spin_buttons.h"
@@ -76,6 +77,7 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
       viewFont(QStringLiteral("Microsoft Sans Serif"), 6, 14, 400, 0) {
     panes_ = std::make_unique<DataViewPanes>(*this, form_, model_, viewFont);
     export_ = std::make_unique<DataViewExport>(*this, host_);
+    report_ = std::make_unique<DataViewReport>(*this, host_);
     setWindowTitle(QStringLiteral("Record"));
     setAccessibleName(QStringLiteral("Record"));
     form_.recordList->setModel(recordModel_);
@@ -384,7 +386,11 @@ void CDataView::OnSaveTrendAs() {
 }
 
 void CDataView::OnPrint() {
-    export_->OnPrint();
+    report_->OnPrint();
+}
+
+void CDataView::OnSaveReportAs() {
+    report_->OnSaveReportAs();
 }
 
 bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {

@@ -20,6 +20,7 @@
 #include "record_view/data_view.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
+#include "record_view/data_view_report.h"
 #include "record_view/record_list_model.h"
 #include "record_view/spin_buttons.h"
 #include "render/qt_text.h"
@@ -51,6 +52,7 @@ void CDataView::ShowRecording() {
     model_.NewRecording(deviceType, ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples)),
                         RecordHeaderText(paramText));
     export_->ForgetExportPath();
+    report_->ForgetRecording();
     ApplyCurveChecks();
     SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);

@@ -32,10 +32,9 @@ std::u16string OrNotGiven(const std::string& text) {
     return text.empty() ? U16(kNotGiven) : U16(text);
 }
 
+// A decimal point whatever LC_NUMERIC the windows run under: both front ends print the same.
 std::string Fixed(double v, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return QString::number(v, 'f', decimals).toStdString();
 }
 
 std::string Duration(std::int64_t seconds) {

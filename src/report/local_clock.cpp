@@ -98,17 +98,8 @@ CivilTime WallCivil(std::int64_t wall) {
 }
 
 std::int64_t InstantOfWall(std::int64_t wall) {
-    const CivilTime c = WallCivil(wall);
-    std::tm local{};
-    local.tm_year = c.year - 1900;
-    local.tm_mon = c.month - 1;
-    local.tm_mday = c.day;
-    local.tm_hour = c.hour;
-    local.tm_min = c.minute;
-    local.tm_sec = c.second;
-    local.tm_isdst = -1;
-    const std::time_t t = std::mktime(&local);
-    return t == static_cast<std::time_t>(-1) ? wall : static_cast<std::int64_t>(t);
+    // The same reading as the samples' own times: the first of two instants, past a skip.
+    return InstantOfLocalSeconds(wall).value_or(wall);
 }
 
 std::int64_t PeriodStartOf(std::int64_t instant, std::int64_t length) {
