@@ -32,6 +32,15 @@ void CheckHidValue(const std::string& value) {
         // The path is the rest of the value, byte for byte.
         CHECK(choice && choice->kind == MeterChoice::Kind::Socket &&
               choice->socketPath == value.substr(5));
+    } else if (value.starts_with("tcp:")) {
+        // Only a port on the loopback network, written as it reads back.
+        if (choice) {
+            CHECK(choice->kind == MeterChoice::Kind::Socket && choice->tcp);
+            CHECK(choice->tcp->kind == SocketAddress::Kind::Tcp && choice->tcp->port != 0);
+            CHECK(choice->tcp->host.starts_with("127."));
+            const auto again = ParseHidValue(choice->tcp->Text());
+            CHECK(again && again->tcp == choice->tcp);
+        }
     } else {
         CHECK(!choice);
     }
