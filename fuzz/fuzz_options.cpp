@@ -58,7 +58,7 @@ void CheckCliCommandLine(const std::vector<std::string>& argv, const char* env) 
         if (parsed.global.device)
             CHECK(*parsed.global.device >= 0 && *parsed.global.device <= (1 << 20));
         if (parsed.global.source.kind == MeterChoice::Kind::Socket)
-            CHECK(!parsed.global.source.socketPath.empty());
+            CHECK(!parsed.global.source.socketPath.empty() || parsed.global.source.tcp);
         // The commands' own options, as they read them.
         cli::ArgReader reader(parsed.args);
         while (!reader.Done()) {
