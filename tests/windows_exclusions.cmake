@@ -20,10 +20,10 @@ set(tessaro_windows_excluded
     "model:atomic_file_test.cpp:RLIMIT_FSIZE and POSIX file modes"
     "app:record_file_fifo_test.cpp:FIFOs"
     "report:workbook_export_test.cpp:a full file system from a tmpfs mount"
-    "protocol:meter_lock_test.cpp:flock, device nodes and POSIX lock folders (meter_lock_win_test.cpp has the Windows lock)"
-    "widgets:folder_listing_test.cpp:POSIX file modes and byte file names"
+    "link:meter_lock_test.cpp:flock, device nodes and POSIX lock folders (meter_lock_win_test.cpp has the Windows lock)"
+    "ui_base:folder_listing_test.cpp:POSIX file modes and byte file names"
     "widgets:open_file_dialog_test.cpp:POSIX file modes and byte file names"
-    "widgets:file_names_test.cpp:byte file names (file_names_win_test.cpp has the wide ones)"
+    "ui_base:file_names_test.cpp:byte file names (file_names_win_test.cpp has the wide ones)"
     # glibc's heap statistics
     "app:instrument_soak_test.cpp:mallinfo2"
     # the measurement archive and the monitor, tested against servers and children they start

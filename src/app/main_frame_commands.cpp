@@ -73,6 +73,10 @@ bool CMainFrame::RunCommand(CommandId id) {
             if (recordView_ != nullptr)
                 recordView_->OnPrint();
             return true;
+        case CommandId::SaveReportAs:
+            if (recordView_ != nullptr)
+                recordView_->OnSaveReportAs();
+            return true;
         case CommandId::MeterView:
             OnMeterView();
             return true;
@@ -120,6 +124,7 @@ void CMainFrame::UpdateCommandStates() {
     actions_->Action(CommandId::CopyTrend)->setEnabled(canExport);
     actions_->Action(CommandId::SaveTrendAs)->setEnabled(canExport);
     actions_->Action(CommandId::FilePrint)->setEnabled(canExport);
+    actions_->Action(CommandId::SaveReportAs)->setEnabled(canExport);
     if (archive_)
         archive_->UpdateStates(*actions_, Recording());
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());

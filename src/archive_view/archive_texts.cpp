@@ -7,7 +7,7 @@
 #include "model/device_time.h"
 #include "model/local_time.h"
 #include "report/record_summary.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 
 namespace tessaro {
 

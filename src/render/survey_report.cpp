@@ -7,8 +7,8 @@
 #include "model/device_time.h"
 #include "model/record_data.h"
 #include "model/text_encoding.h"
-#include "record_view/trend_scale.h"
 #include "render/trend_picture.h"
+#include "render/trend_scale.h"
 #include "report/survey_campaign.h"
 #include "report/survey_periods.h"
 #include "report/survey_summary.h"
@@ -32,10 +32,9 @@ std::u16string OrNotGiven(const std::string& text) {
     return text.empty() ? U16(kNotGiven) : U16(text);
 }
 
+// A decimal point whatever LC_NUMERIC the windows run under: both front ends print the same.
 std::string Fixed(double v, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return QString::number(v, 'f', decimals).toStdString();
 }
 
 std::string Duration(std::int64_t seconds) {

@@ -23,6 +23,7 @@ enum class CommandId : int {
     // The trend as a picture file and the printed report (this program's own commands; Print
     // takes the framework's number).
     SaveTrendAs = 32851,
+    SaveReportAs = 32852,
     FilePrint = 57607,
     // The measurement archive (this program's own commands): View > Archive View, File > Add
     // To Archive, Archive > Import Folder and Archive > Settings.

@@ -6,7 +6,7 @@
 
 namespace tessaro {
 
-// The core's UTF-16 texts as Qt strings, for the windows.
+// The core's UTF-16 texts as Qt strings, for the pictures, the reports and the windows.
 [[nodiscard]] inline QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }

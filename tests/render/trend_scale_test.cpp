@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/device_type.h"
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 
 namespace tessaro {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/worker_transport.h"
-#include "sim/meter_choice.h"
+#include "meters/meter_choice.h"
 
 namespace tessaro {
 

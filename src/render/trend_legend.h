@@ -8,7 +8,6 @@
 #include <QPoint>
 
 #include "chart/gdi_canvas.h"
-#include "record_view/pane_layout.h"
 
 namespace tessaro {
 
@@ -29,8 +28,8 @@ inline constexpr int kLegendRows = 3;
 
 // Where the legend goes, in view coordinates.
 struct LegendGeometry {
-    PaneBox area;        // the legend frame's client rectangle grown by one pixel
-    PaneBox firstCheck;  // the first curve check box, which row 0 leaves free
+    GdiRect area;        // the legend frame's client rectangle grown by one pixel
+    GdiRect firstCheck;  // the first curve check box, which row 0 leaves free
     int pitch = 0;       // row height
 };
 

@@ -1,9 +1,9 @@
-#include "record_view/trend_legend.h"
+#include "render/trend_legend.h"
 
 #include <QString>
 
 #include "model/meter_profile.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 
 namespace tessaro {
 
@@ -46,8 +46,8 @@ void RenderLegend(QImage& image, QPoint origin, const LegendGeometry& geometry, 
     }
     const int textWidth = font.TextExtent(ToQString(longest));
 
-    const PaneBox& area = geometry.area;
-    const PaneBox& check = geometry.firstCheck;
+    const GdiRect& area = geometry.area;
+    const GdiRect& check = geometry.firstCheck;
     const int dx = -origin.x();
     const int dy = -origin.y();
     GdiCanvas canvas(image);

@@ -18,16 +18,16 @@
 #include <set>
 #include <thread>
 
+#include "../support/recording_ui.h"
+#include "../support/socket_bench.h"
 #include "link/meter_link.h"
 #include "link/socket_hid_transport.h"
 #include "model/test_ctrl.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "recording_ui.h"
 #include "sim/hid_socket_server.h"
 #include "sim/sim_hid_library.h"
-#include "socket_bench.h"
 
 namespace tessaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/meter_choice.h"
+#include "meters/meter_choice.h"
 
 #include <cstdlib>
 

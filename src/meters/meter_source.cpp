@@ -1,4 +1,4 @@
-#include "sim/meter_source.h"
+#include "meters/meter_source.h"
 
 #include <utility>
 

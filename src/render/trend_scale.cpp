@@ -1,4 +1,4 @@
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 
 #include <algorithm>
 #include <array>
