@@ -24,6 +24,7 @@
 #include "app/app_icon.h"
 #include "app/app_look.h"
 #include "app/app_settings.h"
+#include "app/archive_tab.h"
 #include "app/child_frame.h"
 #include "app/desktop_notifier.h"
 #include "app/frame_actions.h"
@@ -133,6 +134,11 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     if (auto* tabs = mdi_->findChild<QTabBar*>())
         tabs->setFont(BarFont());
     panes_ = new StatusPanes(*statusBar());
+    archive_ = std::make_unique<ArchiveTab>(
+        *this, *mdi_, prompter_, app_, *records_, [this] { ActiveChildChanged(); },
+        [this] { TabHidden(); });
+    connect(archive_.get(), &ArchiveTab::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     // The Simulator menu exists only with simulated meters, and only when it has items.
     if (options.simulatorMenu)
         controller_->PopulateSimulatorMenu(*actions_->SimulatorMenu());
@@ -159,6 +165,7 @@ CMainFrame::~CMainFrame() {
     controller_->CloseDevice();
     // The views go first, while everything they may ask of the frame still exists. A hidden
     // Record frame is out of the tab row and has no parent.
+    archive_.reset();
     for (CChildFrame* child : {recordChild_, meterChild_}) {
         if (child != nullptr)
             delete child;
@@ -287,6 +294,10 @@ void CMainFrame::HideRecordChild() {
     // Out of the tab row; the frame and its view live on without a parent until shown again.
     mdi_->removeSubWindow(recordChild_);
     recordChild_->hide();
+    TabHidden();
+}
+
+void CMainFrame::TabHidden() {
     if (meterChild_ != nullptr && meterChild_->mdiArea() != nullptr) {
         // The area drops a tab's maximized state when the active tab leaves it; the Meter tab
         // goes on filling the area.

@@ -22,6 +22,7 @@ class QTimer;
 
 namespace tessaro {
 
+class ArchiveTab;
 class CChildFrame;
 class CVireoView;
 class Clock;
@@ -101,6 +102,8 @@ public:
     [[nodiscard]] LiveMonitor& Monitor() { return *monitor_; }
     [[nodiscard]] QMdiArea& MdiArea() { return *mdi_; }
     [[nodiscard]] HelpOpener& Help() { return help_; }
+    // The archive: the Archive view's tab, its commands and the downloads kept before Save As.
+    [[nodiscard]] ArchiveTab& Archive() { return *archive_; }
     [[nodiscard]] CChildFrame* MeterChild() const { return meterChild_; }
     [[nodiscard]] CChildFrame* RecordChild() const { return recordChild_; }
     // Whether a view's tab is in the tab row.
@@ -122,6 +125,8 @@ private:
     void ShowView(int which);
     void CreateView(int which);
     void HideRecordChild();
+    // After a tab left the tab row: the Meter tab goes on filling the area, in front.
+    void TabHidden();
     void ActiveChildChanged();
     void RefreshRecentMenu();
     // After an Auto Refresh poll: its reading (or the gap) into the live monitor.
@@ -140,6 +145,7 @@ private:
     Prompter& prompter_;
     std::unique_ptr<RecordFiles> records_;
     std::unique_ptr<InstrumentController> controller_;
+    std::unique_ptr<ArchiveTab> archive_;
     FrameActions* actions_ = nullptr;
     LiveMonitor* monitor_ = nullptr;
     bool trendRedrawQueued_ = false;

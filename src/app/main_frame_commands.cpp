@@ -11,6 +11,7 @@
 #include "app/about_dlg.h"
 #include "app/app_look.h"
 #include "app/app_settings.h"
+#include "app/archive_tab.h"
 #include "app/child_frame.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
@@ -50,6 +51,8 @@ bool CMainFrame::RunCommand(CommandId id) {
         OnAppLook(ToInt(id));
         return true;
     }
+    if (archive_ && archive_->Run(id))
+        return true;
     switch (id) {
         case CommandId::FileOpen:
             records_->OpenFromDialog();
@@ -122,6 +125,8 @@ void CMainFrame::UpdateCommandStates() {
     actions_->Action(CommandId::SaveTrendAs)->setEnabled(canExport);
     actions_->Action(CommandId::FilePrint)->setEnabled(canExport);
     actions_->Action(CommandId::SaveReportAs)->setEnabled(canExport);
+    if (archive_)
+        archive_->UpdateStates(*actions_, Recording());
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());
     actions_->Action(CommandId::ViewStatusBar)->setChecked(!statusBar()->isHidden());
     for (QAction* look : actions_->LookActions())
