@@ -15,6 +15,8 @@ namespace tessaro {
 
 inline constexpr int kTrendMaxCurves = 8;
 inline constexpr int kTrendMaxPoints = 65536;
+// How far an owner may raise the point limit: a campaign of several million samples.
+inline constexpr int kTrendLargestPointLimit = 1 << 23;
 // The scroll bar works in 16-bit positions; wider X ranges are scaled down to this.
 inline constexpr int kTrendScrollLimit = 32767;
 inline constexpr int kTrendScrollBarHeight = 16;

@@ -95,6 +95,21 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
     return 1;
 }
 
+int CTrendWave::SetPointLimit(int limit) {
+    return d_->series.SetPointLimit(limit);
+}
+
+void CTrendWave::SetMarks(std::vector<TrendMark> marks) {
+    if (marks == d_->marks)
+        return;
+    d_->marks = std::move(marks);
+    d_->Refresh();
+}
+
+const std::vector<TrendMark>& CTrendWave::Marks() const {
+    return d_->marks;
+}
+
 int CTrendWave::SetCurrentCurve(int curve) {
     Impl& d = *d_;
     const int previous = d.currentCurve;

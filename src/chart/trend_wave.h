@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "chart/gdi_canvas.h"
 #include "chart/trend_geometry.h"
+#include "chart/trend_marks.h"
 
 namespace tessaro {
 
@@ -105,6 +107,15 @@ public:
     // The view widths the + and - keys step through (any order); without any, they halve and
     // double the width.
     void SetZoomWidths(std::span<const int> widths);
+    // The most points SetDataSize keeps (kTrendMaxPoints unless raised, at most
+    // kTrendLargestPointLimit): owners of longer data (a campaign, a day of live readings)
+    // raise it. Returns the previous limit; takes effect at the next SetDataSize.
+    int SetPointLimit(int limit);
+    // Stretches of points to shade or flag (indexes into the current data); replaces the
+    // previous marks. The text of each mark holding the cursor point shows in the readout band
+    // and ends the accessible description.
+    void SetMarks(std::vector<TrendMark> marks);
+    [[nodiscard]] const std::vector<TrendMark>& Marks() const;
     // What the plot says, centred, while there is no point to show (empty: nothing); it is
     // also the chart's accessible description then.
     void SetEmptyText(const QString& text);

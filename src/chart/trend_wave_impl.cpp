@@ -57,8 +57,8 @@ GdiRect CTrendWave::Impl::ClientRect() const {
 }
 
 TrendReadout::Scene CTrendWave::Impl::ReadoutScene() const {
-    return {series,    curves,     xAxis,      layout_.Plot(), *labelFont_, labelFontGeneration_,
-            charWidth, charHeight, background_};
+    return {series,    curves,     xAxis,       layout_.Plot(), *labelFont_, labelFontGeneration_,
+            charWidth, charHeight, background_, marks};
 }
 
 TrendCursor::Scene CTrendWave::Impl::CursorScene() const {

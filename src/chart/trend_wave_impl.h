@@ -16,6 +16,7 @@
 #include "chart/trend_cursor.h"
 #include "chart/trend_curve_style.h"
 #include "chart/trend_layout.h"
+#include "chart/trend_marks.h"
 #include "chart/trend_readout.h"
 #include "chart/trend_series.h"
 #include "chart/trend_wave.h"
@@ -82,6 +83,7 @@ public:
     QScrollBar* scrollBar = nullptr;  // child widget of the chart
     std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
     QString emptyText;                // said in the plot while there are no points
+    std::vector<TrendMark> marks;     // shaded and flagged stretches of points
 
     // A new data set is shown from its start: the next scroll bar plan puts the window at the
     // X minimum instead of keeping the old position.
@@ -125,6 +127,11 @@ private:
     void DrawLimitLines(GdiCanvas& canvas);
     void DrawTitles(GdiCanvas& canvas);
     void DrawCurves(GdiCanvas& canvas);
+    // Shaded marks go under the grid and the curves, flags over them.
+    void DrawShadedMarks(GdiCanvas& canvas);
+    void DrawFlags(GdiCanvas& canvas);
+    // Pixel column of point `index` (any index, inside the window or not).
+    [[nodiscard]] int PointColumn(int index) const;
     void DrawEmptyText(GdiCanvas& canvas);
     void UpdateReadout(GdiCanvas& canvas, int index);
     // The readout's texts as the chart's accessible description (empty when none is shown).
