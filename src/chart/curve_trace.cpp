@@ -10,7 +10,7 @@ CurveTrace::CurveTrace(GdiCanvas& canvas, const GdiPen& pen, int markerRadius)
     rows_.reserve(64);
 }
 
-void CurveTrace::Add(int x, int y) {
+void CurveTrace::AddSlow(int x, int y) {
     if (inStretch_ && radius_ > 0 &&
         (std::abs(x - prevX_) > radius_ || (x == prevX_ && std::abs(y - prevY_) > radius_))) {
         Ring(x, y);

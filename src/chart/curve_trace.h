@@ -23,10 +23,23 @@ public:
     CurveTrace(const CurveTrace&) = delete;
     CurveTrace& operator=(const CurveTrace&) = delete;
 
-    void Add(int x, int y);
+    void Add(int x, int y) {
+        // Most points land in the column being gathered: kept inline, as the curves feed every
+        // one of up to millions of points through here.
+        if (inStretch_ && x == x_ && radius_ == 0) {
+            low_ = y < low_ ? y : low_;
+            high_ = y > high_ ? y : high_;
+            rows_.push_back(y);
+            ++stretchPoints_;
+            prevY_ = y;
+            return;
+        }
+        AddSlow(x, y);
+    }
     void Break();
 
 private:
+    void AddSlow(int x, int y);
     void FlushFolded();
     void DrawPointByPoint();
     void Ring(int x, int y);
