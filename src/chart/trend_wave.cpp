@@ -85,6 +85,7 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
     for (int i = 0; i < curves; ++i)
         d.curves[i].visible = true;
     d.ClearMark();
+    CancelRange();  // its points belonged to the old data
     // The visible run is recomputed by the owner's next SetXRange; until then keep it inside
     // the new data so nothing reads past the buffers.
     const int n = d.series.PointCount();
@@ -103,6 +104,7 @@ void CTrendWave::SetMarks(std::vector<TrendMark> marks) {
     if (marks == d_->marks)
         return;
     d_->marks = std::move(marks);
+    d_->MarksChanged();
     d_->Refresh();
 }
 

@@ -288,7 +288,7 @@ void CTrendWave::Impl::DrawShadedMarks(GdiCanvas& canvas) {
     const GdiRect area = layout_.CurveArea();
     const int n = series.PointCount();
     canvas.SetClip(area);
-    for (const TrendMark& m : marks) {
+    for (const TrendMark& m : shownMarks_) {
         if (m.look != TrendMark::Look::Shade || m.last < m.first || m.last < 0 || m.first >= n)
             continue;
         const MarkColumns span = ColumnsOfMark(m, n, [&](int i) { return PointColumn(i); });
@@ -303,7 +303,7 @@ void CTrendWave::Impl::DrawFlags(GdiCanvas& canvas) {
     const GdiRect area = layout_.CurveArea();
     const int n = series.PointCount();
     canvas.SetClip(area);
-    for (const TrendMark& m : marks) {
+    for (const TrendMark& m : shownMarks_) {
         if (m.look != TrendMark::Look::Flag || m.last < m.first || m.last < 0 || m.first >= n)
             continue;
         const MarkColumns span = ColumnsOfMark(m, n, [&](int i) { return PointColumn(i); });
