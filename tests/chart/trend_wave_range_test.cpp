@@ -111,7 +111,7 @@ TEST_F(RangeTest, AContextMenuIsAskedForAtThePointUnderTheMouseOrTheCursor) {
     QContextMenuEvent mouse(QContextMenuEvent::Mouse, at, chart->mapToGlobal(at));
     QApplication::sendEvent(chart, &mouse);
     MoveMouse(Column(9), Row());
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(chart, &key);
     std::vector<NMTRENDWAVE> menus;
     for (const NMTRENDWAVE& n : notes) {
