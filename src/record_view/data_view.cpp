@@ -21,6 +21,7 @@
 #include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
@@ -72,6 +73,10 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
     setMinimumSize(300, 100);
     ConnectControls();
     OnInitialUpdate();
+    marks_ = std::make_unique<RecordViewMarks>(Chart(), host_.GetPrompter(), this);
+    // A mark made or removed changes the figures of the kept samples, nothing else.
+    connect(marks_.get(), &RecordViewMarks::MarksChanged, this,
+            [this] { ShowStatistics(RecordLoaded() ? &shownRows_ : nullptr); });
 }
 
 CDataView::~CDataView() {

@@ -31,6 +31,7 @@ struct RecordData;
 class DataViewExport;
 class DataViewPanes;
 class RecordListModel;
+class RecordViewMarks;
 class ViewHost;
 
 // The Record view: browse the recording the main frame holds as a record list, a parameter list
@@ -62,6 +63,8 @@ public:
     // Shows a new recording; null is ignored. The main frame sets RecordLoaded first and keeps
     // the recording alive while it is shown.
     void LoadRecord(const RecordData* record);
+    // The marks of the shown recording, on the trend and in its record file's sidecar.
+    [[nodiscard]] RecordViewMarks& Marks() const { return *marks_; }
 
     // Export (32795) and Copy Trend To Clipboard (32796), and whether they are enabled.
     void OnExport();
@@ -164,6 +167,8 @@ private:
     RecordViewModel model_{0, 0};
     std::unique_ptr<DataViewPanes> panes_;
     std::unique_ptr<DataViewExport> export_;
+    std::unique_ptr<RecordViewMarks> marks_;
+    RecordRows shownRows_;  // the rows of the last fill, without their texts
 
     GdiFont viewFont;
     const RecordData* record = nullptr;

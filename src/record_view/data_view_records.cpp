@@ -14,16 +14,20 @@
 #include <QTableView>
 
 #include "chart/trend_wave.h"
+#include "model/current_recording.h"
 #include "model/meter_profile.h"
 #include "model/record_data.h"
 #include "record_view/data_view.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
 #include "record_view/trend_legend.h"
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
+#include "report/survey_marks.h"
+#include "ui_base/file_names.h"
 #include "ui_base/qt_text.h"
 #include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
@@ -54,6 +58,12 @@ void CDataView::LoadRecord(const RecordData* newRecord) {
     FillParamList(&paramText, *form_.paramList, deviceType);
 
     record = newRecord;
+    // The marks beside the record file (a recording without one keeps none).
+    const std::string& path = host_.Recording().Path();
+    std::vector<SidecarMarks::Source> files;
+    if (!path.empty())
+        files.push_back({ToFsPath(FromNativeString(path)), std::nullopt, std::nullopt});
+    marks_->Load(std::move(files));
     form_.allRadio->setChecked(true);
     EnableBrowseInputs();
     form_.curveChecks[0]->setAccessibleName(ToQString(LegendRows(LegendSetOf(deviceType))[0].text));
@@ -116,6 +126,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
                                                        kTrendFloat, kTrendFloat};
     if (record == nullptr || model_.SampleCount() < 1) {
         ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
+        marks_->ShowOn({}, 1);
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
@@ -129,6 +140,8 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     }
 
     RecordRows rows = tessaro::FillRecords(*record, bounds);
+    shownRows_ = rows;
+    shownRows_.table = {};
     model_.SetRowsShown(ToInt(rows.RowsShown()));
     const int rowsShown = model_.RowsShown();
     const int curveCount = model_.CurveCount();
@@ -182,6 +195,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
             maximum = std::max(maximum, v);
         }
         model_.FitY(maximum, rows.alarmHigh);
+        marks_->ShowOn(shownRows_.times, rows.sampleStep);
 
         if (curveCount == 1)
             c.SetDualAxis(false);
@@ -236,7 +250,14 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
     } else {
         shownExtras_ = {};
     }
-    panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
+    // With excluded time the figures of the samples kept stand beside.
+    const std::vector<SurveyMark>& marks = marks_->Marks();
+    if (rows != nullptr && HasExclusions(marks)) {
+        const ExportExtras kept = ExportExtrasOf(WithoutExcluded(*rows, marks));
+        panes_->ShowStatistics(shownExtras_.statistics, rows->RowsShown() > 0, &kept.statistics);
+    } else {
+        panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
+    }
 }
 
 void CDataView::ApplyCurveChecks() {
