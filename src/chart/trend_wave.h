@@ -123,9 +123,13 @@ public:
     // kTrendLargestPointLimit): owners of longer data (a campaign, a day of live readings)
     // raise it. Returns the previous limit; takes effect at the next SetDataSize.
     int SetPointLimit(int limit);
+    // Points where the curve starts afresh instead of joining the point before (the first
+    // sample after a gap between recordings), in any order; replaces the previous ones. A point
+    // whose value is NaN breaks the curve too.
+    void SetBreaks(std::vector<int> points);
     // Stretches of points to shade or flag (indexes into the current data); replaces the
-    // previous marks. The text of each mark holding the cursor point shows in the readout band
-    // and ends the accessible description.
+    // previous marks. SetDataSize clears the marks and the breaks. The text of each mark holding
+    // the cursor point shows in the readout band and ends the accessible description.
     void SetMarks(std::vector<TrendMark> marks);
     [[nodiscard]] const std::vector<TrendMark>& Marks() const;
     // What the plot says, centred, while there is no point to show (empty: nothing); it is

@@ -95,6 +95,7 @@ public:
     std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
     QString emptyText;                // said in the plot while there are no points
     std::vector<TrendMark> marks;     // shaded and flagged stretches of points
+    std::vector<int> breaks;          // points the curve does not join to the one before, sorted
     TrendRangePick rangePick;         // the range the user is choosing
 
     // A new data set is shown from its start: the next scroll bar plan puts the window at the

@@ -348,7 +348,12 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
             bool markedShown = false;
             int mx = 0;
             int my = 0;
+            auto nextBreak = std::lower_bound(breaks.begin(), breaks.end(), first + 1);
             for (int j = first; j < end; ++j) {
+                if (nextBreak != breaks.end() && *nextBreak == j) {
+                    trace.Break();
+                    ++nextBreak;
+                }
                 const float v = read(static_cast<std::size_t>(j));
                 if (std::isnan(v)) {
                     // No reading here: the curve breaks instead of joining its neighbours.

@@ -147,6 +147,29 @@ TEST_F(GapTest, APointWithoutAValueBreaksTheCurve) {
     }
 }
 
+// A break before a point (the first sample after a gap between recordings) leaves the line
+// into it out and keeps every point's index; a new data set has no breaks.
+TEST_F(GapTest, ABreakBeforeAPointLeavesOutTheLineIntoIt) {
+    SizePlot(100, 100);
+    LoadSeries(
+        11, [](int) { return 50.0f; }, 10.0f, 10);
+    chart->SetCurveColor(0, kRed);
+    chart->SetCurveRange(0, 0, 100);
+    chart->SetBreaks({5, 5});
+    const GdiRect pane = CurveArea();
+    const float s = PixelScale(Plot().Width(), 10);
+    const int y = ValueToY(50.0f, pane, 0.0f, ValueScale(pane, 0.0f, 100.0f));
+    const int x4 = Plot().left + PointOffset(4, 0, s);
+    const int x5 = Plot().left + PointOffset(5, 0, s);
+    EXPECT_EQ(PixelAt(x4 - 1, y), kRed);
+    for (int x = x4 + 1; x < x5; ++x)
+        EXPECT_NE(PixelAt(x, y), kRed) << x;
+    EXPECT_EQ(PixelAt(x5 + 1, y), kRed);
+    LoadSeries(
+        11, [](int) { return 50.0f; }, 10.0f, 10);
+    EXPECT_EQ(PixelAt((x4 + x5) / 2, y), kRed);
+}
+
 // The readout of a point without a value says so instead of "nan".
 TEST_F(GapTest, TheReadoutOfAGapSaysNoValue) {
     SizePlot(200, 100);
