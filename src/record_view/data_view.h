@@ -19,6 +19,7 @@
 #include "record_view/record_view_model.h"
 #include "report/record_list.h"
 #include "report/record_summary.h"
+#include "report/sidecar_marks.h"
 
 class QModelIndex;
 class QPrinter;
@@ -32,6 +33,7 @@ class DataViewExport;
 class DataViewPanes;
 class RecordListModel;
 class RecordViewMarks;
+struct Campaign;
 class ViewHost;
 
 // The Record view: browse the recording the main frame holds as a record list, a parameter list
@@ -63,6 +65,12 @@ public:
     // Shows a new recording; null is ignored. The main frame sets RecordLoaded first and keeps
     // the recording alive while it is shown.
     void LoadRecord(const RecordData* record);
+    // A campaign (several record files of one meter on one timeline, each recording named by
+    // its record file) shown as one recording: the first recording's parameters, every sample
+    // in time order, the time between recordings a gap in the trend, every file's marks. Both
+    // stay valid while they are shown (the main frame keeps them).
+    void LoadCampaign(const Campaign* campaign, const RecordData* first);
+    [[nodiscard]] const Campaign* ShownCampaign() const { return campaign_; }
     // The marks of the shown recording, on the trend and in its record file's sidecar.
     [[nodiscard]] RecordViewMarks& Marks() const { return *marks_; }
 
@@ -123,6 +131,10 @@ private:
     void FillZoomLists();
     void SetupRecordColumns();
     void FillRecords(const std::optional<BrowseBounds>& bounds);
+    // What LoadRecord and LoadCampaign share: `first` gives the parameters, `campaign` (or
+    // `first` alone) the samples, `files` the sidecars of the marks.
+    void ShowRecording(const RecordData* first, const Campaign* campaign,
+                       std::vector<SidecarMarks::Source> files);
     void FitYAxis();
     // The note over the record list and in the trend (empty: none).
     void ShowEmptyNote(const QString& text);
@@ -172,7 +184,8 @@ private:
 
     GdiFont viewFont;
     const RecordData* record = nullptr;
-    MeterParam recordParam;  // the shown recording's parameters, for the export
+    const Campaign* campaign_ = nullptr;  // when a campaign is shown; `record` is its first
+    MeterParam recordParam;               // the shown recording's parameters, for the export
     MeterParamText paramText{};
     ExportExtras shownExtras_;
 };

@@ -26,6 +26,7 @@
 #include "record_view/trend_legend.h"
 #include "record_view/trend_scale.h"
 #include "report/browse_filter.h"
+#include "report/survey_campaign.h"
 #include "report/survey_marks.h"
 #include "ui_base/file_names.h"
 #include "ui_base/qt_text.h"
@@ -45,24 +46,45 @@ int ToInt(std::size_t n) {
 void CDataView::LoadRecord(const RecordData* newRecord) {
     if (newRecord == nullptr)
         return;
+    // The marks beside the record file (a recording without one keeps none).
+    const std::string& path = host_.Recording().Path();
+    std::vector<SidecarMarks::Source> files;
+    if (!path.empty())
+        files.push_back({ToFsPath(FromNativeString(path)), std::nullopt, std::nullopt});
+    ShowRecording(newRecord, nullptr, std::move(files));
+}
+
+void CDataView::LoadCampaign(const Campaign* campaign, const RecordData* first) {
+    if (campaign == nullptr || first == nullptr)
+        return;
+    std::vector<SidecarMarks::Source> files;
+    for (const CampaignRecording& r : campaign->recordings) {
+        SidecarMarks::Source source{ToFsPath(FromNativeString(r.name)), r.first, std::nullopt};
+        if (r.last)
+            source.end = *r.last + std::max<std::int64_t>(r.interval, 1);
+        files.push_back(std::move(source));
+    }
+    ShowRecording(first, campaign, std::move(files));
+}
+
+void CDataView::ShowRecording(const RecordData* newRecord, const Campaign* campaign,
+                              std::vector<SidecarMarks::Source> files) {
     const std::int32_t oldType = model_.DeviceType();
     const std::int32_t deviceType = newRecord->deviceType;
     recordParam = newRecord->header.Param();
     ParamToText(&recordParam, &paramText, deviceType);
     // A new recording is shown whole; the number boxes and dates follow the choice.
-    model_.NewRecording(deviceType, ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples)),
-                        RecordHeaderText(paramText));
+    const std::size_t samples = campaign != nullptr
+                                    ? campaign->samples.size()
+                                    : std::min(newRecord->SampleCount(), kMaxRecordSamples);
+    model_.NewRecording(deviceType, ToInt(samples), RecordHeaderText(paramText));
     export_->ForgetExportPath();
     ApplyCurveChecks();
     SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);
 
     record = newRecord;
-    // The marks beside the record file (a recording without one keeps none).
-    const std::string& path = host_.Recording().Path();
-    std::vector<SidecarMarks::Source> files;
-    if (!path.empty())
-        files.push_back({ToFsPath(FromNativeString(path)), std::nullopt, std::nullopt});
+    campaign_ = campaign;
     marks_->Load(std::move(files));
     form_.allRadio->setChecked(true);
     EnableBrowseInputs();
@@ -139,7 +161,10 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         return;
     }
 
-    RecordRows rows = tessaro::FillRecords(*record, bounds);
+    CampaignRows filled = campaign_ != nullptr
+                              ? FillCampaignRows(*campaign_, bounds)
+                              : CampaignRows{tessaro::FillRecords(*record, bounds), {}};
+    RecordRows rows = std::move(filled.rows);
     shownRows_ = rows;
     shownRows_.table = {};
     model_.SetRowsShown(ToInt(rows.RowsShown()));
@@ -159,8 +184,11 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     const auto& legend = LegendRows(LegendSetOf(model_.DeviceType()));
     {
         ChartBatch batch(*this);
+        // A campaign can hold more samples than the chart takes by default.
+        c.SetPointLimit(std::max(rowsShown, kTrendMaxPoints));
         c.SetDataSize(curveCount, rowsShown,
                       std::span(floatCurves).first(static_cast<std::size_t>(curveCount)));
+        c.SetBreaks(std::move(filled.breaks));
         c.SetCurrentCurve(0);
         c.SetReadoutDecimals(0, light ? rows.valueDecimals : 1);
         c.SetCurveColor(0, legend[0].color);
@@ -246,7 +274,9 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
         shownExtras_ = ExportExtrasOf(*rows);
     } else if (record != nullptr) {
         // A recording without samples, or a browse that let none through: the count is known.
-        shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
+        shownExtras_ = ExportExtrasOf(campaign_ != nullptr
+                                          ? FillCampaignRows(*campaign_, BrowseBounds{1, 0}).rows
+                                          : tessaro::FillRecords(*record, BrowseBounds{1, 0}));
     } else {
         shownExtras_ = {};
     }

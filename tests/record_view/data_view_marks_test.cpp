@@ -8,7 +8,9 @@
 
 #include "record_view/data_view_fixture.h"
 #include "record_view/record_view_marks.h"
+#include "record_view/trend_legend.h"
 #include "report/marks_sidecar.h"
+#include "report/survey_campaign.h"
 #include "widgets/my_list_ctrl.h"
 
 namespace tessaro::test {
@@ -82,6 +84,77 @@ TEST_F(DataViewMarksTest, ARangeExcludedByKeysIsSavedAndSurvivesReopening) {
     EXPECT_EQ(Chart().Marks()[0].first, 12);
     EXPECT_EQ(Chart().Marks()[0].last, 14);
     EXPECT_EQ(Statistic(QStringLiteral("Samples"), 2), QStringLiteral("17"));
+}
+
+}  // namespace
+}  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+// Three downloads opened together: the same first hour twice and an hour after a gap.
+class DataViewCampaignTest : public DataViewMarksTest {
+protected:
+    void SetUp() override {
+        DataViewMarksTest::SetUp();
+        // A high alarm at 90 dB keeps both levels inside the value axis.
+        MeterParam param;
+        param.SetNoiseAlarmHigh(900);
+        first = ExactRecording(kDeviceTypeSound, std::vector<float>(20, 40.0f),
+                               Device(2015, 3, 1, 8, 0, 0), 1, 0, param);
+        twice = first;
+        later = ExactRecording(kDeviceTypeSound, std::vector<float>(10, 60.0f),
+                               Device(2015, 3, 1, 9, 0, 0), 1, 0, param);
+        const std::string dir = folder.path().toStdString();
+        const CampaignResult built = BuildCampaign({{dir + "/a.TRec", &first},
+                                                    {dir + "/a-again.TRec", &twice},
+                                                    {dir + "/b.TRec", &later}});
+        ASSERT_TRUE(built.campaign) << built.error;
+        campaign = *built.campaign;
+    }
+    RecordData first;
+    RecordData twice;
+    RecordData later;
+    Campaign campaign;
+};
+
+TEST_F(DataViewCampaignTest, ACampaignIsListedInTimeOrderWithItsGapDrawnAsAGap) {
+    // The later download's sidecar holds an event: it shows on the campaign's trend.
+    SurveyMark siren;
+    siren.from = *ParseMarkTime("2015-03-01 09:00:03");
+    siren.to = *ParseMarkTime("2015-03-01 09:00:04");
+    siren.kind = MarkKind::Event;
+    siren.note = "siren";
+    ASSERT_TRUE(WriteMarksFile(MarksSidecarPath(folder.path().toStdString() + "/b.TRec"),
+                               std::vector<SurveyMark>{siren}));
+    view->LoadCampaign(&campaign, &first);
+    EXPECT_EQ(Rows(), 30);
+    EXPECT_EQ(Cell(20, 0), QStringLiteral("21"));
+    EXPECT_EQ(Cell(20, 1), QStringLiteral("01/03/15 09:00:00"));
+    EXPECT_EQ(Statistic(QStringLiteral("Samples"), 1), QStringLiteral("30"));
+    ASSERT_EQ(Chart().Marks().size(), 1u);
+    EXPECT_EQ(Chart().Marks()[0].first, 23);
+    EXPECT_EQ(Chart().Marks()[0].text, QStringLiteral("Event: siren"));
+
+    // No line climbs from the first hour's 40 dB to the later hour's 60 dB: the rows the
+    // curve's colour stands on (below the readout band, right of the vertical title in its
+    // colour) are the two levels' and none between.
+    const QImage& image = Chart().BackBuffer();
+    const ColorRef curve = LegendRows(LegendSetOf(kDeviceTypeSound))[0].color;
+    std::vector<int> rows;
+    for (int y = 30; y < image.height(); ++y) {
+        for (int x = 80; x < image.width(); ++x) {
+            if (FromPixel(image.pixel(x, y)) == curve) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(rows.size(), 2u);
+    int widest = 0;
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        widest = std::max(widest, rows[k] - rows[k - 1]);
+    EXPECT_GT(widest, 20) << "a line joins the two recordings";
 }
 
 }  // namespace
