@@ -57,7 +57,7 @@ void DownloadPackets(benchmark::State& state, HidLibrary& hid, Clock& clock,
     MeterLink link(hid, clock, deviceType);
     CTestCtrl testCtrl;
     MeterProtocol protocol(link, testCtrl);
-    if (!link.ConnectDevice(nullptr) || deviceType != expectedType) {
+    if (!link.ConnectDevice(nullptr) || link.DeviceType() != expectedType) {
         state.SkipWithError("no meter");
         return;
     }

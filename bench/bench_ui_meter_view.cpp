@@ -30,8 +30,8 @@ constexpr std::uint32_t kNoon = 1718971200;  // a device time at midday
 
 struct ShownView {
     explicit ShownView(std::int32_t deviceType) {
-        host.app.DeviceType = deviceType;
-        host.link.Connected = 1;
+        host.SetDeviceType(deviceType);
+        host.ConnectMeter();
         view = std::make_unique<CVireoView>(host);
         view->resize(1000, 600);
         view->show();

@@ -55,7 +55,7 @@ Rig& TheRig() {
 void BM_LoadLargestSoundRecording(benchmark::State& state) {
     Rig& rig = TheRig();
     for (auto _ : state) {
-        rig.view->LoadRecord(&rig.host.recording.Record());
+        rig.view->ShowRecording();
         // What the user sees of it: the visible rows and the lists painted.
         rig.view->repaint();
     }
@@ -65,7 +65,7 @@ BENCHMARK(BM_LoadLargestSoundRecording)->Unit(benchmark::kMillisecond);
 
 void BM_BrowseLargestSoundRecording(benchmark::State& state) {
     Rig& rig = TheRig();
-    rig.view->LoadRecord(&rig.host.recording.Record());
+    rig.view->ShowRecording();
     rig.view->Form().allRadio->setChecked(true);
     for (auto _ : state) {
         rig.view->Browse();
@@ -77,7 +77,7 @@ BENCHMARK(BM_BrowseLargestSoundRecording)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollRecordListToEnd(benchmark::State& state) {
     Rig& rig = TheRig();
-    rig.view->LoadRecord(&rig.host.recording.Record());
+    rig.view->ShowRecording();
     QTableView* list = rig.view->Form().recordList;
     for (auto _ : state) {
         state.PauseTiming();

@@ -27,22 +27,43 @@ files=(
     src/link/socket_frame.cpp src/link/socket_hid_transport.cpp src/link/report_descriptor.cpp
     src/sim/hid_socket_server.cpp src/sim/sim_meter.cpp src/sim/meter_choice.cpp
     src/sim/sim_program_options.cpp src/cli/cli_options.cpp
+    src/archive/archive_url.cpp src/archive/recording_facts.cpp src/archive/sqlite_store.cpp
+    src/report/marks_sidecar.cpp src/report/json_value.cpp src/report/survey_marks.cpp
+    src/report/survey_days.cpp src/report/local_clock.cpp src/cli/survey_commands.cpp
+    src/cli/record_file_args.cpp src/monitor/monitor_config.cpp src/monitor/mqtt_url.cpp
+    src/cli/archive_commands.cpp src/cli/monitor_command.cpp
+    src/app/app_settings.cpp src/ui_base/file_names.cpp src/ui_base/folder_listing.cpp
+)
+# Files a target reaches only a part of (the commands of one file besides the one fuzzed): the
+# functions that part is made of, as FILE:FUNCTION (the name as llvm-cov shows it).
+parts=(
+    "src/cli/archive_commands.cpp:ArchiveImport"
+    "src/cli/archive_commands.cpp:AddOne"
+    "src/cli/monitor_command.cpp:ConfigOptions"
+    "src/cli/monitor_command.cpp:CmdMonitor"
+    "src/cli/monitor_command.cpp:ParseDuration"
 )
 
 flags="-fprofile-instr-generate -fcoverage-mapping"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTESSARO_FUZZ=ON -DTESSARO_WITH_QT=OFF -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+configure() {
+    CC=clang CXX=clang++ cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTESSARO_FUZZ=ON -DTESSARO_WITH_QT="$2" -DTESSARO_BUILD_TESTS=OFF \
+        -DTESSARO_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+}
+configure "$build" OFF
 cmake --build "$build" -j "$(tessaro_jobs)" >/dev/null
+# The targets over what the windows keep need Qt Core: built alone in a second folder.
+configure "$build-qt" ON
+cmake --build "$build-qt" -j "$(tessaro_jobs)" --target fuzz_qt_targets >/dev/null
 
 # The profiles stay in the build folder for llvm-cov show afterwards.
 profiles=$build/profiles
 rm -rf "$profiles"
 mkdir -p "$profiles"
 objects=()
-for fuzzer in "$build"/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+for fuzzer in "$build"/fuzz/fuzz_* "$build-qt"/fuzz/fuzz_*; do
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
     [ -d "$corpus_root/$name" ] || { echo "$name: no corpus in $corpus_root/$name"; continue; }
     options=()
@@ -77,6 +98,18 @@ for file in "${files[@]}"; do
     printf '%-40s %8s %8s %8s\n' "$file" "$lines" "$missed" "$cover"
     if awk -v p="${cover%\%}" 'BEGIN { exit !(p < 85) }'; then below+=("$file"); fi
 done
+if [ ${#parts[@]} -gt 0 ]; then
+    echo "== line coverage of the functions a target is there for, in files it reaches a part of"
+    "$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
+        -show-functions "${summary[@]}" $(printf '%s\n' "${parts[@]%%:*}" | sort -u) \
+        2>/dev/null >"$profiles/functions.txt"
+    for part in "${parts[@]}"; do
+        function=${part#*:}
+        # "Name Regions Miss Cover Lines Miss Cover ...": the lines are columns 5 to 7.
+        awk -v f="$function" -v file="${part%%:*}" '$1 ~ ("(^|[:])" f "\\(") {
+            printf "%-40s %8s %8s %8s\n", file ":" f, $5, $6, $7; exit }' "$profiles/functions.txt"
+    done
+fi
 if [ "${TESSARO_COVERAGE_LINES:-1}" = 1 ] && [ ${#below[@]} -gt 0 ]; then
     "$llvmcov" show "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
         -use-color=false 2>/dev/null >"$profiles/show.txt"

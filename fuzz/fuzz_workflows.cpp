@@ -117,8 +117,9 @@ private:
 // presses OK only when the form takes them, as the real dialog does.
 class ScriptedUi final : public WorkflowUi {
 public:
-    ScriptedUi(Input& input, ManualClock& clock, const std::int32_t& deviceType)
-        : input_(input), clock_(clock), deviceType_(deviceType) {}
+    ScriptedUi(Input& input, ManualClock& clock) : input_(input), clock_(clock) {}
+    // The session whose device type the dialog follows, once it exists.
+    void Follow(const InstrumentSession& session) { session_ = &session; }
 
     void Warning(std::string_view) override {}
     void Information(std::string_view) override {}
@@ -126,7 +127,7 @@ public:
     bool EditParams(MeterParam& block) override {
         editRefused = false;
         editAccepted = false;
-        ParamForm form = LoadFromBlock(block, deviceType_);
+        ParamForm form = LoadFromBlock(block, DeviceType());
         const int edits = input_.Byte() % 4;
         for (int i = 0; i < edits; ++i) {
             const std::u16string value = Number(input_.U16());
@@ -161,7 +162,7 @@ public:
             }
         }
         MeterParam edited = block;
-        if (StoreToBlock(form, deviceType_, edited).has_value()) {
+        if (StoreToBlock(form, DeviceType(), edited).has_value()) {
             editRefused = true;  // the dialog keeps the message up; the user cancels
             return false;
         }
@@ -203,7 +204,10 @@ private:
 
     Input& input_;
     ManualClock& clock_;
-    const std::int32_t& deviceType_;
+    [[nodiscard]] std::int32_t DeviceType() const {
+        return session_ != nullptr ? session_->DeviceType() : kDeviceTypeAtStart;
+    }
+    const InstrumentSession* session_ = nullptr;
 };
 
 void CheckDownload(const Download& download) {
@@ -243,10 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Writes writes;
     ScriptedTransport transport(meters, transfers, writes);
     HidLibrary library(transport);
-    std::int32_t deviceType = kDeviceTypeAtStart;
-    CTestCtrl testCtrl;
-    ScriptedUi ui(input, clock, deviceType);
-    InstrumentSession session(library, clock, deviceType, testCtrl, ui);
+    ScriptedUi ui(input, clock);
+    InstrumentSession session(library, clock, ui);
+    ui.Follow(session);
     MeterLink& link = session.Link();
     CommandWorkflows& workflows = session.Workflows();
 
@@ -319,13 +322,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(!workflows.DownloadPending());
         // Nothing went to a meter other than the chosen one.
         for (std::size_t i = writesBefore; i < writes.paths.size(); ++i)
-            CHECK(SameDevicePath(writes.paths[i], link.DevicePath));
+            CHECK(SameDevicePath(writes.paths[i], link.DevicePath()));
         // A form the dialog refused (or the user left) never reached the meter, and what it
         // took holds only values the form accepts.
         if (op == 3 && !ui.editAccepted)
             CHECK(writes.paths.size() == writesBefore);
         if (op == 3 && ui.editAccepted)
-            CHECK(!CheckRanges(LoadFromBlock(ui.lastAccepted, deviceType), deviceType));
+            CHECK(!CheckRanges(LoadFromBlock(ui.lastAccepted, session.DeviceType()),
+                               session.DeviceType()));
     }
     return 0;
 }

@@ -15,11 +15,17 @@ target=${1:?usage: fuzz/run_long.sh TARGET HOURS [JOBS]}
 hours=${2:?usage: fuzz/run_long.sh TARGET HOURS [JOBS]}
 jobs=${3:-$(($(nproc) > 1 ? $(nproc) - 1 : 1))}
 build=${BUILD_FUZZ:-build-fuzz}
+qt=OFF
+# The targets in fuzz/qt need Qt Core and are built in a folder of their own.
+if [ -f "fuzz/qt/$target.cpp" ]; then
+    build=${BUILD_FUZZ_QT:-build-fuzz-qt}
+    qt=ON
+fi
 [[ "$hours" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "HOURS must be a number: $hours" >&2; exit 2; }
 
 if [ ! -x "$build/fuzz/$target" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTESSARO_FUZZ=ON -DTESSARO_WITH_QT=OFF -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_BENCH=OFF
+        -DTESSARO_FUZZ=ON -DTESSARO_WITH_QT=$qt -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_BENCH=OFF
     cmake --build "$build" -j "$(nproc)" --target "$target"
 fi
 [ -x "$build/fuzz/$target" ] || { echo "no fuzz target $target (fuzz/*.cpp)" >&2; exit 2; }

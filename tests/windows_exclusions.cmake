@@ -20,15 +20,13 @@ set(tessaro_windows_excluded
     "model:atomic_file_test.cpp:RLIMIT_FSIZE and POSIX file modes"
     "app:record_file_fifo_test.cpp:FIFOs"
     "report:workbook_export_test.cpp:a full file system from a tmpfs mount"
-    "protocol:meter_lock_test.cpp:flock lock files (the lock is not taken on Windows)"
+    "protocol:meter_lock_test.cpp:flock, device nodes and POSIX lock folders (meter_lock_win_test.cpp has the Windows lock)"
     "widgets:folder_listing_test.cpp:POSIX file modes and byte file names"
     "widgets:open_file_dialog_test.cpp:POSIX file modes and byte file names"
     "widgets:file_names_test.cpp:byte file names (file_names_win_test.cpp has the wide ones)"
     # glibc's heap statistics
     "app:instrument_soak_test.cpp:mallinfo2"
     # the measurement archive and the monitor, tested against servers and children they start
-    "archive:archive_store_test.cpp:a PostgreSQL server from initdb on a Unix socket (pg_server.h)"
-    "archive:archive_queue_test.cpp:a PostgreSQL server from initdb on a Unix socket (pg_server.h)"
     "archive:archive_faults_test.cpp:fork and a PostgreSQL server on a Unix socket"
     "archive:archive_url_test.cpp:setenv/unsetenv for libpq's service file"
     "cli:cli_archive_test.cpp:posix_spawn children"

@@ -8,14 +8,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/app_frame.h"
 #include "dialogs/dlg_wait_info.h"
 #include "dialogs/set_param_dlg.h"
 #include "link/clock.h"
-#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -48,23 +48,34 @@ void ShowNow(QWidget& window) {
 
 }  // namespace
 
-FrameWorkflowUi::FrameWorkflowUi(ViewHost& frame, Clock& clock) : frame_(frame), clock_(clock) {}
+FrameWorkflowUi::FrameWorkflowUi(AppFrame& frame, Clock& clock)
+    : frame_(frame), clock_(clock), wait_(new CDlgWaitInfo(frame.MainWindow())) {
+    wait_->hide();
+}
+
+FrameWorkflowUi::~FrameWorkflowUi() {
+    delete wait_.data();
+}
 
 void FrameWorkflowUi::Warning(std::string_view text) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Warning(FromUtf8(text));
 }
 
 void FrameWorkflowUi::Information(std::string_view text) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Information(FromUtf8(text));
 }
 
 bool FrameWorkflowUi::Question(std::string_view text) {
+    frame_.Updates().Flush();
     return frame_.GetPrompter().Question(FromUtf8(text));
 }
 
 bool FrameWorkflowUi::EditParams(MeterParam& block) {
-    AppState& app = frame_.App();
-    CSetParamDlg dialog(app.DeviceType, app.ClockAux, frame_.GetPrompter(), frame_.MainWindow());
+    frame_.Updates().Flush();
+    CSetParamDlg dialog(frame_.DeviceType(), frame_.App().ClockAux, frame_.GetPrompter(),
+                        frame_.MainWindow());
     dialog.block = block;
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -73,13 +84,12 @@ bool FrameWorkflowUi::EditParams(MeterParam& block) {
 }
 
 void FrameWorkflowUi::FillParamList(ParamList list, const MeterParam* block) {
-    if (CVireoView* view = frame_.MeterView())
-        view->FillParamList(list, block);
+    // The workflows fill the lists from the test record's sets, which the view reads itself.
+    frame_.Updates().PostParamList(list, block != nullptr);
 }
 
 void FrameWorkflowUi::UpdateControls() {
-    if (CVireoView* view = frame_.MeterView())
-        view->UpdataControl();
+    frame_.Updates().Post(MeterUpdates::Controls);
 }
 
 void FrameWorkflowUi::StatusNotice(std::string_view text) {
@@ -88,9 +98,10 @@ void FrameWorkflowUi::StatusNotice(std::string_view text) {
 }
 
 void FrameWorkflowUi::ProgressBegin(std::size_t total) {
+    frame_.Updates().Flush();
     progressShown_ = true;
     QWidget* main = frame_.MainWindow();
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
+    if (CDlgWaitInfo* wait = wait_.data()) {
         wait->CenterOver(main);
         wait->lineCount = 2;
         wait->lines[0] = QString::fromUtf8(CommandWorkflows::kDownloading);
@@ -106,13 +117,13 @@ void FrameWorkflowUi::ProgressBegin(std::size_t total) {
 
 void FrameWorkflowUi::ProgressStep(std::string_view text, std::size_t position) {
     // The event loop is not running: the window paints the step at once.
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog)
+    if (CDlgWaitInfo* wait = wait_.data())
         wait->Step(FromUtf8(text), static_cast<std::int32_t>(position));
 }
 
 void FrameWorkflowUi::ProgressEnd() {
     progressShown_ = false;
-    if (CDlgWaitInfo* wait = frame_.App().WaitDialog) {
+    if (CDlgWaitInfo* wait = wait_.data()) {
         wait->closing = 1;
         // Its closing tick now rather than up to a second later: until then the window holds
         // back the clicks meant for the message box or the Save As dialog that comes next, and
@@ -138,6 +149,7 @@ void FrameWorkflowUi::Wait(int milliseconds) {
 }
 
 void FrameWorkflowUi::DownloadTruncated(std::size_t claimed, std::size_t kept) {
+    frame_.Updates().Flush();
     frame_.GetPrompter().Information(
         QStringLiteral("The meter holds %1 samples; a record file keeps at most %2,\n"
                        "so only the first %2 are downloaded.")

@@ -5,18 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
+#include "dialogs/dlg_wait_info.h"
 #include "protocol/workflow_ui.h"
 
 namespace tessaro {
 
 class Clock;
-class ViewHost;
+class AppFrame;
 
 // The command workflows' way to the user in the windows: message boxes through the Prompter,
 // the Set Parameters dialog, the Meter view's lists and controls and the progress window.
 class FrameWorkflowUi final : public WorkflowUi {
 public:
-    FrameWorkflowUi(ViewHost& frame, Clock& clock);
+    // Makes the progress window over the main window.
+    FrameWorkflowUi(AppFrame& frame, Clock& clock);
+    ~FrameWorkflowUi() override;
 
     void Warning(std::string_view text) override;
     void Information(std::string_view text) override;
@@ -39,9 +44,12 @@ public:
     // of a download whatever happened inside it.
     void EndDownload();
     [[nodiscard]] bool ProgressShown() const { return progressShown_; }
+    // The progress window, hidden until a download runs (null once the main window took it).
+    [[nodiscard]] CDlgWaitInfo* ProgressWindow() const { return wait_; }
 
 private:
-    ViewHost& frame_;
+    AppFrame& frame_;
+    QPointer<CDlgWaitInfo> wait_;
     Clock& clock_;
     bool progressShown_ = false;
 };

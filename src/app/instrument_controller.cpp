@@ -12,10 +12,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/app_frame.h"
 #include "app/event_loop_waiter.h"
 #include "app/frame_workflow_ui.h"
-#include "app/instrument_commands.h"
-#include "app/lamp_blink.h"
+#include "app/link_pane.h"
+#include "app/record_files.h"
 #include "app/simulator_menu.h"
 #include "dialogs/select_device_dlg.h"
 #include "link/clock.h"
@@ -23,43 +24,33 @@
 #include "link/hid_library.h"
 #include "link/meter_link.h"
 #include "link/socket_hid_transport.h"
-#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
-#include "widgets/status_lamp.h"
 
 namespace tessaro {
 
-const QString InstrumentController::kNoDevice = QStringLiteral("No device");
-const QString InstrumentController::kConnectedForm = QStringLiteral("%1:Connected<%2>");
-const QString InstrumentController::kDisconnectedForm = QStringLiteral("%1:Disconnected");
 const QString InstrumentController::kConnectedOk = QStringLiteral("Connected to the device: OK");
 const QString InstrumentController::kNotFound = QStringLiteral("Not found a valid device!");
 const QString InstrumentController::kBusy =
     QStringLiteral("The meter is busy with another command,\nplease try again when it has ended.");
 
-namespace {
-
-const QString kMeterName = QStringLiteral("Meter");
-const QString kLinkUp = QStringLiteral("Connected");
-const QString kLinkDown = QStringLiteral("Disconnected");
-
-}  // namespace
-
 struct InstrumentController::Impl {
-    Impl(ViewHost& services, MeterSource meters, Clock& ticks)
+    Impl(AppFrame& services, RecordFiles& files, MeterSource meters, Clock& ticks)
         : frame(services),
+          records(files),
           clock(ticks),
           source(std::move(meters)),
           ui(services, ticks),
-          session(source.Library(), ticks, services.App().DeviceType, services.App().TestCtrl, ui),
+          session(source.Library(), ticks, ui),
+          pane(services, session, ticks),
           watcher(source.MakeWatcher()) {}
 
-    ViewHost& frame;
+    AppFrame& frame;
+    RecordFiles& records;
     Clock& clock;
     MeterSource source;
     FrameWorkflowUi ui;
@@ -67,28 +58,22 @@ struct InstrumentController::Impl {
     MeterLink& link = session.Link();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
+    SessionBusy& busy = session.Busy();
+    LinkPane pane;
     std::unique_ptr<DeviceWatcher> watcher;
 
     QTimer timer1;
-    QTimer timer2;
     QTimer timer3;
     QTimer watchTimer;
     std::unique_ptr<QSocketNotifier> notifier;
 
-    std::array<QPixmap, 10> lamps;
-    int statusIcon = -1;
-    LampBlink lamp;
-    QString statusText;
-    // True while a download runs; the event loop may turn while its window comes up.
-    bool downloading = false;
-    // Commands, polls and device events under way. The event loop turns while they wait for the
-    // meter, so another could start meanwhile: each waits for the link to be free instead.
-    int active = 0;
+    // Commands, polls and device events hold the link in the session's busy state. The event
+    // loop turns while they wait for the meter, so another could start meanwhile: each waits for
+    // the link to be free instead.
     // Device events that came while the link was busy, to be taken once it is free.
     bool eventsWaiting = false;
-    // The Auto Refresh poll is under way; a command the user gave meanwhile, to run once it
-    // has ended (no poll starts before it).
-    bool polling = false;
+    // A command the user gave while the Auto Refresh poll held the link, to run once it has
+    // ended (no poll starts before it).
     std::optional<CommandId> commandWaiting;
 };
 
@@ -96,10 +81,10 @@ struct InstrumentController::Impl {
 class InstrumentController::ActiveScope {
 public:
     explicit ActiveScope(InstrumentController& controller) : controller_(controller) {
-        ++controller_.impl_->active;
+        controller_.impl_->busy.Hold();
     }
     ~ActiveScope() {
-        if (--controller_.impl_->active == 0)
+        if (controller_.impl_->busy.Release())
             controller_.LinkFree();
     }
     ActiveScope(const ActiveScope&) = delete;
@@ -109,24 +94,16 @@ private:
     InstrumentController& controller_;
 };
 
-InstrumentController::InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
-                                           QObject* parent)
-    : QObject(parent), impl_(std::make_unique<Impl>(frame, std::move(meters), clock)) {
+InstrumentController::InstrumentController(AppFrame& frame, RecordFiles& records,
+                                           MeterSource meters, Clock& clock, QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(frame, records, std::move(meters), clock)) {
     Impl& d = *impl_;
     d.workflows.SetClockAux(frame.App().ClockAux);
-    d.protocol.RefreshDisp = [&frame] {
-        if (CVireoView* view = frame.MeterView())
-            view->RefreshDisp();
-    };
-    for (std::size_t p = 0; p < d.lamps.size(); ++p)
-        d.lamps[p] = LampPicture(kFirstLamp + static_cast<int>(p));
-
+    d.protocol.RefreshDisp = [&frame] { frame.Updates().Post(MeterUpdates::Display); };
     d.timer1.setInterval(kPollPeriodMs);
-    d.timer2.setInterval(kLampPeriodMs);
     d.timer3.setInterval(kDownloadDelayMs);
     d.timer3.setSingleShot(true);
     connect(&d.timer1, &QTimer::timeout, this, &InstrumentController::OnTimer1);
-    connect(&d.timer2, &QTimer::timeout, this, &InstrumentController::OnTimer2);
     connect(&d.timer3, &QTimer::timeout, this, &InstrumentController::OnTimer3);
     connect(&d.watchTimer, &QTimer::timeout, this, &InstrumentController::OnDeviceEvents);
 }
@@ -144,7 +121,7 @@ MeterSource InstrumentController::OnWorker(std::unique_ptr<SocketHidTransport> t
 }
 
 bool InstrumentController::Busy() const {
-    return impl_->active > 0 || impl_->downloading;
+    return impl_->busy.Busy();
 }
 
 void InstrumentController::LinkFree() {
@@ -178,104 +155,130 @@ void InstrumentController::Start() {
         OnDeviceEvents();
     }
     d.timer1.start();
-    d.timer2.start();
-    UpdateLinkPane();
+    d.pane.Start();
+    d.pane.UpdateText();
 }
 
 void InstrumentController::Stop() {
     Impl& d = *impl_;
     d.timer1.stop();
-    d.timer2.stop();
+    d.pane.Stop();
     d.timer3.stop();
     d.watchTimer.stop();
     d.notifier.reset();
     d.link.CloseDevice();
 }
 
+// The instrument commands, once: the id, what runs it, and when it may run besides the link
+// being free. The menus, the tool bar and the Meter view's buttons all follow this table.
+struct InstrumentController::Command {
+    enum class Rule {
+        Disconnected,    // no meter chosen (Connect)
+        Connected,       // a meter chosen (Disconnect)
+        Always,          // the transfer of a confirmed download
+        NotSimulated,    // until the link works on the simulated meters
+        WorkflowsAllow,  // the workflows' rule for `workflow`
+    };
+    CommandId id;
+    void (*run)(InstrumentController& controller);
+    Rule rule;
+    InstrumentCommand workflow = InstrumentCommand::Refresh;  // for WorkflowsAllow only
+};
+
+// The workflows tell the user what happened; what they return is not needed here, as the state
+// they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
+const InstrumentController::Command InstrumentController::kCommands[] = {
+    {CommandId::Connect, [](InstrumentController& c) { c.OnConnect(); },
+     Command::Rule::Disconnected},
+    {CommandId::Disconnect, [](InstrumentController& c) { c.OnDisconnect(); },
+     Command::Rule::Connected},
+    {CommandId::ReadParams, [](InstrumentController& c) { (void)c.Workflows().OnReadParams(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::ReadParams},
+    {CommandId::SetParams, [](InstrumentController& c) { (void)c.Workflows().OnSetParams(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::SetParams},
+    {CommandId::SetTime, [](InstrumentController& c) { (void)c.Workflows().OnSetTime(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::SetTime},
+    {CommandId::DataDownload, [](InstrumentController& c) { c.OnDataDownload(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::DataDownload},
+    {CommandId::QueryRefresh, [](InstrumentController& c) { (void)c.Workflows().OnRefreshQuery(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::Refresh},
+    {CommandId::StopRecording,
+     [](InstrumentController& c) { (void)c.Workflows().OnStopRecording(); },
+     Command::Rule::WorkflowsAllow, InstrumentCommand::StopRecording},
+    {CommandId::TrySimulatedMeters, [](InstrumentController& c) { c.OnTrySimulatedMeters(); },
+     Command::Rule::NotSimulated},
+    {CommandId::RecvTestData, [](InstrumentController& c) { c.OnRecvTestData(); },
+     Command::Rule::Always},
+};
+
+const InstrumentController::Command* InstrumentController::CommandOf(CommandId id) {
+    for (const Command& command : kCommands) {
+        if (command.id == id)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::vector<CommandId> InstrumentController::CommandIds() {
+    std::vector<CommandId> ids;
+    for (const Command& command : kCommands)
+        ids.push_back(command.id);
+    return ids;
+}
+
 bool InstrumentController::Handle(CommandId id) {
     Impl& d = *impl_;
-    if (!IsInstrumentCommand(id))
+    const Command* command = CommandOf(id);
+    if (command == nullptr)
         return false;
-    if (d.downloading)
+    if (d.busy.Downloading())
         return true;  // the meter is busy with the download; the window takes no commands
-    if (d.active == 1 && d.polling && !d.commandWaiting) {
+    if (d.busy.OnlyPolling() && !d.commandWaiting) {
         // Only the Auto Refresh poll, which the user does not see, holds the link: the command
         // runs once it has ended rather than being refused. (The poll waits in an event loop
         // below this call, so the command cannot wait here.)
         d.commandWaiting = id;
         return true;
     }
-    if (d.active > 0) {
+    if (d.busy.Held()) {
         // Another command waits for the meter; the link takes one at a time.
+        d.frame.Updates().Flush();
         d.frame.GetPrompter().Warning(kBusy);
         return true;
     }
     const ActiveScope active(*this);
+    const MeterUpdates::Batch redraw(d.frame.Updates());
     d.workflows.SetClockAux(d.frame.App().ClockAux);
-    // The workflows tell the user what happened; what they return is not needed here, as the
-    // state they leave (Connected, StatusOk, DownloadPending) is what the frame shows.
-    switch (id) {
-        case CommandId::Connect:
-            OnConnect();
-            break;
-        case CommandId::Disconnect:
-            OnDisconnect();
-            break;
-        case CommandId::ReadParams:
-            (void)d.workflows.OnReadParams();
-            break;
-        case CommandId::SetParams:
-            (void)d.workflows.OnSetParams();
-            break;
-        case CommandId::SetTime:
-            (void)d.workflows.OnSetTime();
-            break;
-        case CommandId::QueryRefresh:
-            (void)d.workflows.OnRefreshQuery();
-            break;
-        case CommandId::StopRecording:
-            (void)d.workflows.OnStopRecording();
-            break;
-        case CommandId::DataDownload:
-            OnDataDownload();
-            break;
-        case CommandId::RecvTestData:
-            OnRecvTestData();
-            break;
-        case CommandId::TrySimulatedMeters:
-            OnTrySimulatedMeters();
-            break;
-        default:
-            return false;
-    }
-    UpdateLinkPane();
+    command->run(*this);
+    d.pane.UpdateText();
     UpdateViewButtons();
     return true;
 }
 
 bool InstrumentController::IsEnabled(CommandId id) const {
     const Impl& d = *impl_;
-    if (Busy() && IsInstrumentCommand(id))
+    const Command* command = CommandOf(id);
+    if (command == nullptr || Busy())
         return false;
-    switch (id) {
-        case CommandId::Connect:
-            return d.link.Connected == 0;
-        case CommandId::Disconnect:
-            return d.link.Connected != 0;
-        case CommandId::RecvTestData:
+    switch (command->rule) {
+        case Command::Rule::Disconnected:
+            return d.link.Connected() == 0;
+        case Command::Rule::Connected:
+            return d.link.Connected() != 0;
+        case Command::Rule::Always:
             return true;
-        case CommandId::TrySimulatedMeters:
-            // Offered until the link works on the simulated meters.
+        case Command::Rule::NotSimulated:
             return !d.source.Simulated();
-        default:
-            break;
+        case Command::Rule::WorkflowsAllow:
+            return d.workflows.CanRun(command->workflow);
     }
-    return CanRun(id);
+    return false;
 }
 
 bool InstrumentController::CanRun(CommandId id) const {
-    const auto command = InstrumentCommandOf(id);
-    return command && impl_->workflows.CanRun(*command);
+    const Command* command = CommandOf(id);
+    return command != nullptr && command->rule == Command::Rule::WorkflowsAllow &&
+           impl_->workflows.CanRun(command->workflow);
 }
 
 void InstrumentController::OnConnect() {
@@ -289,9 +292,10 @@ void InstrumentController::OnConnect() {
     });
     if (connected)
         (void)d.workflows.OnReadParams();
-    if (CVireoView* view = d.frame.MeterView())
-        view->UpdataControl();
-    UpdateLinkPane();
+    d.frame.Updates().Post(MeterUpdates::Controls);
+    d.pane.UpdateText();
+    // The view is brought up to date before the message box opens over it.
+    d.frame.Updates().Flush();
     if (connected) {
         ShowMeterView();
         d.frame.GetPrompter().Information(kConnectedOk);
@@ -338,10 +342,7 @@ void InstrumentController::OnDisconnect() {
     Impl& d = *impl_;
     d.link.Disconnect();
     d.workflows.ClearStatusOk();
-    if (CVireoView* view = d.frame.MeterView()) {
-        view->UpdataControl();
-        view->update();
-    }
+    d.frame.Updates().Post(MeterUpdates::Controls | MeterUpdates::Repaint);
 }
 
 void InstrumentController::ShowMeterView() {
@@ -362,45 +363,45 @@ void InstrumentController::OnRecvTestData() {
     // Whatever happens inside, the window comes back usable and polling resumes.
     struct WayOut {
         Impl& d;
-        ~WayOut() {
-            d.downloading = false;
-            d.ui.EndDownload();
-        }
+        ~WayOut() { d.ui.EndDownload(); }
     } wayOut{d};
-    d.downloading = true;
+    const SessionBusy::During downloading(d.busy, SessionBusy::Activity::Download);
     Download download = d.workflows.OnRecvTestData();
     // Back up once: the window saves, adopts and shows the recording as it does a record file.
     const std::optional<RecordingId> recording = CommandWorkflows::RecordingOf(download);
-    if (recording &&
-        d.frame.TakeDownload(download.deviceType, download.fileBytes, download.recordParam)) {
-        // Saved: new parameters no longer ask about these samples (a failure only means they
-        // will).
-        (void)d.workflows.RecordingKept(*recording);
+    if (!recording)
+        return;
+    const MeterParam recordParam = download.recordParam;
+    const RecordFiles::Taken taken = d.records.TakeDownload(std::move(download));
+    if (taken == RecordFiles::Taken::NotSaved)
+        return;
+    if (taken == RecordFiles::Taken::Shown) {
+        // Shown beside the meter's parameter set 2.
+        d.session.TestCtrl().RecordParam = recordParam;
+        d.frame.Updates().PostParamList(ParamList::RecordParam, true);
     }
+    // Saved: new parameters no longer ask about these samples (a failure only means they will).
+    (void)d.workflows.RecordingKept(*recording);
 }
 
 void InstrumentController::OnTimer1() {
     Impl& d = *impl_;
-    if (d.link.Connected == 0 || d.active > 0 || d.commandWaiting)
+    if (d.link.Connected() == 0 || d.busy.Held() || d.commandWaiting)
         return;
     const ActiveScope active(*this);
-    struct Polling {
-        bool& flag;
-        ~Polling() { flag = false; }
-    } polling{d.polling = true};
+    const MeterUpdates::Batch redraw(d.frame.Updates());
+    const SessionBusy::During polling(d.busy, SessionBusy::Activity::Poll);
     const AppState& app = d.frame.App();
     const CommandResult polled =
         d.workflows.OnPollTimer(app.EnAutoReadParam != 0, app.ReadParamInterval);
-    UpdateLinkPane();
+    d.pane.UpdateText();
     UpdateViewButtons();
     if (polled.Done() || polled.outcome == CommandOutcome::StatusFailed)
         Q_EMIT StatusPolled(polled.Done());
 }
 
 void InstrumentController::OnTimer2() {
-    UpdateLinkPane();
-    if (impl_->frame.App().EnAutoReadParam != 0)
-        UpdateStatusLamp();
+    impl_->pane.OnTimer();
 }
 
 void InstrumentController::OnTimer3() {
@@ -420,13 +421,14 @@ void InstrumentController::OnDeviceEvents() {
         return;
     // While the link is busy (a download, a command waiting for the meter) the events wait:
     // the download sees a removal as a failed packet, and an arrival is taken up afterwards.
-    if (d.downloading || d.active > 0) {
+    if (d.busy.Busy()) {
         d.eventsWaiting = true;
         if (d.notifier)
             d.notifier->setEnabled(false);  // it would fire again and again until read
         return;
     }
     const ActiveScope active(*this);
+    const MeterUpdates::Batch redraw(d.frame.Updates());
     for (const DeviceEvent& event : d.watcher->Poll()) {
         switch (d.link.OnDeviceChange(event)) {
             case DeviceChangeAction::Reconnect:
@@ -442,43 +444,17 @@ void InstrumentController::OnDeviceEvents() {
                 break;
         }
     }
-    UpdateLinkPane();
+    d.pane.UpdateText();
     UpdateViewButtons();
 }
 
 void InstrumentController::UpdateViewButtons() {
-    if (CVireoView* view = impl_->frame.MeterView())
-        view->UpdateButtons();
+    impl_->frame.Updates().Post(MeterUpdates::Buttons);
 }
 
 void InstrumentController::AutoRefreshChanged() {
     impl_->workflows.ForceNextPoll();
-    UpdateStatusLamp();
-}
-
-void InstrumentController::UpdateStatusLamp() {
-    Impl& d = *impl_;
-    const int picture = d.lamp.Picture(d.workflows.StatusOk(), d.link.Connected != 0,
-                                       d.frame.App().EnAutoReadParam != 0, d.clock.TickMs());
-    if (picture == d.statusIcon)
-        return;
-    d.statusIcon = picture;
-    d.frame.SetLinkPaneLamp(d.lamps[static_cast<std::size_t>(picture)]);
-}
-
-void InstrumentController::UpdateLinkPane() {
-    Impl& d = *impl_;
-    QString text;
-    if (d.link.Connected != 0)
-        text = kConnectedForm.arg(kMeterName, d.workflows.StatusOk() ? kLinkUp : kLinkDown);
-    else if (d.link.DeviceIndex == -1)
-        text = kNoDevice;
-    else
-        text = kDisconnectedForm.arg(kMeterName);
-    if (!d.statusText.isNull() && text.compare(d.statusText, Qt::CaseInsensitive) == 0)
-        return;
-    d.statusText = text;
-    d.frame.SetLinkPaneText(text);
+    impl_->pane.UpdateLamp();
 }
 
 void InstrumentController::CloseDevice() {
@@ -494,6 +470,14 @@ MeterLink& InstrumentController::Link() {
     return impl_->link;
 }
 
+InstrumentSession& InstrumentController::Session() {
+    return impl_->session;
+}
+
+const InstrumentSession& InstrumentController::Session() const {
+    return impl_->session;
+}
+
 CommandWorkflows& InstrumentController::Workflows() {
     return impl_->workflows;
 }
@@ -506,12 +490,20 @@ sim::SimHidTransport* InstrumentController::Simulator() {
     return impl_->source.Simulator();
 }
 
+LinkPane& InstrumentController::Pane() {
+    return impl_->pane;
+}
+
 int InstrumentController::StatusIcon() const {
-    return impl_->statusIcon;
+    return impl_->pane.Lamp();
 }
 
 const QString& InstrumentController::StatusText() const {
-    return impl_->statusText;
+    return impl_->pane.Text();
+}
+
+CDlgWaitInfo* InstrumentController::ProgressWindow() const {
+    return impl_->ui.ProgressWindow();
 }
 
 bool InstrumentController::DownloadTimerActive() const {
@@ -519,7 +511,7 @@ bool InstrumentController::DownloadTimerActive() const {
 }
 
 bool InstrumentController::TimersRunning() const {
-    return impl_->timer1.isActive() && impl_->timer2.isActive();
+    return impl_->timer1.isActive() && impl_->pane.Running();
 }
 
 }  // namespace tessaro

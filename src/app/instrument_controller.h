@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 
-#include "app/lamp_blink.h"
 #include "sim/meter_source.h"
 #include "ui_base/command_ids.h"
 
@@ -15,12 +15,16 @@ class QMenu;
 
 namespace tessaro {
 
+class CDlgWaitInfo;
 class Clock;
 class CommandWorkflows;
 class DeviceWatcher;
-class ViewHost;
+class AppFrame;
+class RecordFiles;
 class HidLibrary;
 class HidTransport;
+class InstrumentSession;
+class LinkPane;
 class MeterLink;
 class SocketHidTransport;
 
@@ -28,18 +32,14 @@ namespace sim {
 class SimHidTransport;
 }
 
-// The instrument side of the main frame: the HID library, the link, the report protocol, the
-// command workflows and their WorkflowUi, timers 1, 2 and 3, the link pane and its lamp, and the
-// device watcher. The main frame routes the instrument command ids here and asks it which
+// The instrument side of the main frame: the meter session (the link, the report protocol and
+// the command workflows) with its WorkflowUi, timers 1 and 3, the device watcher and the link
+// pane (LinkPane, timer 2). The main frame routes the instrument command ids here and asks it which
 // commands are enabled.
 class InstrumentController : public QObject {
     Q_OBJECT
 
 public:
-    // The link pane's texts.
-    static const QString kNoDevice;          // "No device"
-    static const QString kConnectedForm;     // "%1:Connected<%2>"
-    static const QString kDisconnectedForm;  // "%1:Disconnected"
     // Connect's messages.
     static const QString kConnectedOk;  // "Connected to the device: OK"
     static const QString kNotFound;     // "Not found a valid device!"
@@ -47,17 +47,11 @@ public:
     static const QString kBusy;
 
     static constexpr int kPollPeriodMs = 500;    // timer 1
-    static constexpr int kLampPeriodMs = 100;    // timer 2
     static constexpr int kDownloadDelayMs = 50;  // timer 3
-    static constexpr std::uint32_t kLampOnMs = LampBlink::kOnMs;
-    static constexpr std::uint32_t kLampOffMs = LampBlink::kOffMs;
-    static constexpr int kFirstLamp = 316;  // lamp picture p is resource 316 + p
-    static constexpr int kLampBlinkOn = LampBlink::kBlinkOn;
-    static constexpr int kLampIdle = LampBlink::kIdle;
-    static constexpr int kLampNoDevice = LampBlink::kNoDevice;
 
     // `clock` drives the timers' arithmetic and the link's waits; tests pass a ManualClock.
-    InstrumentController(ViewHost& frame, MeterSource meters, Clock& clock,
+    // A download's recording goes to `records`.
+    InstrumentController(AppFrame& frame, RecordFiles& records, MeterSource meters, Clock& clock,
                          QObject* parent = nullptr);
     ~InstrumentController() override;
 
@@ -67,7 +61,7 @@ public:
     // The meters served over `transport`, called on a worker thread.
     [[nodiscard]] static MeterSource OnWorker(std::unique_ptr<SocketHidTransport> transport);
 
-    // Starts following device arrival and removal and starts timers 1 and 2.
+    // Starts following device arrival and removal, timer 1 and the link pane's timer 2.
     void Start();
     // Stops the timers and the device notifications and closes the device.
     void Stop();
@@ -76,14 +70,16 @@ public:
     // Refresh, Stop Recording, Data Download, RecvTestData). False for ids it does not handle.
     bool Handle(CommandId id);
     [[nodiscard]] bool IsEnabled(CommandId id) const;
+    // The ids of the instrument commands, in the table's order.
+    [[nodiscard]] static std::vector<CommandId> CommandIds();
     // The workflows' rule alone for an instrument command (Read/Set Parameters, Set Time, Query
     // Refresh, Stop Recording, Data Download): the Meter view's buttons stay as they are while a
     // command waits, and a press then is told the meter is busy.
     [[nodiscard]] bool CanRun(CommandId id) const;
 
     // The timers' handlers, public so tests drive them with the manual clock. Timer 1 polls
-    // the status for Auto Refresh, timer 2 keeps the link pane and its lamp current, timer 3
-    // posts RecvTestData once a download has been confirmed.
+    // the status for Auto Refresh, timer 2 (the link pane's) keeps the pane and its lamp
+    // current, timer 3 posts RecvTestData once a download has been confirmed.
     void OnTimer1();
     void OnTimer2();
     void OnTimer3();
@@ -94,12 +90,6 @@ public:
     // let the lamp follow.
     void AutoRefreshChanged();
 
-    // Picks the lamp picture from the link state and the blink clock and shows it when it
-    // changes.
-    void UpdateStatusLamp();
-    // Puts the link state's text into the link pane when it differs from the one shown.
-    void UpdateLinkPane();
-
     void CloseDevice();
 
     // Fills the "Simulator" menu of --simulate: unplug, plug in and press the button of each
@@ -107,16 +97,23 @@ public:
     void PopulateSimulatorMenu(QMenu& menu);
 
     [[nodiscard]] MeterLink& Link();
+    // The session: the device type, the test record and the busy state.
+    [[nodiscard]] InstrumentSession& Session();
+    [[nodiscard]] const InstrumentSession& Session() const;
     [[nodiscard]] CommandWorkflows& Workflows();
     [[nodiscard]] HidLibrary& Library();
     // The simulated meters when the link works on the in-process simulator, else null.
     [[nodiscard]] sim::SimHidTransport* Simulator();
 
+    // The link pane and its lamp.
+    [[nodiscard]] LinkPane& Pane();
     // The lamp picture now shown (-1 before the first), the link pane's text, and whether a
     // confirmed download waits for timer 3.
     [[nodiscard]] int StatusIcon() const;
     [[nodiscard]] const QString& StatusText() const;
     [[nodiscard]] bool DownloadTimerActive() const;
+    // The download's progress window, hidden until a download runs.
+    [[nodiscard]] CDlgWaitInfo* ProgressWindow() const;
     [[nodiscard]] bool TimersRunning() const;
     // A command, a poll, device events or a download are under way (possibly waiting for the
     // meter while the event loop turns).
@@ -133,6 +130,10 @@ signals:
 
 private:
     class ActiveScope;
+    struct Command;
+    static const Command kCommands[];
+    // The table's entry for `id`, or null when `id` is not an instrument command.
+    [[nodiscard]] static const Command* CommandOf(CommandId id);
     // The last busy scope ended: device events that waited are taken up.
     void LinkFree();
 

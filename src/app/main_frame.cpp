@@ -39,6 +39,7 @@
 #include "link/meter_link.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
 #include "report/live_reading.h"
 #include "ui_base/app_state.h"
@@ -87,7 +88,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     resize(StoredOuterSize());
     records_ = std::make_unique<RecordFiles>(*this, recent_, [this] { RefreshRecentMenu(); });
 
-    controller_ = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+    controller_ =
+        std::make_unique<InstrumentController>(*this, *records_, std::move(meters), clock);
     controller_->Workflows().KeepDownloadsIn(options.downloadsFile);
     connect(controller_.get(), &InstrumentController::SimulatedMetersStarted, this, [this] {
         QMenu* menu = actions_->SimulatorMenu();
@@ -138,11 +140,6 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
                                                         !actions_->SimulatorMenu()->isEmpty());
     RefreshRecentMenu();
 
-    // The one progress window, hidden until a download runs.
-    auto* wait = new CDlgWaitInfo(this);
-    wait->hide();
-    app_.WaitDialog = wait;
-
     controller_->Start();
 
     idleTimer_ = new QTimer(this);
@@ -155,10 +152,9 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
 CMainFrame::~CMainFrame() {
     destroying_ = true;
     idleTimer_->stop();
-    if (app_.WaitDialog != nullptr) {
-        delete app_.WaitDialog;
-        app_.WaitDialog = nullptr;
-    }
+    // The settings taken from their owners: the last meter's type and the current record file.
+    app_.DeviceType = DeviceType();
+    app_.DatRecFile = Recording().Path();
     controller_->Stop();
     controller_->CloseDevice();
     // The views go first, while everything they may ask of the frame still exists. A hidden
@@ -170,13 +166,11 @@ CMainFrame::~CMainFrame() {
     meterChild_ = recordChild_ = nullptr;
     meterView_ = nullptr;
     recordView_ = nullptr;
-    app_.MeterView = nullptr;
-    app_.RecordView = nullptr;
     controller_.reset();
 }
 
 bool CMainFrame::Connected() const {
-    return controller_->Link().Connected != 0;
+    return controller_->Link().Connected() != 0;
 }
 
 bool CMainFrame::StatusOk() const {
@@ -195,9 +189,12 @@ const CurrentRecording& CMainFrame::Recording() const {
     return records_->Recording();
 }
 
-bool CMainFrame::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                              const MeterParam& recordParam) {
-    return records_->TakeDownload(deviceType, fileBytes, recordParam);
+std::int32_t CMainFrame::DeviceType() const {
+    return controller_->Session().DeviceType();
+}
+
+const CTestCtrl& CMainFrame::TestCtrl() const {
+    return controller_->Session().TestCtrl();
 }
 
 void CMainFrame::TakePoll(bool ok) {
@@ -206,7 +203,7 @@ void CMainFrame::TakePoll(bool ok) {
         monitor_->TakeGap(clock.Now());
         return;
     }
-    if (const std::optional<LiveReading> reading = ReadingOf(app_.TestCtrl.Status, app_.DeviceType))
+    if (const std::optional<LiveReading> reading = ReadingOf(TestCtrl().Status, DeviceType()))
         monitor_->TakeReading(clock.Now(), clock.TickMs(), *reading);
 }
 

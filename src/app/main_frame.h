@@ -11,9 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/app_frame.h"
 #include "app/help_opener.h"
 #include "sim/meter_source.h"
-#include "ui_base/view_host.h"
+#include "ui_base/meter_updates.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,6 +23,7 @@ class QTimer;
 namespace tessaro {
 
 class CChildFrame;
+class CVireoView;
 class Clock;
 class FrameActions;
 class InstrumentController;
@@ -33,7 +35,7 @@ class StatusPanes;
 // The main window: menus, the "Standard" tool bar and the status bar around the two views,
 // shown as tabs. It routes every command, keeps the menus and buttons in step with the state,
 // opens and saves record files, and owns the instrument side (InstrumentController).
-class CMainFrame : public QMainWindow, public ViewHost {
+class CMainFrame : public QMainWindow, public AppFrame {
     Q_OBJECT
 
 public:
@@ -59,7 +61,7 @@ public:
                Clock& clock, Options options, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // ViewHost.
+    // ViewHost and AppFrame.
     QWidget* MainWindow() override { return this; }
     AppState& App() override { return app_; }
     Prompter& GetPrompter() override { return prompter_; }
@@ -68,17 +70,17 @@ public:
     [[nodiscard]] bool CanRun(CommandId id) const override;
     [[nodiscard]] std::time_t Now() override;
     [[nodiscard]] const CurrentRecording& Recording() const override;
+    [[nodiscard]] std::int32_t DeviceType() const override;
+    [[nodiscard]] const CTestCtrl& TestCtrl() const override;
     void SendCommand(CommandId id) override;
-    void PostCommand(CommandId id) override;
     void AutoRefreshChanged() override;
-    CVireoView* MeterView() override { return meterView_; }
+    MeterUpdates& Updates() override { return updates_; }
+    [[nodiscard]] CVireoView* MeterView() { return meterView_; }
     CDataView* RecordView() override { return recordView_; }
     bool ShowRecordView() override;
     void UpdateViewTitle() override;
     void SetLinkPaneText(const QString& text) override;
     void SetLinkPaneLamp(const QPixmap& lamp) override;
-    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                      const MeterParam& recordParam) override;
 
     // Command handlers.
     void OnMeterView();
@@ -133,6 +135,7 @@ private:
     [[nodiscard]] QSize StoredOuterSize() const;
 
     AppState& app_;
+    MeterUpdates updates_;
     RecentFileList& recent_;
     Prompter& prompter_;
     std::unique_ptr<RecordFiles> records_;

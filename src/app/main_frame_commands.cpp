@@ -27,12 +27,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr CommandId kInstrumentCommands[] = {
-    CommandId::Connect,      CommandId::Disconnect,    CommandId::ReadParams,
-    CommandId::SetParams,    CommandId::SetTime,       CommandId::DataDownload,
-    CommandId::QueryRefresh, CommandId::StopRecording, CommandId::TrySimulatedMeters,
-};
-
 bool InRange(CommandId id, CommandId first, CommandId last) {
     return ToInt(id) >= ToInt(first) && ToInt(id) <= ToInt(last);
 }
@@ -45,11 +39,6 @@ void CMainFrame::SendCommand(CommandId id) {
     RunCommand(id);
     if (!destroying_)
         UpdateCommandStates();
-}
-
-void CMainFrame::PostCommand(CommandId id) {
-    QMetaObject::invokeMethod(
-        this, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
 }
 
 bool CMainFrame::RunCommand(CommandId id) {
@@ -103,12 +92,10 @@ bool CMainFrame::RunCommand(CommandId id) {
             statusBar()->setVisible(statusBar()->isHidden());
             return true;
         case CommandId::UpdataControl:
-            if (meterView_ != nullptr)
-                meterView_->UpdataControl();
+            updates_.Post(MeterUpdates::Controls);
             return true;
         case CommandId::RefreshDisp:
-            if (meterView_ != nullptr)
-                meterView_->RefreshDisp();
+            updates_.Post(MeterUpdates::Display);
             return true;
         default:
             return controller_->Handle(id);
@@ -118,6 +105,7 @@ bool CMainFrame::RunCommand(CommandId id) {
 void CMainFrame::UpdateCommandStates() {
     if (destroying_)
         return;
+    static const std::vector<CommandId> kInstrumentCommands = InstrumentController::CommandIds();
     for (CommandId id : kInstrumentCommands) {
         if (QAction* action = actions_->Action(id))
             action->setEnabled(controller_->IsEnabled(id));

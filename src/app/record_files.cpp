@@ -2,14 +2,16 @@
 
 #include <QDir>
 
+#include "app/app_frame.h"
 #include "app/recent_file_list.h"
 #include "meter_view/vireo_view.h"
 #include "model/record_file.h"
+#include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 #include "report/export_format.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
-#include "ui_base/view_host.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/wait_cursor.h"
 #include "widgets/prompter.h"
 
@@ -40,13 +42,13 @@ Prompter::FileRequest RecordFileRequest(const QString& title) {
 
 }  // namespace
 
-RecordFiles::RecordFiles(ViewHost& frame, RecentFileList& recent,
+RecordFiles::RecordFiles(AppFrame& frame, RecentFileList& recent,
                          std::function<void()> recentChanged)
     : frame_(frame), recent_(recent), recentChanged_(std::move(recentChanged)) {
     recording_.SetPath(frame_.App().DatRecFile);
 }
 
-bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType) {
+bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t deviceType) {
     AppState& app = frame_.App();
     Prompter& prompter = frame_.GetPrompter();
     const QString initial = recording_.Path().empty()
@@ -74,24 +76,19 @@ bool RecordFiles::SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceT
         return false;
     }
     recording_.SetPath(ToNativeString(path));
-    app.DatRecFile = recording_.Path();
     Remember(path);
     return true;
 }
 
-bool RecordFiles::TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                               const MeterParam& recordParam) {
-    if (!SaveAs(fileBytes, deviceType))
-        return false;
+RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
+    frame_.Updates().Flush();  // the Meter view is current before the dialog opens
+    if (!SaveAs(download.fileBytes, download.deviceType))
+        return Taken::NotSaved;
     if (!frame_.ShowRecordView())
-        return true;
-    recording_.Adopt(deviceType, std::move(fileBytes));
+        return Taken::Saved;
+    recording_.Adopt(download.deviceType, std::move(download.fileBytes));
     ShowRecording();
-    AppState& app = frame_.App();
-    app.TestCtrl.RecordParam = recordParam;
-    if (CVireoView* view = frame_.MeterView())
-        view->FillParamList(ParamList::RecordParam, &app.TestCtrl.RecordParam);
-    return true;
+    return Taken::Shown;
 }
 
 void RecordFiles::OpenFromDialog() {
@@ -118,7 +115,6 @@ bool RecordFiles::Open(const QString& path) {
         return false;
     }
     recording_.SetPath(ToNativeString(path));
-    frame_.App().DatRecFile = recording_.Path();
     ShowRecording();
     return true;
 }
@@ -170,7 +166,7 @@ void RecordFiles::ShowRecording() {
         if (frame_.RecordView() == nullptr)
             (void)frame_.ShowRecordView();
         if (CDataView* view = frame_.RecordView())
-            view->LoadRecord(&recording_.Record());
+            view->ShowRecording();
     }
     // Loading may have opened a message box over another tab: bring the Record view forward
     // again and give its tab the file's name.

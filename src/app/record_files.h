@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include <QString>
@@ -11,9 +12,9 @@
 
 namespace tessaro {
 
-class MeterParam;
+class AppFrame;
 class RecentFileList;
-class ViewHost;
+struct Download;
 
 // The record files in the windows: the current recording, the Save As of a download, File >
 // Open, the recent files, dropped files and the command-line file. Every way in reads the file
@@ -27,17 +28,22 @@ public:
     static const QString kRecordFilter;
 
     // `recentChanged` runs after the recent-file list changed, to refresh the File menu.
-    RecordFiles(ViewHost& frame, RecentFileList& recent, std::function<void()> recentChanged);
+    RecordFiles(AppFrame& frame, RecentFileList& recent, std::function<void()> recentChanged);
 
     [[nodiscard]] const CurrentRecording& Recording() const { return recording_; }
 
     // The Save As flow: proposes a name, writes `buffer` (laid out as a record file of
     // `deviceType`) and makes it the record file of the current recording. True when saved.
-    [[nodiscard]] bool SaveAs(std::vector<std::uint8_t>& buffer, std::int32_t deviceType);
-    // A download: Save As, then, once saved, the recording becomes current and is shown beside
-    // the meter's parameter set 2. True when it was saved.
-    [[nodiscard]] bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                                    const MeterParam& recordParam);
+    [[nodiscard]] bool SaveAs(std::span<const std::uint8_t> buffer, std::int32_t deviceType);
+    // What became of a download's recording.
+    enum class Taken {
+        NotSaved,  // Save As was cancelled or failed
+        Saved,     // saved, but there is no Record view to show it in
+        Shown,     // saved, made current and shown
+    };
+    // A download's recording: Save As, then, once saved, the recording becomes current and is
+    // shown.
+    [[nodiscard]] Taken TakeDownload(Download download);
 
     // File > Open: the Record view, the open dialog, then the file.
     void OpenFromDialog();
@@ -56,7 +62,7 @@ private:
     // Hands the current recording to the Record view and brings it forward, re-titled.
     void ShowRecording();
 
-    ViewHost& frame_;
+    AppFrame& frame_;
     RecentFileList& recent_;
     std::function<void()> recentChanged_;
     CurrentRecording recording_;

@@ -1,7 +1,9 @@
 #include "archive/archive_url.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <libpq-fe.h>
 
@@ -15,6 +17,70 @@ struct ConninfoFree {
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+// A query parameter's key as libpq reads it: %XX decoded.
+std::string DecodedKey(std::string_view key) {
+    std::string decoded;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] == '%' && i + 2 < key.size() &&
+            std::isxdigit(static_cast<unsigned char>(key[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(key[i + 2]))) {
+            decoded.push_back(
+                static_cast<char>(std::stoi(std::string(key.substr(i + 1, 2)), nullptr, 16)));
+            i += 2;
+        } else {
+            decoded.push_back(key[i]);
+        }
+    }
+    return decoded;
+}
+
+// The URL as a message may repeat it: a password in its user part (user:PASSWORD@, up to the
+// first '@' before any '/', as libpq reads it) or in a parameter (?password=...) is masked.
+std::string Shown(const std::string& text) {
+    const auto scheme = text.find("://");
+    if (scheme == std::string::npos)
+        return text;
+    std::string shown = text;
+    const std::size_t start = scheme + 3;
+    std::size_t host = start;
+    if (const std::size_t at = shown.find_first_of("@/", start);
+        at != std::string::npos && shown[at] == '@') {
+        const std::size_t colon = shown.find(':', start);
+        if (colon < at)
+            shown = shown.substr(0, colon + 1) + "****" + shown.substr(at);
+        host = shown.find('@', start) + 1;
+    }
+    // The parameters follow the host and path.
+    const std::size_t query = shown.find('?', host);
+    if (query == std::string::npos)
+        return shown;
+    std::string masked = shown.substr(0, query + 1);
+    std::string_view rest = std::string_view(shown).substr(query + 1);
+    while (true) {
+        const std::string_view param = rest.substr(0, rest.find('&'));
+        const auto eq = param.find('=');
+        if (eq != std::string_view::npos && DecodedKey(param.substr(0, eq)) == "password")
+            masked += std::string(param.substr(0, eq + 1)) + "****";
+        else
+            masked += param;
+        if (param.size() == rest.size())
+            break;
+        masked += '&';
+        rest.remove_prefix(param.size() + 1);
+    }
+    return masked;
+}
+
+// libpq's reason for refusing a URI without what it quotes of it: its messages end with the
+// URI, or the value at fault, in quotes (`...: "TEXT"`), and either may be the password.
+std::string ReasonOnly(std::string why) {
+    if (const auto quoted = why.find(": \""); quoted != std::string::npos)
+        why.erase(quoted);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+        why.pop_back();
+    return why;
 }
 
 }  // namespace
@@ -38,12 +104,9 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
         std::unique_ptr<PQconninfoOption, ConninfoFree> options(
             PQconninfoParse(text.c_str(), &error));
         if (!options) {
-            std::string why = error != nullptr ? error : "it cannot be read";
+            const std::string why = ReasonOnly(error != nullptr ? error : "it cannot be read");
             PQfreemem(error);
-            while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
-                why.pop_back();
-            // libpq's message names the part it could not read, never the whole URL.
-            result.error = "the archive URL cannot be read: " + why;
+            result.error = "the archive URL " + Shown(text) + " cannot be read: " + why;
             return result;
         }
         for (PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
@@ -58,7 +121,11 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
         result.url = ArchiveUrl{ArchiveEngine::Postgres, {}, text, text};
         return result;
     }
-    result.error = "the archive URL must be sqlite:PATH or postgresql://..., not '" + text + "'";
+    // Of a URL of another kind only its scheme is repeated: the rest may hold a password.
+    const auto scheme = text.find("://");
+    const std::string shown =
+        scheme == std::string::npos ? text : text.substr(0, scheme) + "://...";
+    result.error = "the archive URL must be sqlite:PATH or postgresql://..., not '" + shown + "'";
     return result;
 }
 

@@ -138,12 +138,12 @@ int CmdList(CliContext& context, const GlobalOptions& options, ArgReader& args) 
     MeterSession session(context, options);
     MeterLink& link = session.Link();
     link.DiscoverDevices();
-    for (std::size_t i = 0; i < link.DeviceNames.size(); ++i) {
-        const std::u16string& name = link.DeviceNames[i];
+    for (std::size_t i = 0; i < link.DeviceNames().size(); ++i) {
+        const std::u16string& name = link.DeviceNames()[i];
         std::array<char, kHidStringChars> path{};
         if (session.Library().HidDevice_GetHidString(
-                static_cast<std::uint32_t>(link.DeviceIndices[i]), kMeterVendorId, kMeterProductId,
-                kHidStringPath, path) != kHidSuccess) {
+                static_cast<std::uint32_t>(link.DeviceIndices()[i]), kMeterVendorId,
+                kMeterProductId, kHidStringPath, path) != kHidSuccess) {
             path[0] = '\0';
         }
         // A library that fills the whole buffer leaves no terminator.

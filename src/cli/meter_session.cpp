@@ -11,8 +11,8 @@ namespace {
 
 std::string ListOfMeters(const MeterLink& link) {
     std::string text;
-    for (std::size_t i = 0; i < link.DeviceNames.size(); ++i) {
-        text += "\n  " + std::to_string(i) + ": " + ProductNameToUtf8(link.DeviceNames[i]);
+    for (std::size_t i = 0; i < link.DeviceNames().size(); ++i) {
+        text += "\n  " + std::to_string(i) + ": " + ProductNameToUtf8(link.DeviceNames()[i]);
     }
     return text;
 }
@@ -36,14 +36,13 @@ MeterSession::MeterSession(CliContext& context, const GlobalOptions& options)
     : context_(context),
       options_(options),
       source_(OpenMeters(context, options)),
-      deviceType_(kDeviceTypeAtStart),
       ui_(*context.err, context.progress) {
     clock_ = context.clock;
     if (clock_ == nullptr) {
         ownedClock_ = std::make_unique<SystemClock>();
         clock_ = ownedClock_.get();
     }
-    session_ = std::make_unique<InstrumentSession>(Library(), *clock_, deviceType_, testCtrl_, ui_);
+    session_ = std::make_unique<InstrumentSession>(Library(), *clock_, ui_);
     session_->Workflows().KeepDownloadsIn(context.downloadsFile);
 }
 

@@ -15,8 +15,8 @@
 
 namespace tessaro::cli {
 
-// One meter connected for one command: the library, the link, the test record, the exchanges
-// and the workflows, wired as the main window wires them.
+// One meter connected for one command: the library and the session (the link, the test record,
+// the exchanges and the workflows), wired as the main window wires them.
 class MeterSession {
 public:
     MeterSession(CliContext& context, const GlobalOptions& options);
@@ -32,10 +32,10 @@ public:
     [[nodiscard]] MeterLink& Link() { return session_->Link(); }
     [[nodiscard]] MeterProtocol& Protocol() { return session_->Protocol(); }
     [[nodiscard]] CommandWorkflows& Workflows() { return session_->Workflows(); }
-    [[nodiscard]] CTestCtrl& TestCtrl() { return testCtrl_; }
+    [[nodiscard]] CTestCtrl& TestCtrl() { return session_->TestCtrl(); }
     [[nodiscard]] CliUi& Ui() { return ui_; }
     [[nodiscard]] Clock& GetClock() { return *clock_; }
-    [[nodiscard]] std::int32_t DeviceType() const { return deviceType_; }
+    [[nodiscard]] std::int32_t DeviceType() const { return session_->DeviceType(); }
 
     // Why the meters could not be asked at all (the socket transport unreachable, its server
     // gone or not answering), or nothing when the transport answered, with or without meters.
@@ -49,8 +49,6 @@ private:
     std::unique_ptr<Clock> ownedClock_;
     Clock* clock_ = nullptr;
     MeterSource source_;
-    std::int32_t deviceType_;
-    CTestCtrl testCtrl_;
     CliUi ui_;
     std::unique_ptr<InstrumentSession> session_;
 };

@@ -124,7 +124,7 @@ private:
             return true;
         }
         link.DiscoverDevices();
-        for (const std::string& path : std::vector<std::string>(link.DevicePaths)) {
+        for (const std::string& path : std::vector<std::string>(link.DevicePaths())) {
             if (session_.Protocol().ConfirmReturnAt(path))
                 return true;
         }
@@ -328,7 +328,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     if (!session.Protocol().ReadParams(MeterProtocol::kReadSetParam, set1))
         throw CommandFailed{CommandWorkflows::kStatusFailed};
     const std::string serial = set1.SerialNumber();
-    session.Link().DeviceSerial = serial;
+    session.Link().RememberSerial(serial);
 
     CliMonitorOutput output(context, serial);
     if (!csv.empty()) {
@@ -342,7 +342,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     if (mqttUrl) {
         MqttPublisher::Identity identity;
         identity.serial = serial;
-        identity.model = ProductNameToUtf8(session.Link().DeviceName);
+        identity.model = ProductNameToUtf8(session.Link().DeviceName());
         const bool sound = Measures(session.DeviceType(), MeterQuantity::SoundLevel);
         identity.unit = sound ? "dB" : (set1.LuxUnit() & 0x0F) == 1 ? "FC" : "Lux";
         identity.weighting = sound ? ((set1.NoiseLevel() & 1) != 0 ? "C" : "A") : "";

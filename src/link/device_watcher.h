@@ -45,8 +45,11 @@ private:
     std::set<std::string> known_;
 };
 
-// A udev monitor of hidraw nodes on Linux: arrival and removal of /dev/hidrawN, the paths the
-// hidapi backend reports. Null where udev is not available or the monitor cannot be set up.
-[[nodiscard]] std::unique_ptr<DeviceWatcher> MakeUdevDeviceWatcher();
+// The system's own news of HID devices coming and going, for the meters `library` lists: a udev
+// monitor of hidraw nodes on Linux (a descriptor to watch), device-interface notifications of
+// the HID class on Windows (polled from a timer; a poll lists the meters only after a
+// notification). Events name the devices as the library lists them. Null where the system
+// cannot tell, so that the caller falls back to polling the list.
+[[nodiscard]] std::unique_ptr<DeviceWatcher> MakeSystemDeviceWatcher(HidLibrary& library);
 
 }  // namespace tessaro

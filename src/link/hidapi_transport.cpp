@@ -5,49 +5,42 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 
 #include "link/hidraw_access.h"
 #include "link/report_descriptor.h"
+#include "link/system_report_lengths.h"
 
 namespace tessaro {
 namespace {
 
 // hidapi hands out wide strings; the library contract is 8-bit. Characters beyond Latin-1 cannot
-// appear in a meter's product string and become '?'.
+// appear in a meter's product string and become '?', one for each character: on Windows wide
+// strings are UTF-16, where a character beyond the BMP takes two units.
 std::string Narrow(const wchar_t* text) {
     std::string out;
     if (text == nullptr)
         return out;
     for (; *text != L'\0'; ++text) {
         const auto code = static_cast<std::uint32_t>(*text);
+        const auto next = static_cast<std::uint32_t>(text[1]);
+        if (code >= 0xD800 && code <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF)
+            ++text;
         out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
     }
     return out;
 }
 
-// The report lengths of an open device from its report descriptor, where it can be had.
+// The report lengths of an open device: as the system declares them (on Windows these are the
+// lengths every transfer must have), else from hidapi's copy of its report descriptor.
 std::optional<ReportLengths> LengthsOf([[maybe_unused]] hid_device* device,
-                                       [[maybe_unused]] const std::string& path) {
+                                       const std::string& path) {
+    if (auto lengths = SystemReportLengths(path))
+        return lengths;
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 14, 0)
     std::array<unsigned char, HID_API_MAX_REPORT_DESCRIPTOR_SIZE> descriptor{};
     const int size = hid_get_report_descriptor(device, descriptor.data(), descriptor.size());
     if (size > 0)
         return ReportLengthsOf(std::span(descriptor.data(), static_cast<std::size_t>(size)));
-#endif
-#if defined(__linux__)
-    // hidraw paths are /dev/hidrawN; sysfs has the descriptor of every hidraw node.
-    const auto slash = path.rfind('/');
-    const std::string node = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (node.starts_with("hidraw")) {
-        std::ifstream file("/sys/class/hidraw/" + node + "/device/report_descriptor",
-                           std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-        if (!bytes.empty() && bytes.size() <= 4096)
-            return ReportLengthsOf(bytes);
-    }
 #endif
     return std::nullopt;
 }
@@ -79,8 +72,9 @@ public:
         if (report.empty())
             return HidTransfer::BadArgument;
         const int written = hid_write(device_, report.data(), report.size());
-        // A report cut short is not the report the meter was meant to get.
-        return written >= 0 && static_cast<std::size_t>(written) == report.size()
+        // A report cut short is not the report the meter was meant to get. On Windows hidapi
+        // pads a shorter one with zeros to the collection's length and counts the padding.
+        return written >= 0 && static_cast<std::size_t>(written) >= report.size()
                    ? HidTransfer::Done
                    : HidTransfer::Failed;
     }

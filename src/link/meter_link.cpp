@@ -9,7 +9,7 @@
 
 namespace tessaro {
 
-MeterLink::MeterLink(HidLibrary& library, Clock& clock, std::int32_t& deviceType)
+MeterLink::MeterLink(HidLibrary& library, Clock& clock, std::int32_t deviceType)
     : library_(library), clock_(clock), deviceType_(deviceType) {}
 
 MeterLink::~MeterLink() {
@@ -41,69 +41,69 @@ std::string MeterLink::PathAt(std::uint32_t index) {
 }
 
 std::size_t MeterLink::DiscoverDevices() {
-    DeviceNames.clear();
-    DeviceIndices.clear();
-    DevicePaths.clear();
+    names_.clear();
+    indices_.clear();
+    paths_.clear();
     const std::uint32_t count = CountDevices();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::u16string name = ProductAt(i);
         if (IsAdmittedProduct(name)) {
-            DeviceNames.push_back(std::move(name));
-            DeviceIndices.push_back(static_cast<std::int32_t>(i));
-            DevicePaths.push_back(PathAt(i));
+            names_.push_back(std::move(name));
+            indices_.push_back(static_cast<std::int32_t>(i));
+            paths_.push_back(PathAt(i));
         }
     }
-    return DeviceNames.size();
+    return names_.size();
 }
 
 bool MeterLink::ConnectDevice(const SelectDeviceFn& selectDevice) {
     CloseDevice();
-    Connected = 0;
-    DeviceIndex = -1;
-    DevicePath.clear();
-    DeviceSerial.clear();
+    connected_ = 0;
+    index_ = -1;
+    path_.clear();
+    serial_.clear();
     DiscoverDevices();
-    if (DeviceNames.empty())
+    if (names_.empty())
         return false;
     std::size_t chosen = 0;
-    if (DeviceNames.size() > 1) {
-        const int choice = selectDevice ? selectDevice(DeviceNames) : -1;
-        if (choice < 0 || static_cast<std::size_t>(choice) >= DeviceNames.size())
+    if (names_.size() > 1) {
+        const int choice = selectDevice ? selectDevice(names_) : -1;
+        if (choice < 0 || static_cast<std::size_t>(choice) >= names_.size())
             return false;
         chosen = static_cast<std::size_t>(choice);
     }
-    DeviceIndex = DeviceIndices[chosen];
-    DeviceName = DeviceNames[chosen];
-    DevicePath = DevicePaths[chosen];
-    if (DeviceIndex == -1)
+    index_ = indices_[chosen];
+    name_ = names_[chosen];
+    path_ = paths_[chosen];
+    if (index_ == -1)
         return false;
-    if (const auto type = DeviceTypeOfProduct(DeviceName))
+    if (const auto type = DeviceTypeOfProduct(name_))
         deviceType_ = *type;
-    Connected = 1;
+    connected_ = 1;
     return true;
 }
 
 std::int32_t MeterLink::FindChosenMeter() {
-    if (DeviceIndex < 0)
+    if (index_ < 0)
         return -1;
     const std::uint32_t count = CountDevices();
-    if (DevicePath.empty()) {
+    if (path_.empty()) {
         // A transport that names no paths: the index is all there is, but never another model.
-        const auto index = static_cast<std::uint32_t>(DeviceIndex);
-        return index < count && ProductAt(index) == DeviceName ? DeviceIndex : -1;
+        const auto index = static_cast<std::uint32_t>(index_);
+        return index < count && ProductAt(index) == name_ ? index_ : -1;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         // A path can be handed to another device after ours went away (hidraw numbers are
         // reused), so the product must match as well.
-        if (SameDevicePath(PathAt(i), DevicePath) && ProductAt(i) == DeviceName)
+        if (SameDevicePath(PathAt(i), path_) && ProductAt(i) == name_)
             return static_cast<std::int32_t>(i);
     }
     return -1;
 }
 
 bool MeterLink::EnsureOpen() {
-    if (DeviceOpen == 1) {
-        if (library_.HidDevice_StillOpen(DeviceHandle))
+    if (open_ == 1) {
+        if (library_.HidDevice_StillOpen(handle_))
             return true;
         CloseDevice();
     }
@@ -115,21 +115,21 @@ bool MeterLink::EnsureOpen() {
                                 kMeterProductId) != kHidSuccess) {
         return false;
     }
-    DeviceHandle = handle;
-    DeviceOpen = 1;
+    handle_ = handle;
+    open_ = 1;
     // The device may have changed between the lookup and the open: what was opened must be the
     // chosen meter. A device that cannot tell its path was looked up by it a moment ago.
     std::array<char, kHidStringChars> path{};
-    if (library_.HidDevice_GetString(DeviceHandle, kHidStringPath, path) == kHidSuccess) {
+    if (library_.HidDevice_GetString(handle_, kHidStringPath, path) == kHidSuccess) {
         const std::string opened(path.data(), strnlen(path.data(), path.size()));
-        if (!DevicePath.empty() && !SameDevicePath(opened, DevicePath)) {
+        if (!path_.empty() && !SameDevicePath(opened, path_)) {
             CloseDevice();
             return false;
         }
-        DevicePath = opened;
+        path_ = opened;
     }
-    DeviceIndex = index;
-    library_.HidDevice_SetTimeouts(DeviceHandle, kGetReportTimeoutMs, kSetReportTimeoutMs);
+    index_ = index;
+    library_.HidDevice_SetTimeouts(handle_, kGetReportTimeoutMs, kSetReportTimeoutMs);
     // Opened again inside a download or a write: the peer's lock went with the old handle.
     if (exclusiveDepth_ > 0 && PrepareLock() == LockKind::Peer && !TakeAtPeer()) {
         CloseDevice();
@@ -141,14 +141,14 @@ bool MeterLink::EnsureOpen() {
 
 void MeterLink::MoveTo(std::string path) {
     CloseDevice();
-    DevicePath = std::move(path);
+    path_ = std::move(path);
 }
 
 void MeterLink::CloseDevice() {
-    if (DeviceOpen == 1 && DeviceHandle != kNoHidHandle)
-        library_.HidDevice_Close(DeviceHandle);
-    DeviceOpen = 0;
-    DeviceHandle = kNoHidHandle;
+    if (open_ == 1 && handle_ != kNoHidHandle)
+        library_.HidDevice_Close(handle_);
+    open_ = 0;
+    handle_ = kNoHidHandle;
     // The peer gives its lock back with the handle; the next peer may be another program.
     peerHeld_ = false;
     peerLocking_ = PeerLocking::Unknown;
@@ -156,21 +156,21 @@ void MeterLink::CloseDevice() {
 
 void MeterLink::Disconnect() {
     CloseDevice();
-    Connected = 0;
-    DeviceIndex = -1;
+    connected_ = 0;
+    index_ = -1;
 }
 
 MeterLink::LockKind MeterLink::PrepareLock() {
     const std::optional<std::string> scope = library_.Transport().SharedScope();
-    if (!scope || DevicePath.empty())
+    if (!scope || path_.empty())
         return LockKind::None;
     // A device node of this machine is locked on the node itself; anything else by a lock file
     // whose name every program derives the same way.
-    const bool node = scope->empty() && DevicePath.starts_with("/dev/");
-    const std::string name = scope->empty() ? DevicePath : *scope + "|" + DevicePath;
+    const bool node = scope->empty() && path_.starts_with("/dev/");
+    const std::string name = scope->empty() ? path_ : *scope + "|" + path_;
     // A meter followed to a new path is locked under that path, once nothing holds the old one.
     if (!lock_ || (lockName_ != name && !localHeld_)) {
-        lock_ = std::make_unique<MeterLock>(node ? MeterLock::OnNode(DevicePath)
+        lock_ = std::make_unique<MeterLock>(node ? MeterLock::OnNode(path_)
                                                  : MeterLock::MachineWide(name));
         lockName_ = name;
     }
@@ -198,9 +198,9 @@ bool MeterLink::TakeLocal(MeterLock::Mode mode) {
 }
 
 bool MeterLink::PeerLocks() {
-    if (peerLocking_ == PeerLocking::Unknown && DeviceOpen == 1) {
+    if (peerLocking_ == PeerLocking::Unknown && open_ == 1) {
         // Giving back a meter one does not hold is harmless, and tells whether the peer locks.
-        const HidLockAnswer answer = library_.HidDevice_Lock(DeviceHandle, false);
+        const HidLockAnswer answer = library_.HidDevice_Lock(handle_, false);
         if (answer == HidLockAnswer::Done || answer == HidLockAnswer::Busy)
             peerLocking_ = PeerLocking::Yes;
         else if (answer == HidLockAnswer::Unsupported)
@@ -210,9 +210,9 @@ bool MeterLink::PeerLocks() {
 }
 
 bool MeterLink::TakeAtPeer() {
-    if (DeviceOpen != 1 || peerHeld_)
+    if (open_ != 1 || peerHeld_)
         return true;
-    switch (library_.HidDevice_Lock(DeviceHandle, true)) {
+    switch (library_.HidDevice_Lock(handle_, true)) {
         case HidLockAnswer::Done:
             peerLocking_ = PeerLocking::Yes;
             peerHeld_ = true;
@@ -301,8 +301,8 @@ bool MeterLink::BeginExclusive() {
 void MeterLink::EndExclusive() {
     if (exclusiveDepth_ == 0 || --exclusiveDepth_ > 0)
         return;
-    if (peerHeld_ && DeviceOpen == 1)
-        (void)library_.HidDevice_Lock(DeviceHandle, false);
+    if (peerHeld_ && open_ == 1)
+        (void)library_.HidDevice_Lock(handle_, false);
     peerHeld_ = false;
     if (!lock_ || !localHeld_)
         return;
@@ -317,9 +317,9 @@ void MeterLink::EndExclusive() {
 }
 
 DeviceChangeAction MeterLink::OnDeviceChange(const DeviceEvent& event) {
-    if (Connected != 1 || DevicePath.empty())
+    if (connected_ != 1 || path_.empty())
         return DeviceChangeAction::None;
-    if (SameDevicePath(event.path, DevicePath)) {
+    if (SameDevicePath(event.path, path_)) {
         if (event.kind == DeviceEventKind::Arrival)
             return DeviceChangeAction::Reconnect;
         CloseDevice();
@@ -327,15 +327,15 @@ DeviceChangeAction MeterLink::OnDeviceChange(const DeviceEvent& event) {
     }
     // A re-plugged meter may come back under a new path. Only a meter of the same model while
     // ours is away, and only when its serial number is known to compare with.
-    if (event.kind != DeviceEventKind::Arrival || DeviceOpen == 1 || DeviceSerial.empty() ||
+    if (event.kind != DeviceEventKind::Arrival || open_ == 1 || serial_.empty() ||
         FindChosenMeter() >= 0) {
         return DeviceChangeAction::None;
     }
     const std::uint32_t count = CountDevices();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (SameDevicePath(PathAt(i), event.path))
-            return ProductAt(i) == DeviceName ? DeviceChangeAction::MaybeReturned
-                                              : DeviceChangeAction::None;
+            return ProductAt(i) == name_ ? DeviceChangeAction::MaybeReturned
+                                         : DeviceChangeAction::None;
     }
     return DeviceChangeAction::None;
 }

@@ -10,6 +10,7 @@
 #include "link/device_watcher.h"
 #include "link/hid_library.h"
 #include "link/meter_lock.h"
+#include "model/device_type.h"
 
 namespace tessaro {
 
@@ -26,8 +27,8 @@ enum class DeviceChangeAction {
 };
 
 // The one link to a meter: discovery, the choice of a meter, lazy opening before each exchange,
-// closing after failures, and following removal and return. DeviceType belongs to the
-// application; the link sets it through the reference it is given.
+// closing after failures, and following removal and return. It learns the device type from the
+// chosen meter's product string.
 class MeterLink {
 public:
     // Picks one of several admitted meters: gets their product strings in discovery order and
@@ -39,7 +40,8 @@ public:
     static constexpr std::uint32_t kOpenSettleMs = 300;
     static constexpr std::uint32_t kMaxDevices = kMostHidDevices;
 
-    MeterLink(HidLibrary& library, Clock& clock, std::int32_t& deviceType);
+    // `deviceType` is the type assumed until a meter is chosen.
+    MeterLink(HidLibrary& library, Clock& clock, std::int32_t deviceType = kDeviceTypeAtStart);
     ~MeterLink();
     MeterLink(const MeterLink&) = delete;
     MeterLink& operator=(const MeterLink&) = delete;
@@ -87,20 +89,26 @@ public:
     [[nodiscard]] Clock& GetClock() { return clock_; }
     [[nodiscard]] std::int32_t DeviceType() const { return deviceType_; }
 
-    // Link state, read by the main frame and the exchanges.
-    HidHandle DeviceHandle = kNoHidHandle;
-    std::int32_t DeviceOpen = 0;
-    std::int32_t Connected = 0;
-    std::int32_t DeviceIndex = -1;
-    std::u16string DeviceName;
+    // The link's state, read by the front ends and the exchanges.
+    [[nodiscard]] HidHandle DeviceHandle() const { return handle_; }
+    [[nodiscard]] std::int32_t DeviceOpen() const { return open_; }
+    [[nodiscard]] std::int32_t Connected() const { return connected_; }
+    [[nodiscard]] std::int32_t DeviceIndex() const { return index_; }
+    [[nodiscard]] const std::u16string& DeviceName() const { return name_; }
     // The chosen meter's identity: set when it is chosen, checked at every open.
-    std::string DevicePath;
+    [[nodiscard]] const std::string& DevicePath() const { return path_; }
     // The serial number its parameters hold, once read; recognises the meter when it comes back
     // under another path. Empty until known.
-    std::string DeviceSerial;
-    std::vector<std::u16string> DeviceNames;
-    std::vector<std::int32_t> DeviceIndices;
-    std::vector<std::string> DevicePaths;
+    [[nodiscard]] const std::string& DeviceSerial() const { return serial_; }
+    // What the last discovery admitted, in its order.
+    [[nodiscard]] const std::vector<std::u16string>& DeviceNames() const { return names_; }
+    [[nodiscard]] const std::vector<std::int32_t>& DeviceIndices() const { return indices_; }
+    [[nodiscard]] const std::vector<std::string>& DevicePaths() const { return paths_; }
+
+    // The chosen meter's serial number, as its parameters were read or written.
+    void RememberSerial(std::string serial) { serial_ = std::move(serial); }
+    // The type assumed until a meter is chosen (a chosen meter's product string decides).
+    void AssumeDeviceType(std::int32_t deviceType) { deviceType_ = deviceType; }
 
 private:
     // The product string and path of the device at `index`; empty strings when unreadable.
@@ -125,7 +133,17 @@ private:
 
     HidLibrary& library_;
     Clock& clock_;
-    std::int32_t& deviceType_;
+    std::int32_t deviceType_;
+    HidHandle handle_ = kNoHidHandle;
+    std::int32_t open_ = 0;
+    std::int32_t connected_ = 0;
+    std::int32_t index_ = -1;
+    std::u16string name_;
+    std::string path_;
+    std::string serial_;
+    std::vector<std::u16string> names_;
+    std::vector<std::int32_t> indices_;
+    std::vector<std::string> paths_;
     std::unique_ptr<MeterLock> lock_;
     std::string lockName_;
     int sharedDepth_ = 0;

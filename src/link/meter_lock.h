@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace tessaro {
 // resolved socket path and the device path). Lock files are made so that no other user can
 // turn them into a lock that is not one: a link, a file that is not a regular file, or a folder
 // that another user may empty is refused, never treated as free.
+//
+// On Windows both kinds are named kernel objects in the Global namespace, keyed on the meter's
+// identity with its letter case folded (device paths are case-insensitive there): a shared
+// holder keeps an object open, an exclusive holder another, and a gate mutex orders the checks.
+// The system drops a program's objects when it ends, however it ends.
 class MeterLock {
 public:
     enum class Mode { Shared, Exclusive };
@@ -51,6 +57,7 @@ public:
     [[nodiscard]] const std::filesystem::path& File() const { return file_; }
 
     // The machine-wide lock folder: the system's sticky /run/lock where it is one, else /tmp.
+    // On Windows the namespace of the lock's objects, "Global".
     [[nodiscard]] static std::filesystem::path MachineFolder();
     // The lock file's name for `key`: the same for every program, safe for any key.
     [[nodiscard]] static std::string FileName(std::string_view key);
@@ -58,6 +65,8 @@ public:
 private:
     enum class Kind { Node, File };
     MeterLock(Kind kind, std::filesystem::path file);
+    // One spelling for every way of writing the same meter's key.
+    [[nodiscard]] static std::string CanonicalKey(std::string_view key);
     [[nodiscard]] Result OpenNode();
     [[nodiscard]] Result OpenLockFile();
     [[nodiscard]] Result Refuse(std::string why);
@@ -66,6 +75,8 @@ private:
     Kind kind_;
     std::filesystem::path file_;
     int fd_ = -1;
+    // Windows: the named objects held, the shared one and the exclusive one.
+    std::array<void*, 2> objects_{};
     bool held_ = false;
     Mode heldMode_ = Mode::Shared;
     std::string problem_;

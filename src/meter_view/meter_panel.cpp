@@ -58,8 +58,11 @@ const QString CMeterPanel::kStalePrefix = QStringLiteral("Not live, last reading
 
 CMeterPanel::CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
                          QWidget* parent)
+    : CMeterPanel([&deviceType] { return deviceType; }, captionFont, parent) {}
+
+CMeterPanel::CMeterPanel(DeviceTypeFn deviceType, const FontDesc& captionFont, QWidget* parent)
     : QWidget(parent),
-      deviceType_(deviceType),
+      deviceTypeOf_(std::move(deviceType)),
       captionFont_(std::make_unique<GdiFont>(QString::fromStdString(captionFont.face),
                                              captionFont.width, captionFont.height,
                                              captionFont.weight, 0)) {
@@ -87,8 +90,8 @@ void CMeterPanel::PaintPanelBackground(QPainter& target, int x, int y) {
         for (int row = y; row < height(); row += kTileHeight)
             target.drawImage(column, row, tile);
     }
-    const QImage& face = pictures_.Face(deviceType_);
-    paintedType_ = deviceType_;
+    const QImage& face = pictures_.Face(deviceTypeOf_());
+    paintedType_ = deviceTypeOf_();
     const int offset = (width() - face.width()) / 2;
     if (offset < 0)
         return;  // too narrow: the tiles only, and the buffer stays where it was
@@ -97,11 +100,11 @@ void CMeterPanel::PaintPanelBackground(QPainter& target, int x, int y) {
 }
 
 void CMeterPanel::DrawMeterPanel(const MeterDisplay& display) {
-    tessaro::DrawMeterPanel(buffer_, display, deviceType_, pictures_, *captionFont_);
+    tessaro::DrawMeterPanel(buffer_, display, deviceTypeOf_(), pictures_, *captionFont_);
     drawn_ = true;
     // The picture's reading, for screen readers and automation. Setting the description
     // announces the change (a DescriptionChanged event), so it is set only when it changes.
-    reading_ = ReadingDescription(display, deviceType_);
+    reading_ = ReadingDescription(display, deviceTypeOf_());
     const QString description = stale_ ? kStalePrefix + reading_ : reading_;
     if (description != accessibleDescription())
         setAccessibleDescription(description);
@@ -139,7 +142,7 @@ void CMeterPanel::CopyToWindow() {
 }
 
 void CMeterPanel::FollowDeviceType() {
-    if (paintedType_ != deviceType_)
+    if (paintedType_ != deviceTypeOf_())
         update();
 }
 
@@ -147,7 +150,7 @@ void CMeterPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const bool showBuffer = !buffer_.isNull() && drawn_;
     // A copy of the buffer alone repaints only what the buffer covers.
-    if (!showBuffer || paintedType_ != deviceType_ || !BufferRect().contains(event->rect()))
+    if (!showBuffer || paintedType_ != deviceTypeOf_() || !BufferRect().contains(event->rect()))
         PaintPanelBackground(painter, 0, 0);
     if (showBuffer)
         painter.drawImage(displayOffset_, kBufferTop, stale_ ? ShownDisplay() : buffer_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -39,6 +40,9 @@ public:
     // caption font (font 5 of the test record).
     CMeterPanel(const std::int32_t& deviceType, const FontDesc& captionFont,
                 QWidget* parent = nullptr);
+    // The same with the device type asked of its owner at every paint.
+    using DeviceTypeFn = std::function<std::int32_t()>;
+    CMeterPanel(DeviceTypeFn deviceType, const FontDesc& captionFont, QWidget* parent = nullptr);
     ~CMeterPanel() override;
 
     // Makes sure the buffer exists with the height for `deviceType`; true when it was built now.
@@ -75,7 +79,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const std::int32_t& deviceType_;
+    DeviceTypeFn deviceTypeOf_;
     MeterPictures pictures_;
     std::unique_ptr<GdiFont> captionFont_;
     QImage buffer_;

@@ -1,6 +1,7 @@
 #include "meter_view/vireo_view.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +17,10 @@
 #include "meter_view/meter_panel.h"
 #include "meter_view/panel_geometry.h"
 #include "model/meter_param.h"
+#include "model/test_ctrl.h"
 #include "report/param_rows.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/view_host.h"
 #include "widgets/form_units.h"
 #include "widgets/my_list_ctrl.h"
@@ -38,6 +41,16 @@ QFont ListFont() {
 
 }  // namespace
 
+namespace {
+
+// The Meter view of each host: a host shows one.
+std::map<const ViewHost*, const CVireoView*>& MeterViews() {
+    static std::map<const ViewHost*, const CVireoView*> views;
+    return views;
+}
+
+}  // namespace
+
 CVireoView::CVireoView(ViewHost& host, QWidget* parent)
     : QWidget(parent),
       host_(host),
@@ -45,14 +58,13 @@ CVireoView::CVireoView(ViewHost& host, QWidget* parent)
       listFont_(ListFont()) {
     setWindowTitle(QStringLiteral("Meter"));
     setAccessibleName(QStringLiteral("Meter"));
-    host_.App().TestCtrl.CreateFonts();
     CreateControls();
     OnInitialUpdate();
 }
 
 CVireoView::~CVireoView() {
-    if (registered_ && host_.App().MeterView == this)
-        host_.App().MeterView = nullptr;
+    if (registered_)
+        MeterViews().erase(&host_);
 }
 
 QPushButton* CVireoView::AddButton(int id, const QString& text, QRect rect, CommandId command) {
@@ -122,8 +134,8 @@ void CVireoView::CreateControls() {
     placeholder_->setObjectName(QStringLiteral("control%1").arg(kPanelPlaceholder));
     placeholder_->setGeometry(units.Rect(0, 23, 247, 253));
     placeholder_->hide();
-    panel_ =
-        new CMeterPanel(host_.App().DeviceType, host_.App().TestCtrl.Fonts[kCaptionFont], form_);
+    panel_ = new CMeterPanel([this] { return host_.DeviceType(); },
+                             host_.TestCtrl().Fonts[kCaptionFont], form_);
     panel_->setGeometry(placeholder_->geometry());
 
     setParamList_ = new CMyListCtrl(form_);
@@ -157,19 +169,21 @@ void CVireoView::CreateControls() {
 }
 
 void CVireoView::OnInitialUpdate() {
-    AppState& app = host_.App();
-    if (app.MeterView != nullptr && app.MeterView != this) {
-        const QString model = QString::fromStdString(ModelLabel(app.DeviceType));
+    const AppState& app = host_.App();
+    if (const auto one = MeterViews().find(&host_);
+        one != MeterViews().end() && one->second != this) {
+        const QString model = QString::fromStdString(ModelLabel(host_.DeviceType()));
         host_.GetPrompter().Warning(QString::fromUtf8("已有一个%1窗,不能再建!").arg(model));
         hide();
         deleteLater();
         return;
     }
-    app.MeterView = this;
+    MeterViews()[&host_] = this;
     registered_ = true;
+    connect(&host_.Updates(), &MeterUpdates::Changed, this, &CVireoView::OnMeterChanged);
     setWindowTitle(QStringLiteral("Meter"));
 
-    panel_->PrepareDisplayBuffer(app.DeviceType);
+    panel_->PrepareDisplayBuffer(host_.DeviceType());
 
     SetupParamList(*setParamList_, ParamListKind::Setting, false, &listFont_);
     tessaro::FillParamList(nullptr, *setParamList_, 0);
@@ -311,9 +325,32 @@ void CVireoView::LayoutControls() {
 
 void CVireoView::UpdataControl() {
     UpdateButtons();
-    panel_->PrepareDisplayBuffer(host_.App().DeviceType);
+    panel_->PrepareDisplayBuffer(host_.DeviceType());
     panel_->FollowDeviceType();
     RefreshDisp();
+}
+
+void CVireoView::OnMeterChanged(unsigned parts) {
+    const CTestCtrl& test = host_.TestCtrl();
+    const MeterUpdates& updates = host_.Updates();
+    if ((parts & MeterUpdates::SetParams) != 0) {
+        const bool filled = updates.Filled(tessaro::ParamList::SetParam);
+        FillParamList(tessaro::ParamList::SetParam, filled ? &test.SetParam : nullptr);
+    }
+    if ((parts & MeterUpdates::RecordParams) != 0) {
+        const bool filled = updates.Filled(tessaro::ParamList::RecordParam);
+        FillParamList(tessaro::ParamList::RecordParam, filled ? &test.RecordParam : nullptr);
+    }
+    if ((parts & MeterUpdates::Controls) != 0) {
+        UpdataControl();  // the buttons and the display with it
+    } else {
+        if ((parts & MeterUpdates::Display) != 0)
+            RefreshDisp();
+        if ((parts & MeterUpdates::Buttons) != 0)
+            UpdateButtons();
+    }
+    if ((parts & MeterUpdates::Repaint) != 0)
+        update();
 }
 
 void CVireoView::UpdateButtons() {
@@ -330,10 +367,10 @@ void CVireoView::UpdateButtons() {
 }
 
 void CVireoView::RefreshDisp() {
-    AppState& app = host_.App();
-    if (app.TestCtrl.StatusValid == 0)
+    const CTestCtrl& test = host_.TestCtrl();
+    if (test.StatusValid == 0)
         return;
-    StatusToDisplay(&app.TestCtrl.Status, &display_, app.DeviceType);
+    StatusToDisplay(&test.Status, &display_, host_.DeviceType());
     panel_->DrawMeterPanel(display_);
     if (panel_->HasBuffer() && host_.StatusOk())
         panel_->CopyToWindow();
@@ -348,7 +385,7 @@ void CVireoView::ShowLiveTrend(const LiveSeries& series, const QString& unit,
 }
 
 void CVireoView::FillParamList(tessaro::ParamList list, const MeterParam* block) {
-    const std::int32_t deviceType = host_.App().DeviceType;
+    const std::int32_t deviceType = host_.DeviceType();
     ParamToText(block, &paramText_, deviceType);
     tessaro::FillParamList(block != nullptr ? &paramText_ : nullptr, ParamList(list), deviceType);
 }

@@ -30,7 +30,8 @@ class ViewHost;
 
 // The Meter view (form 310): a row of controls along the top, the live meter panel on the left
 // and the "Setting Parameters" and "Record Parameters" lists on the right. Its buttons send
-// their commands to the main frame; the main frame answers with UpdataControl and RefreshDisp.
+// their commands to the main frame; it follows the host's MeterUpdates ("UpdataControl",
+// "RefreshDisp", the buttons and the lists) and reads the state from the host.
 // Only one Meter view exists: a second one warns and removes itself (see Registered()).
 class CVireoView : public QWidget {
     Q_OBJECT
@@ -114,6 +115,8 @@ private:
     int FlowControlRow(int width);
     // Scrolls the reading (the clock and the large digits) into view when it is not.
     void ShowReading();
+    // The host's MeterUpdates: redraws what changed.
+    void OnMeterChanged(unsigned parts);
     void OnAutoRefreshClicked(bool checked);
     void OnIntervalChanged(int index);
 

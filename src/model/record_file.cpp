@@ -51,6 +51,8 @@ std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     const std::size_t count = type == nullptr ? 0 : samples.size() / type->sampleBytes;
     std::vector<std::uint8_t> buffer(kRecordHeaderSize + samples.size(), 0);
+    if (const auto magic = RecordMagic(deviceType))
+        std::copy(magic->begin(), magic->end(), buffer.begin());
     StoreLE32(&buffer[RecordHeader::kDownloadTime], downloadTime);
     std::copy(recordParam.bytes.begin(), recordParam.bytes.end(),
               buffer.begin() + RecordHeader::kParam);
@@ -61,24 +63,28 @@ std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t
     return buffer;
 }
 
-bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+bool WriteRecordFile(std::int32_t deviceType, std::span<const std::uint8_t> buffer,
                      const std::filesystem::path& path) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     if (type == nullptr || buffer.size() < kRecordHeaderSize)
         return false;
 
-    const auto magic = *RecordMagic(deviceType);
-    std::copy(magic.begin(), magic.end(), buffer.begin());
     // The count in the header must match the samples that follow it: never more than the type
     // holds, never more than the buffer really has.
     const std::size_t claimed = LoadLE16(&buffer[kTestRecordsAt]);
     const std::size_t inBuffer = (buffer.size() - kRecordHeaderSize) / type->sampleBytes;
     const std::size_t count = std::min({claimed, type->mostSamples, inBuffer});
-    if (count != claimed)
-        StoreLE16(&buffer[kTestRecordsAt], static_cast<std::uint16_t>(count));
-
     const std::size_t length = kRecordHeaderSize + count * type->sampleBytes;
-    return WriteFileAtomically(path, std::span<const std::uint8_t>(buffer.data(), length));
+
+    // The file is built here, from the caller's bytes: its magic and its count are the file's,
+    // and the caller's buffer stays as it was.
+    std::vector<std::uint8_t> file(buffer.begin(),
+                                   buffer.begin() + static_cast<std::ptrdiff_t>(length));
+    const auto magic = *RecordMagic(deviceType);
+    std::copy(magic.begin(), magic.end(), file.begin());
+    if (count != claimed)
+        StoreLE16(&file[kTestRecordsAt], static_cast<std::uint16_t>(count));
+    return WriteFileAtomically(path, file);
 }
 
 std::optional<std::int32_t> ReadRecordFile(std::vector<std::uint8_t>& buffer,

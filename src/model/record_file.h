@@ -25,11 +25,12 @@ class MeterParam;
                                                         const MeterParam& recordParam,
                                                         std::span<const std::uint8_t> samples);
 
-// Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: sets the
-// magic, lowers TestRecords to the type's most samples and to what the buffer holds, and writes
-// 96 + TestRecords * b bytes. The file is written to a temporary file beside the target and
-// renamed over it, so an existing file survives any failure. False when nothing was written.
-[[nodiscard]] bool WriteRecordFile(std::int32_t deviceType, std::vector<std::uint8_t>& buffer,
+// Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: the file
+// gets the type's magic and TestRecords lowered to the type's most samples and to what the
+// buffer holds, 96 + TestRecords * b bytes; `buffer` itself is not changed. The file is written to
+// a temporary file beside the target and renamed over it, so an existing file survives any failure.
+// False when nothing was written.
+[[nodiscard]] bool WriteRecordFile(std::int32_t deviceType, std::span<const std::uint8_t> buffer,
                                    const std::filesystem::path& path);
 
 // Reads a record file into `buffer`, which afterwards holds exactly the bytes read (never more

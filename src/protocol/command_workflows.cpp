@@ -19,18 +19,6 @@ namespace tessaro {
 
 namespace {
 
-// Allows the poll again when a command ends, however it ends.
-class AllowPollOnExit {
-public:
-    explicit AllowPollOnExit(bool& pollAllowed) : pollAllowed_(pollAllowed) {}
-    ~AllowPollOnExit() { pollAllowed_ = true; }
-    AllowPollOnExit(const AllowPollOnExit&) = delete;
-    AllowPollOnExit& operator=(const AllowPollOnExit&) = delete;
-
-private:
-    bool& pollAllowed_;
-};
-
 // Holds the meter for this program alone for a scope: a download, a write, a stop.
 class ExclusiveTurn {
 public:
@@ -57,11 +45,11 @@ CommandResult Ended(CommandOutcome outcome, std::string_view message = {}) {
 }  // namespace
 
 CommandWorkflows::CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl,
-                                   WorkflowUi& ui)
-    : link_(link), protocol_(protocol), testCtrl_(testCtrl), ui_(ui) {}
+                                   SessionBusy& busy, WorkflowUi& ui)
+    : link_(link), protocol_(protocol), testCtrl_(testCtrl), busy_(busy), ui_(ui) {}
 
 bool CommandWorkflows::CanRun(InstrumentCommand command) const {
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return false;
     return command != InstrumentCommand::SetParams || statusOk_;
 }
@@ -78,7 +66,7 @@ CommandResult CommandWorkflows::Warn(CommandOutcome outcome, std::string_view me
 }
 
 CommandResult CommandWorkflows::QueryStatusForCommand() {
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return Ended(CommandOutcome::NotConnected);
     const bool ok = protocol_.QueryStatus();
     // Another program holding the meter tells nothing of our link to it: the link state stands.
@@ -106,7 +94,7 @@ CommandResult CommandWorkflows::OnReadParams() {
         if (!protocol_.ReadParams(MeterProtocol::kReadSetParam, testCtrl_.SetParam))
             return Warn(CommandOutcome::ReadFailed, kReadFailed);
         // Lets the link recognise this meter if it comes back under another path.
-        link_.DeviceSerial = testCtrl_.SetParam.SerialNumber();
+        link_.RememberSerial(testCtrl_.SetParam.SerialNumber());
         ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     }
     if ((flags & MeterStatus::kHoldsRecordParam) != 0) {
@@ -149,13 +137,13 @@ SetParamsResult CommandWorkflows::OnSetParams() {
         r.erasedSamples = erased;
         return r;
     };
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return ended(Ended(CommandOutcome::NotConnected));
     // The same rule as the menu's: the dialog starts from parameters read while the meter
     // answered, so with the status lost it is not opened for a write that cannot happen.
     if (!CanRun(InstrumentCommand::SetParams))
         return ended(Warn(CommandOutcome::StatusFailed, kStatusFailed));
-    const AllowPollOnExit allowPoll(pollAllowed_);
+    const SessionBusy::During allowPoll(busy_, SessionBusy::Activity::Transfer);
     // New parameters end the meter's recording and the next one starts over it: samples that
     // were never downloaded are asked about first, before any editing is done for nothing.
     std::uint32_t atRisk = 0;
@@ -182,7 +170,7 @@ SetParamsResult CommandWorkflows::OnSetParams() {
         erased = now < stored || testCtrl_.Status.Recording() != 0 ? stored : 0;
     }
     testCtrl_.SetParam = edited;
-    link_.DeviceSerial = edited.SerialNumber();
+    link_.RememberSerial(edited.SerialNumber());
     ui_.FillParamList(WorkflowUi::ParamList::SetParam, &testCtrl_.SetParam);
     if (testCtrl_.SetParam.StartMode() != 0) {
         testCtrl_.RecordParam = testCtrl_.SetParam;
@@ -195,7 +183,7 @@ SetParamsResult CommandWorkflows::OnSetParams() {
 }
 
 CommandResult CommandWorkflows::OnSetTime() {
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return Ended(CommandOutcome::NotConnected);
     // This status query leaves StatusOk as it was; the clock could not be set either way.
     if (!protocol_.QueryStatus())
@@ -210,9 +198,9 @@ CommandResult CommandWorkflows::OnSetTime() {
 }
 
 CommandResult CommandWorkflows::OnStopRecording() {
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return Ended(CommandOutcome::NotConnected);
-    const AllowPollOnExit allowPoll(pollAllowed_);
+    const SessionBusy::During allowPoll(busy_, SessionBusy::Activity::Transfer);
     if (const CommandResult status = QueryStatusForCommand(); !status.Done())
         return status;
     const MeterStatus& status = testCtrl_.Status;
@@ -246,8 +234,8 @@ CommandResult CommandWorkflows::OnDownload() {
 
 CommandResult CommandWorkflows::Transfer(Download& download) {
     MeterParam& recordParam = download.recordParam;
-    const AllowPollOnExit allowPoll(pollAllowed_);
-    if (link_.Connected == 0)
+    const SessionBusy::During allowPoll(busy_, SessionBusy::Activity::Transfer);
+    if (link_.Connected() == 0)
         return Ended(CommandOutcome::NotConnected);
     // The whole transfer is ours alone: the data packets carry no packet number, so another
     // program asking meanwhile would take some of them.
@@ -256,7 +244,7 @@ CommandResult CommandWorkflows::Transfer(Download& download) {
         return Warn(CommandOutcome::MeterBusy, kMeterBusy);
     if (!protocol_.ReadParams(MeterProtocol::kStopAndReadRecordParam, recordParam))
         return Warn(CommandOutcome::ReadFailed, kDownloadFailed);
-    pollAllowed_ = false;
+    busy_.HoldPolls();
 
     const std::int32_t deviceType = link_.DeviceType();
     const auto downloadTime = static_cast<std::uint32_t>(link_.GetClock().Now());
@@ -286,7 +274,7 @@ CommandResult CommandWorkflows::Transfer(Download& download) {
             ui_.ProgressEnd();
             link_.CloseDevice();
             // Polling is allowed again before the warning, as the window closes.
-            pollAllowed_ = true;
+            busy_.AllowPolls();
             ui_.Warning(kDownloadError);
             return Ended(CommandOutcome::PacketFailed, kDownloadError);
         }
@@ -317,9 +305,9 @@ std::optional<RecordingId> CommandWorkflows::RecordingOf(const Download& downloa
 }
 
 CommandResult CommandWorkflows::OnPollTimer(bool autoRefresh, int intervalSeconds) {
-    if (link_.Connected == 0)
+    if (link_.Connected() == 0)
         return Ended(CommandOutcome::NotConnected);
-    if (!autoRefresh || !pollAllowed_)
+    if (!autoRefresh || !busy_.PollAllowed())
         return Ended(CommandOutcome::NotDue);
     const std::uint32_t now = link_.GetClock().TickMs();
     if (lastPollTick_ != -1) {

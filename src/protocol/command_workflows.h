@@ -9,6 +9,7 @@
 
 #include "model/meter_param.h"
 #include "protocol/download_memory.h"
+#include "protocol/session_busy.h"
 
 namespace tessaro {
 
@@ -113,7 +114,9 @@ public:
     // The question with the count filled in.
     [[nodiscard]] static std::string AskEraseText(std::uint32_t samples);
 
-    CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl, WorkflowUi& ui);
+    // `busy` is the session's: a transfer holds the polls back there.
+    CommandWorkflows(MeterLink& link, MeterProtocol& protocol, CTestCtrl& testCtrl,
+                     SessionBusy& busy, WorkflowUi& ui);
 
     // Refresh: Done, NotConnected or StatusFailed. Every command tells the user of a failed
     // exchange (a warning); only the Auto Refresh poll fails silently, its lamp shows it.
@@ -168,7 +171,7 @@ public:
     // The last status query of a command or of the poll succeeded.
     [[nodiscard]] bool StatusOk() const { return statusOk_; }
     // The poll may run: false only while a transfer runs.
-    [[nodiscard]] bool PollAllowed() const { return pollAllowed_; }
+    [[nodiscard]] bool PollAllowed() const { return busy_.PollAllowed(); }
     // Clock tick of the last poll; -1 makes the next tick poll at once.
     [[nodiscard]] std::int64_t LastPollTick() const { return lastPollTick_; }
     // Between a confirmed Data Download and the start of its transfer.
@@ -200,10 +203,10 @@ private:
     MeterLink& link_;
     MeterProtocol& protocol_;
     CTestCtrl& testCtrl_;
+    SessionBusy& busy_;
     WorkflowUi& ui_;
 
     bool statusOk_ = false;
-    bool pollAllowed_ = true;
     std::int64_t lastPollTick_ = -1;
     bool downloadPending_ = false;
     std::uint16_t clockAux_ = 0;

@@ -36,12 +36,14 @@ private:
 
 std::size_t MeterProtocol::InputLength() {
     return std::min<std::size_t>(
-        link_.Library().HidDevice_GetInputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
+        link_.Library().HidDevice_GetInputReportBufferLength(link_.DeviceHandle()),
+        kMaxReportBytes);
 }
 
 std::size_t MeterProtocol::OutputLength() {
     return std::min<std::size_t>(
-        link_.Library().HidDevice_GetOutputReportBufferLength(link_.DeviceHandle), kMaxReportBytes);
+        link_.Library().HidDevice_GetOutputReportBufferLength(link_.DeviceHandle()),
+        kMaxReportBytes);
 }
 
 void MeterProtocol::StartReport(std::uint8_t id) {
@@ -66,12 +68,12 @@ bool MeterProtocol::Transferred(HidStatus status) {
 bool MeterProtocol::GetReport(std::uint8_t id, std::size_t length) {
     StartReport(id);
     return Transferred(link_.Library().HidDevice_GetInputReport_Control(
-        link_.DeviceHandle, std::span(buffer_).first(length)));
+        link_.DeviceHandle(), std::span(buffer_).first(length)));
 }
 
 bool MeterProtocol::SendReport(std::size_t length) {
     return Transferred(link_.Library().HidDevice_SetOutputReport_Interrupt(
-        link_.DeviceHandle, std::span(buffer_).first(length)));
+        link_.DeviceHandle(), std::span(buffer_).first(length)));
 }
 
 bool MeterProtocol::Fail() {
@@ -138,12 +140,12 @@ bool MeterProtocol::ReadParams(int mode, MeterParam& block) {
 }
 
 bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
-    if (link_.Connected != 1 || link_.DeviceSerial.empty())
+    if (link_.Connected() != 1 || link_.DeviceSerial().empty())
         return false;
-    const std::string chosenPath = link_.DevicePath;
+    const std::string chosenPath = link_.DevicePath();
     link_.MoveTo(path);
     MeterParam block;
-    if (ReadParams(kReadSetParam, block) && block.SerialNumber() == link_.DeviceSerial)
+    if (ReadParams(kReadSetParam, block) && block.SerialNumber() == link_.DeviceSerial())
         return true;
     link_.MoveTo(chosenPath);
     return false;
@@ -178,7 +180,7 @@ bool MeterProtocol::SetClock(std::uint16_t clockAux) {
         return false;
     if (!Open())
         return Fail();
-    if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle))
+    if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle()))
         return false;
     const std::size_t length = InputLength();
     if (length < report::kSetClockBytes)

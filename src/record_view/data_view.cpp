@@ -1,6 +1,7 @@
 #include "record_view/data_view.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 
 #include "chart/trend_wave.h"
 #include "model/current_recording.h"
+#include "model/test_ctrl.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
@@ -57,6 +59,16 @@ CDataView::ChartBatch::~ChartBatch() {
         view_.Chart().SetAutoRefresh(true);
 }
 
+namespace {
+
+// The Record view of each host: a host shows one.
+std::map<const ViewHost*, const CDataView*>& RecordViews() {
+    static std::map<const ViewHost*, const CDataView*> views;
+    return views;
+}
+
+}  // namespace
+
 CDataView::CDataView(ViewHost& host, QWidget* parent)
     : QWidget(parent),
       host_(host),
@@ -80,13 +92,16 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
 }
 
 CDataView::~CDataView() {
-    // The application must not point at a view that is gone.
-    if (registered_ && host_.App().RecordView == this)
-        host_.App().RecordView = nullptr;
+    if (registered_)
+        RecordViews().erase(&host_);
 }
 
 bool CDataView::RecordLoaded() const {
     return host_.Recording().Loaded();
+}
+
+const RecordData* CDataView::ShownRecord() const {
+    return shown_ && host_.Recording().Loaded() ? &host_.Recording().Record() : nullptr;
 }
 
 std::time_t CDataView::Now() const {
@@ -95,7 +110,8 @@ std::time_t CDataView::Now() const {
 
 void CDataView::OnInitialUpdate() {
     PutControlValues();
-    if (host_.App().RecordView != nullptr && host_.App().RecordView != this) {
+    if (const auto one = RecordViews().find(&host_);
+        one != RecordViews().end() && one->second != this) {
         // Only one Record view may exist; this one stays an empty, hidden window.
         host_.GetPrompter().Warning(
             QString::fromUtf8(kSecondView).replace(QStringLiteral("%s"), QStringLiteral("Record")));
@@ -103,7 +119,7 @@ void CDataView::OnInitialUpdate() {
         setEnabled(false);
         return;
     }
-    host_.App().RecordView = this;
+    RecordViews()[&host_] = this;
     registered_ = true;
     setWindowTitle(QStringLiteral("Record"));
 

@@ -62,14 +62,13 @@ public:
     // False for a view refused because another Record view exists.
     [[nodiscard]] bool Registered() const { return registered_; }
 
-    // Shows a new recording; null is ignored. The main frame sets RecordLoaded first and keeps
-    // the recording alive while it is shown.
-    void LoadRecord(const RecordData* record);
+    // Shows the host's current recording, new or changed; ignored while none is loaded.
+    void ShowRecording();
     // A campaign (several record files of one meter on one timeline, each recording named by
-    // its record file) shown as one recording: the first recording's parameters, every sample
-    // in time order, the time between recordings a gap in the trend, every file's marks. Both
-    // stay valid while they are shown (the main frame keeps them).
-    void LoadCampaign(const Campaign* campaign, const RecordData* first);
+    // its record file) shown as one recording: the parameters of the host's current recording
+    // (the campaign's first), every sample in time order, the time between recordings a gap in
+    // the trend, every file's marks. The main frame keeps the campaign while it is shown.
+    void ShowCampaign(const Campaign* campaign);
     [[nodiscard]] const Campaign* ShownCampaign() const { return campaign_; }
     // The marks of the shown recording, on the trend and in its record file's sidecar.
     [[nodiscard]] RecordViewMarks& Marks() const { return *marks_; }
@@ -131,10 +130,9 @@ private:
     void FillZoomLists();
     void SetupRecordColumns();
     void FillRecords(const std::optional<BrowseBounds>& bounds);
-    // What LoadRecord and LoadCampaign share: `first` gives the parameters, `campaign` (or
-    // `first` alone) the samples, `files` the sidecars of the marks.
-    void ShowRecording(const RecordData* first, const Campaign* campaign,
-                       std::vector<SidecarMarks::Source> files);
+    // What ShowRecording and ShowCampaign share: the host's recording gives the parameters,
+    // `campaign` (or that recording alone) the samples, `files` the sidecars of the marks.
+    void ShowRecordingOf(const Campaign* campaign, std::vector<SidecarMarks::Source> files);
     void FitYAxis();
     // The note over the record list and in the trend (empty: none).
     void ShowEmptyNote(const QString& text);
@@ -160,6 +158,8 @@ private:
     [[nodiscard]] std::vector<int> RecordColumnWidths() const;
     void SetRecordColumnWidths(const std::vector<int>& widths);
     [[nodiscard]] bool RecordLoaded() const;
+    // The recording shown: the host's current one, once shown; else null.
+    [[nodiscard]] const RecordData* ShownRecord() const;
     [[nodiscard]] std::time_t Now() const;
 
     // The form's data exchange: TakeControlValues reads the controls into the model, which
@@ -183,9 +183,9 @@ private:
     RecordRows shownRows_;  // the rows of the last fill, without their texts
 
     GdiFont viewFont;
-    const RecordData* record = nullptr;
-    const Campaign* campaign_ = nullptr;  // when a campaign is shown; `record` is its first
-    MeterParam recordParam;               // the shown recording's parameters, for the export
+    // Whether the host's current recording has been shown.
+    bool shown_ = false;
+    const Campaign* campaign_ = nullptr;  // when a campaign is shown; the recording is its first
     MeterParamText paramText{};
     ExportExtras shownExtras_;
 };

@@ -112,8 +112,9 @@ void DataViewExport::OnExport() {
     }
 
     // Exactly what the two lists show: the rows the last browse let through.
-    const ListTable params =
-        ParamTable(&view_.recordParam, view_.DeviceType(), ParamListKind::Record);
+    const MeterParam recordParam =
+        view_.ShownRecord() != nullptr ? view_.ShownRecord()->header.Param() : MeterParam{};
+    const ListTable params = ParamTable(&recordParam, view_.DeviceType(), ParamListKind::Record);
     std::string error;
     if (ExportLists(target.path, target.format, params, view_.RecordModel().Table(), &error, {},
                     view_.ShownExtras())) {
@@ -129,11 +130,12 @@ void DataViewExport::OnExport() {
 void DataViewExport::OnCopyTrend() {
     // The chart as it stands on the screen, the size of its window: the points, X window and
     // value range shown, in the chart's colours, drawn afresh at the screen's pixel density.
-    if (view_.record == nullptr)
+    if (view_.ShownRecord() == nullptr)
         return;
     const CTrendWave& c = view_.Chart();
     const RecordViewModel& model = view_.Model();
-    RecordTrend trend = RecordTrendOf(*view_.record, model.ShownBounds(), model.FilterText());
+    RecordTrend trend =
+        RecordTrendOf(*view_.ShownRecord(), model.ShownBounds(), model.FilterText());
     TrendContent& content = trend.content;
     content.viewStart = c.ViewStart();
     content.viewWidth = c.ViewWidth();
@@ -165,7 +167,7 @@ constexpr PictureChoice kPictureChoices[] = {
 }  // namespace
 
 void DataViewExport::OnSaveTrendAs() {
-    if (!RecordLoaded() || view_.record == nullptr)
+    if (!RecordLoaded() || view_.ShownRecord() == nullptr)
         return;
     if (trendPath_.isEmpty()) {
         const QString proposed = ProposedExportName(FromNativeString(host_.App().RecFolder),
@@ -208,8 +210,8 @@ void DataViewExport::OnSaveTrendAs() {
     }
     trendPath_ = chosen;
 
-    RecordTrend trend =
-        RecordTrendOf(*view_.record, view_.Model().ShownBounds(), view_.Model().FilterText());
+    RecordTrend trend = RecordTrendOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
+                                      view_.Model().FilterText());
     std::string error;
     if (WriteTrendPicture(TrendPicture(std::move(trend.content)), ToFsPath(chosen), format,
                           &error)) {
@@ -222,9 +224,9 @@ void DataViewExport::OnSaveTrendAs() {
 }
 
 bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
-    if (view_.record == nullptr)
+    if (view_.ShownRecord() == nullptr)
         return false;
-    const RecordReport report = RecordReportOf(*view_.record, view_.Model().ShownBounds(),
+    const RecordReport report = RecordReportOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
                                                view_.Model().FilterText(), withSamples);
     printer.setDocName(report.title);
     QPainter painter;
@@ -235,7 +237,7 @@ bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
 }
 
 void DataViewExport::OnPrint() {
-    if (!RecordLoaded() || view_.record == nullptr)
+    if (!RecordLoaded() || view_.ShownRecord() == nullptr)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));

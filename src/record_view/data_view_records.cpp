@@ -43,19 +43,19 @@ int ToInt(std::size_t n) {
 
 }  // namespace
 
-void CDataView::LoadRecord(const RecordData* newRecord) {
-    if (newRecord == nullptr)
+void CDataView::ShowRecording() {
+    if (!host_.Recording().Loaded())
         return;
     // The marks beside the record file (a recording without one keeps none).
     const std::string& path = host_.Recording().Path();
     std::vector<SidecarMarks::Source> files;
     if (!path.empty())
         files.push_back({ToFsPath(FromNativeString(path)), std::nullopt, std::nullopt});
-    ShowRecording(newRecord, nullptr, std::move(files));
+    ShowRecordingOf(nullptr, std::move(files));
 }
 
-void CDataView::LoadCampaign(const Campaign* campaign, const RecordData* first) {
-    if (campaign == nullptr || first == nullptr)
+void CDataView::ShowCampaign(const Campaign* campaign) {
+    if (campaign == nullptr || !host_.Recording().Loaded())
         return;
     std::vector<SidecarMarks::Source> files;
     for (const CampaignRecording& r : campaign->recordings) {
@@ -64,14 +64,14 @@ void CDataView::LoadCampaign(const Campaign* campaign, const RecordData* first) 
             source.end = *r.last + std::max<std::int64_t>(r.interval, 1);
         files.push_back(std::move(source));
     }
-    ShowRecording(first, campaign, std::move(files));
+    ShowRecordingOf(campaign, std::move(files));
 }
 
-void CDataView::ShowRecording(const RecordData* newRecord, const Campaign* campaign,
-                              std::vector<SidecarMarks::Source> files) {
+void CDataView::ShowRecordingOf(const Campaign* campaign, std::vector<SidecarMarks::Source> files) {
+    const RecordData* newRecord = &host_.Recording().Record();
     const std::int32_t oldType = model_.DeviceType();
     const std::int32_t deviceType = newRecord->deviceType;
-    recordParam = newRecord->header.Param();
+    const MeterParam recordParam = newRecord->header.Param();
     ParamToText(&recordParam, &paramText, deviceType);
     // A new recording is shown whole; the number boxes and dates follow the choice.
     const std::size_t samples = campaign != nullptr
@@ -83,7 +83,7 @@ void CDataView::ShowRecording(const RecordData* newRecord, const Campaign* campa
     SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);
 
-    record = newRecord;
+    shown_ = true;
     campaign_ = campaign;
     marks_->Load(std::move(files));
     form_.allRadio->setChecked(true);
@@ -146,6 +146,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     const std::array<int, kTrendMaxCurves> floatCurves{kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat, kTrendFloat,
                                                        kTrendFloat, kTrendFloat};
+    const RecordData* record = ShownRecord();
     if (record == nullptr || model_.SampleCount() < 1) {
         ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
         marks_->ShowOn({}, 1);
@@ -272,7 +273,7 @@ void CDataView::UpdateSummary() {
 void CDataView::ShowStatistics(const RecordRows* rows) {
     if (rows != nullptr) {
         shownExtras_ = ExportExtrasOf(*rows);
-    } else if (record != nullptr) {
+    } else if (const RecordData* record = ShownRecord(); record != nullptr) {
         // A recording without samples, or a browse that let none through: the count is known.
         shownExtras_ = ExportExtrasOf(campaign_ != nullptr
                                           ? FillCampaignRows(*campaign_, BrowseBounds{1, 0}).rows

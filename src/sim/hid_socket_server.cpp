@@ -100,47 +100,64 @@ std::uint8_t HidSocketServer::LockMeter(std::uint32_t remote, std::uint8_t mode,
 }
 
 void HidSocketServer::Run(const std::atomic<bool>& stop, int pollMs) {
-    std::vector<SocketWait> entries;
-    while (!stop && listener_.Valid()) {
-        entries.clear();
-        // Past the limit, newcomers wait in the backlog until someone leaves.
-        const bool room = connections_.size() < kMostConnections;
-        entries.push_back({listener_.Get(), static_cast<short>(room ? kSocketReadable : 0), 0});
-        Deadline wake = DeadlineIn(pollMs);
-        for (const Connection& c : connections_) {
-            // While its reply waits, a client is not read from: one request at a time each.
-            entries.push_back(
-                {c.fd.Get(),
-                 static_cast<short>(c.reply.empty() ? kSocketReadable : kSocketWritable), 0});
-            if (c.frameDeadline)
-                wake = std::min(wake, *c.frameDeadline);
-            if (c.replyDeadline)
-                wake = std::min(wake, *c.replyDeadline);
-        }
-        if (!WaitForSockets(entries, MsUntil(wake)))
-            break;
-
-        for (std::size_t i = 0; i < connections_.size(); ++i) {
-            Connection& c = connections_[i];
-            const short events = entries[i + 1].ready;
-            bool keep = true;
-            if ((events & kSocketWritable) != 0)
-                keep = Flush(c);
-            if (keep && (events & (kSocketReadable | kSocketHungUp | kSocketFailed)) != 0)
-                keep = Receive(c);
-            keep = keep && Answer(c) && !Overdue(c);
-            if (!keep) {
-                CloseHandlesOf(c.id);
-                c.fd.Reset();
-            }
-        }
-        std::erase_if(connections_, [](const Connection& c) { return !c.fd.Valid(); });
-        if ((entries[0].ready & kSocketReadable) != 0)
-            Accept();
+    while (!stop && ServeOnce(pollMs)) {
     }
+    DropConnections();
+}
+
+void HidSocketServer::DropConnections() {
     for (const Connection& c : connections_)
         CloseHandlesOf(c.id);
     connections_.clear();
+}
+
+HidSocketServer::TimePoint HidSocketServer::DueIn(int ms) const {
+    return now_() + std::chrono::milliseconds(std::max(ms, 0));
+}
+
+bool HidSocketServer::ServeOnce(int pollMs) {
+    if (!listener_.Valid())
+        return false;
+    std::vector<SocketWait> entries;
+    // Past the limit, newcomers wait in the backlog until someone leaves.
+    const bool room = connections_.size() < kMostConnections;
+    entries.push_back({listener_.Get(), static_cast<short>(room ? kSocketReadable : 0), 0});
+    const TimePoint now = now_();
+    TimePoint wake = now + std::chrono::milliseconds(std::max(pollMs, 0));
+    for (const Connection& c : connections_) {
+        // While its reply waits, a client is not read from: one request at a time each.
+        entries.push_back({c.fd.Get(),
+                           static_cast<short>(c.reply.empty() ? kSocketReadable : kSocketWritable),
+                           0});
+        if (c.frameDeadline)
+            wake = std::min(wake, *c.frameDeadline);
+        if (c.replyDeadline)
+            wake = std::min(wake, *c.replyDeadline);
+    }
+    // Rounded up, so a wait never ends just short of a deadline and spins.
+    const auto waitMs =
+        wake <= now ? 0 : std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+    if (!WaitForSockets(entries, static_cast<int>(std::min<long long>(waitMs, 1 << 30))))
+        return false;
+
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        Connection& c = connections_[i];
+        const short events = entries[i + 1].ready;
+        bool keep = true;
+        if ((events & kSocketWritable) != 0)
+            keep = Flush(c);
+        if (keep && (events & (kSocketReadable | kSocketHungUp | kSocketFailed)) != 0)
+            keep = Receive(c);
+        keep = keep && Answer(c) && !Overdue(c);
+        if (!keep) {
+            CloseHandlesOf(c.id);
+            c.fd.Reset();
+        }
+    }
+    std::erase_if(connections_, [](const Connection& c) { return !c.fd.Valid(); });
+    if ((entries[0].ready & kSocketReadable) != 0)
+        Accept();
+    return true;
 }
 
 void HidSocketServer::Accept() {
@@ -180,7 +197,7 @@ bool HidSocketServer::Answer(Connection& connection) {
         connection.reply = hidsocket::Frame(reply);
         if (connection.reply.empty())
             return false;
-        connection.replyDeadline = DeadlineIn(frameTimeoutMs_);
+        connection.replyDeadline = DueIn(frameTimeoutMs_);
         if (!Flush(connection))
             return false;
     }
@@ -190,7 +207,7 @@ bool HidSocketServer::Answer(Connection& connection) {
     // inside a request cannot keep its connection forever.
     if (connection.assembler.Buffered() != 0 && connection.reply.empty()) {
         if (!connection.frameDeadline)
-            connection.frameDeadline = DeadlineIn(frameTimeoutMs_);
+            connection.frameDeadline = DueIn(frameTimeoutMs_);
     } else {
         connection.frameDeadline.reset();
     }
@@ -210,11 +227,12 @@ bool HidSocketServer::Flush(Connection& connection) {
 }
 
 bool HidSocketServer::Overdue(Connection& connection) {
-    const auto passed = [](const std::optional<Deadline>& deadline) {
-        return deadline && MsUntil(*deadline) == 0;
+    const TimePoint now = now_();
+    const auto passed = [now](const std::optional<TimePoint>& deadline) {
+        return deadline && *deadline <= now;
     };
     return passed(connection.frameDeadline) || passed(connection.replyDeadline) ||
-           now_() - connection.lastHeard >= kIdleTimeout;
+           now - connection.lastHeard >= kIdleTimeout;
 }
 
 std::vector<std::uint8_t> HidSocketServer::Handle(std::span<const std::uint8_t> payload,

@@ -43,7 +43,8 @@ public:
     // The connection Handle(request) answers for when called directly.
     static constexpr std::uint64_t kDirectConnection = 0;
 
-    // `now` measures how long connections have been silent (the steady clock unless given).
+    // `now` is the server's clock: how long connections have been silent and when a request or
+    // a reply is overdue (the steady clock unless given).
     HidSocketServer(HidLibrary& library, SocketAddress address,
                     int frameTimeoutMs = kDefaultFrameTimeoutMs, Now now = {});
     // On the Unix socket at `socketPath`.
@@ -57,6 +58,12 @@ public:
     [[nodiscard]] bool Listen(std::string* error = nullptr);
     // Serves until `stop` turns true (checked at least every `pollMs`).
     void Run(const std::atomic<bool>& stop, int pollMs = 100);
+    // One turn of Run's loop: waits at most `pollMs` (less when a deadline comes sooner) for the
+    // listener and the connections, then serves what is ready and drops the connections that
+    // must end. False when there is no listener or the wait failed; Run ends then.
+    [[nodiscard]] bool ServeOnce(int pollMs);
+    // Ends every connection, closing the handles each opened.
+    void DropConnections();
 
     // The reply payload to one request payload of `connection`; empty when the request does
     // not parse and the connection must be dropped. A handle works only for the connection that
@@ -83,10 +90,10 @@ private:
         UniqueFd fd;
         std::uint64_t id = kDirectConnection;
         hidsocket::FrameAssembler assembler;
-        std::optional<Deadline> frameDeadline;  // while part of a request is buffered
-        std::vector<std::uint8_t> reply;        // the part of the last reply not yet sent
-        std::optional<Deadline> replyDeadline;  // while a reply waits
-        TimePoint lastHeard{};                  // when the client last sent anything
+        std::optional<TimePoint> frameDeadline;  // while part of a request is buffered
+        std::vector<std::uint8_t> reply;         // the part of the last reply not yet sent
+        std::optional<TimePoint> replyDeadline;  // while a reply waits
+        TimePoint lastHeard{};                   // when the client last sent anything
     };
     struct OpenHandle {
         HidHandle handle = kNoHidHandle;
@@ -99,6 +106,8 @@ private:
     };
 
     void Accept();
+    // `ms` from now on the server's clock.
+    [[nodiscard]] TimePoint DueIn(int ms) const;
     // The socket file of a Unix listener, once it is closed.
     void RemoveSocketFile() const;
     // Reads what the client sent; false when the connection must end.

@@ -43,7 +43,7 @@ MeterSource::MeterSource(std::unique_ptr<sim::SimHidLibrary> meters) : simulator
 }
 
 MeterSource::MeterSource(std::unique_ptr<HidLibrary> library)
-    : MeterSource(std::move(library), Watch::Udev) {
+    : MeterSource(std::move(library), Watch::System) {
     if (!library_) {
         library_ = std::make_unique<HidLibrary>(std::make_unique<NoMeterTransport>());
         watch_ = Watch::Never;
@@ -66,7 +66,7 @@ MeterSource MeterSource::Open(const MeterChoice& choice, std::unique_ptr<CallWai
             break;
     }
     return MeterSource(LibraryOn(std::make_unique<HidapiTransport>(), std::move(waiter)),
-                       Watch::Udev);
+                       Watch::System);
 }
 
 MeterSource MeterSource::OverSocket(std::unique_ptr<SocketHidTransport> transport,
@@ -88,9 +88,9 @@ std::unique_ptr<DeviceWatcher> MeterSource::MakeWatcher() {
             return simulator_->MakeWatcher();
         case Watch::Never:
             return nullptr;
-        case Watch::Udev:
-            if (auto udev = MakeUdevDeviceWatcher())
-                return udev;
+        case Watch::System:
+            if (auto system = MakeSystemDeviceWatcher(*library_))
+                return system;
             break;
         case Watch::Listing:
             break;

@@ -70,7 +70,7 @@ public:
     void UseSimulatedMeters();
 
 private:
-    enum class Watch { Udev, Listing, Announced, Never };
+    enum class Watch { System, Listing, Announced, Never };
 
     MeterSource(std::unique_ptr<HidLibrary> library, Watch watch);
 

@@ -4,21 +4,16 @@
 #include <string>
 
 #include "model/device_type.h"
-#include "model/test_ctrl.h"
 
 namespace tessaro {
 
-class CVireoView;
-class CDataView;
-class CDlgWaitInfo;
-
-// The application object's state that every window shares: the settings, the connected model,
-// the test record and the pointers to the two views and the progress window. The application
-// (src/app) owns one, loads and saves the settings; the views and dialogs get a reference.
-// The workflow state (StatusOk, PollAllowed, the recording) lives in CommandWorkflows.
+// The application's settings that every window shares. The application (src/app) owns one,
+// loads and saves it; the views and dialogs get a reference. The session's state (the device
+// type, the test record, whether the meter is busy) lives in InstrumentSession, the workflow
+// state (StatusOk, PollAllowed) in CommandWorkflows, the current recording in the main frame's
+// RecordFiles. DeviceType and DatRecFile are taken from their owners when the settings are
+// saved.
 struct AppState {
-    CVireoView* MeterView = nullptr;
-    CDataView* RecordView = nullptr;
     std::int32_t DeviceType = kDeviceTypeAtStart;
     std::int32_t Comm = 0;
     std::int32_t ReadParamInterval = 1;
@@ -31,8 +26,6 @@ struct AppState {
     std::string AppFolder;   // folder of the running executable
     std::string RecFolder;   // default folder of record files
     std::string DatRecFile;  // the last record file saved or opened
-    CTestCtrl TestCtrl;
-    CDlgWaitInfo* WaitDialog = nullptr;
     std::int32_t ApplicationLook = 215;
     std::int32_t ToolbarFlag = 1;
 };

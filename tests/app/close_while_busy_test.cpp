@@ -26,7 +26,7 @@ TEST_F(FrameTest, ClosingWhileACommandRunsWaitsForItsEnd) {
         });
         frame->SendCommand(CommandId::Connect);
     }
-    ASSERT_EQ(frame->Controller().Link().Connected, 1);
+    ASSERT_EQ(frame->Controller().Link().Connected(), 1);
     bool openDuringClose = false;
     {
         instrument::OnModal<CSetParamDlg> dialog([&](CSetParamDlg& d) {
@@ -73,7 +73,7 @@ protected:
         frame->show();
         frame->SendCommand(CommandId::MeterView);
         frame->SendCommand(CommandId::Connect);
-        ASSERT_EQ(frame->Controller().Link().Connected, 1);
+        ASSERT_EQ(frame->Controller().Link().Connected(), 1);
         prompter.messages.clear();
         prompter.CancelSave();
 

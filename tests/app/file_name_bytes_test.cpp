@@ -53,7 +53,6 @@ TEST_F(OddNameTest, TheCommandLineOpensItAndRemembersIt) {
     EXPECT_TRUE(prompter.messages.empty()) << prompter.Texts().join('|').toStdString();
     EXPECT_EQ(frame->RecordView()->SampleCount(), 9);
     EXPECT_EQ(frame->Recording().Path(), BytesOf(path));
-    EXPECT_EQ(app.DatRecFile, BytesOf(path));
     ASSERT_EQ(recent.Size(), 1);
     EXPECT_EQ(BytesOf(recent.At(0)), BytesOf(path));
     // What a person sees: a replacement character where the byte is not text.
@@ -61,6 +60,8 @@ TEST_F(OddNameTest, TheCommandLineOpensItAndRemembersIt) {
     const std::vector<QAction*> entries = frame->Actions().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("/caf\uFFFD.TRec")));
+    frame.reset();  // the settings take the record file from the current recording
+    EXPECT_EQ(app.DatRecFile, BytesOf(path));
 }
 
 TEST_F(OddNameTest, ARelativeCommandLineNameIsMadeAbsoluteWithItsBytes) {

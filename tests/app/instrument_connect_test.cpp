@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "app/link_pane.h"
 #include "dialogs/select_device_dlg.h"
 #include "instrument_fixture.h"
 #include "model/meter_param.h"
@@ -31,8 +32,8 @@ TEST_F(ConnectTest, WithNoMeterWarnsAndStaysWithoutDevice) {
     EXPECT_EQ(shown.text, QStringLiteral("Not found a valid device!"));
     EXPECT_EQ(shown.icon, Icon::Warning);
     EXPECT_EQ(shown.caption, AppTitle());
-    EXPECT_EQ(Link().Connected, 0);
-    EXPECT_EQ(Link().DeviceIndex, -1);
+    EXPECT_EQ(Link().Connected(), 0);
+    EXPECT_EQ(Link().DeviceIndex(), -1);
     EXPECT_EQ(controller->StatusText(), QStringLiteral("No device"));
     EXPECT_TRUE(controller->IsEnabled(CommandId::Connect));
     EXPECT_FALSE(controller->IsEnabled(CommandId::Disconnect));
@@ -44,7 +45,7 @@ TEST_F(ConnectTest, WithOneMeterConnectsWithoutAskingAndReadsItsParameters) {
     ASSERT_EQ(frame.prompter.messages.size(), 1u);
     EXPECT_EQ(frame.prompter.messages[0].text, QStringLiteral("Connected to the device: OK"));
     EXPECT_EQ(frame.prompter.messages[0].icon, Icon::Information);
-    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(frame.DeviceType(), kDeviceTypeSound);
     // Read Parameters ran as part of Connect.
     EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_EQ(TestCtrl().SetParam, meter.SetParam());
@@ -86,8 +87,8 @@ TEST_P(TwoMeterTest, SelectDeviceChoosesTheModel) {
     EXPECT_EQ(listed, (QStringList{QStringLiteral("RXA Sound Level Logger"),
                                    QStringLiteral("RXB Light Logger")}));
     EXPECT_EQ(preselected, 1);
-    EXPECT_EQ(Link().Connected, 1);
-    EXPECT_EQ(frame.app.DeviceType, GetParam().expectType);
+    EXPECT_EQ(Link().Connected(), 1);
+    EXPECT_EQ(frame.DeviceType(), GetParam().expectType);
     EXPECT_EQ(Shown().back(), InstrumentController::kConnectedOk);
 }
 
@@ -103,8 +104,8 @@ TEST_F(ConnectTest, CancellingTheSelectionFindsNoDevice) {
     ASSERT_TRUE(controller->Handle(CommandId::Connect));
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kNotFound});
-    EXPECT_EQ(Link().Connected, 0);
-    EXPECT_EQ(controller->StatusText(), InstrumentController::kNoDevice);
+    EXPECT_EQ(Link().Connected(), 0);
+    EXPECT_EQ(controller->StatusText(), LinkPane::kNoDevice);
     EXPECT_EQ(meters->OpenHandles(), 0u);
 }
 
@@ -113,12 +114,12 @@ TEST_F(ConnectTest, DisconnectForgetsTheMeter) {
     ConnectOne();
     ASSERT_EQ(meters->OpenHandles(), 1u);
     ASSERT_TRUE(controller->Handle(CommandId::Disconnect));
-    EXPECT_EQ(Link().Connected, 0);
-    EXPECT_EQ(Link().DeviceIndex, -1);
+    EXPECT_EQ(Link().Connected(), 0);
+    EXPECT_EQ(Link().DeviceIndex(), -1);
     EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_TRUE(Shown().isEmpty());
-    EXPECT_EQ(controller->StatusText(), InstrumentController::kNoDevice);
+    EXPECT_EQ(controller->StatusText(), LinkPane::kNoDevice);
     for (CommandId id : {CommandId::ReadParams, CommandId::SetParams, CommandId::SetTime,
                          CommandId::QueryRefresh, CommandId::DataDownload}) {
         EXPECT_FALSE(controller->IsEnabled(id)) << ToInt(id);
@@ -145,15 +146,15 @@ TEST_F(ConnectTest, LinkPaneThroughConnectFailedPollUnplugAndReplug) {
     meter.Faults.failNextCalls = 1000;  // the meter stops answering
     tick(30);
     EXPECT_FALSE(Workflows().StatusOk());
-    EXPECT_EQ(Link().Connected, 1);
+    EXPECT_EQ(Link().Connected(), 1);
     meter.Faults.failNextCalls = 0;
     tick(30);  // the next poll reopens and succeeds
     EXPECT_TRUE(Workflows().StatusOk());
 
     meters->Unplug(0);
     controller->OnDeviceEvents();
-    EXPECT_EQ(Link().Connected, 1);
-    EXPECT_EQ(Link().DeviceOpen, 0);
+    EXPECT_EQ(Link().Connected(), 1);
+    EXPECT_EQ(Link().DeviceOpen(), 0);
     EXPECT_EQ(controller->StatusText(), kConnectedUp);
     EXPECT_EQ(meters->OpenHandles(), 0u);
     EXPECT_TRUE(Shown().isEmpty());
@@ -164,9 +165,8 @@ TEST_F(ConnectTest, LinkPaneThroughConnectFailedPollUnplugAndReplug) {
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kConnectedOk});
     tick(5);
 
-    EXPECT_EQ(frame.paneTexts,
-              (QStringList{InstrumentController::kNoDevice, kConnectedUp, kConnectedDown,
-                           kConnectedUp, kConnectedDown, kConnectedUp}));
+    EXPECT_EQ(frame.paneTexts, (QStringList{LinkPane::kNoDevice, kConnectedUp, kConnectedDown,
+                                            kConnectedUp, kConnectedDown, kConnectedUp}));
 }
 
 TEST_F(ConnectTest, EventsOfOtherDevicesAreIgnored) {
@@ -174,13 +174,13 @@ TEST_F(ConnectTest, EventsOfOtherDevicesAreIgnored) {
     AddMeter(kDeviceTypeLight, 20);
     OnModal<CSelectDialog> answer([](CSelectDialog& dialog) { dialog.OkButton()->click(); });
     ASSERT_TRUE(controller->Handle(CommandId::Connect));
-    ASSERT_EQ(frame.app.DeviceType, kDeviceTypeLight);
+    ASSERT_EQ(frame.DeviceType(), kDeviceTypeLight);
     frame.prompter.messages.clear();
     meters->Unplug(0);
     meters->Replug(0);
     controller->OnDeviceEvents();
     EXPECT_TRUE(Shown().isEmpty());
-    EXPECT_EQ(Link().DeviceOpen, 1);
+    EXPECT_EQ(Link().DeviceOpen(), 1);
 }
 
 // The sound meter chosen of two and then unplugged: the light meter moves up to its index, but
@@ -195,7 +195,7 @@ TEST_F(ConnectTest, UnpluggedChoiceNeverHandsTheCommandsToTheOtherMeter) {
         });
         ASSERT_TRUE(controller->Handle(CommandId::Connect));
     }
-    ASSERT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    ASSERT_EQ(frame.DeviceType(), kDeviceTypeSound);
     const MeterParam lightSet = light.SetParam();
     const auto lightSamples = light.SampleBytes();
     const std::uint32_t lightTime = light.DeviceTime();
@@ -214,7 +214,7 @@ TEST_F(ConnectTest, UnpluggedChoiceNeverHandsTheCommandsToTheOtherMeter) {
             << ToInt(id);
     }
     EXPECT_FALSE(controller->DownloadTimerActive());
-    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(frame.DeviceType(), kDeviceTypeSound);
     EXPECT_EQ(light.SetParam(), lightSet);
     EXPECT_EQ(light.SampleBytes(), lightSamples);
     EXPECT_EQ(light.DeviceTime(), lightTime);
@@ -233,7 +233,7 @@ TEST_F(ConnectTest, UnpluggedChoiceNeverHandsTheCommandsToTheOtherMeter) {
         EXPECT_TRUE(answer.Seen());
     }
     EXPECT_EQ(Shown(), QStringList{InstrumentController::kConnectedOk});
-    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(frame.DeviceType(), kDeviceTypeSound);
     EXPECT_EQ(TestCtrl().SetParam, sound.SetParam());
 }
 
@@ -255,7 +255,7 @@ TEST_F(ConnectTest, SimulatorMenuUnplugsReplugsAndPressesTheButton) {
     items[0]->trigger();
     EXPECT_FALSE(meters->IsPlugged(0));
     controller->OnDeviceEvents();
-    EXPECT_EQ(Link().DeviceOpen, 0);
+    EXPECT_EQ(Link().DeviceOpen(), 0);
     EXPECT_FALSE(items[0]->isEnabled());
     EXPECT_TRUE(items[1]->isEnabled());
     EXPECT_FALSE(items[2]->isEnabled());

@@ -82,7 +82,7 @@ protected:
         config.intervalSeconds = 1;
         sim::SimMeter& meter = meters.AddMeter(config);
         EXPECT_TRUE(controller->Handle(CommandId::Connect));
-        EXPECT_EQ(controller->Link().Connected, 1);
+        EXPECT_EQ(controller->Link().Connected(), 1);
         frame.prompter.messages.clear();
         return meter;
     }
@@ -99,7 +99,7 @@ protected:
     // cursor, polling allowed.
     void ExpectUsable() {
         EXPECT_TRUE(frame.window.isEnabled());
-        const CDlgWaitInfo& wait = *frame.app.WaitDialog;
+        const CDlgWaitInfo& wait = *frame.controller->ProgressWindow();
         EXPECT_FALSE(wait.isVisible());
         EXPECT_FALSE(wait.HasCapture());
         EXPECT_EQ(wait.closing, 0);
@@ -145,7 +145,7 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     bool waitShown = false;
     tap_->onRequest = [&](int) {
         disabledDuring = disabledDuring || !frame.window.isEnabled();
-        waitShown = waitShown || frame.app.WaitDialog->isVisible();
+        waitShown = waitShown || frame.controller->ProgressWindow()->isVisible();
     };
 
     Download();
@@ -155,7 +155,7 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     EXPECT_TRUE(waitShown);
     ExpectUsable();
 
-    const CDlgWaitInfo& wait = *frame.app.WaitDialog;
+    const CDlgWaitInfo& wait = *frame.controller->ProgressWindow();
     EXPECT_EQ(wait.lineCount, 2);
     EXPECT_EQ(wait.lines[0], QStringLiteral("Downloading, please wait..."));
     EXPECT_EQ(wait.lines[1], QStringLiteral("100%(%1/%1)").arg(c.samples));
@@ -173,7 +173,7 @@ TEST_P(LargestDownloadTest, ReachesTheSavedFileAndTheRecordView) {
     EXPECT_EQ(recording.Record().deviceType, c.type);
     EXPECT_NE(frame.recordView, nullptr);
     EXPECT_GE(frame.showRecordCalls, 1);
-    EXPECT_EQ(frame.app.TestCtrl.RecordParam.TestRecords(), c.samples);
+    EXPECT_EQ(frame.TestCtrl().RecordParam.TestRecords(), c.samples);
     EXPECT_EQ(frame.Recording().Path(), frame.saveTo->string());
 }
 
@@ -204,14 +204,14 @@ TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
     Download();
     ASSERT_TRUE(frame.Recording().Loaded());
     const std::vector<float> before = frame.Recording().Record().samples;
-    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    const MeterParam recordParam = frame.TestCtrl().RecordParam;
     const int shows = frame.showRecordCalls;
 
     frame.saveTo.reset();
     Download();
     EXPECT_EQ(frame.saveCalls, 2);
     EXPECT_EQ(frame.Recording().Record().samples, before);
-    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
+    EXPECT_EQ(frame.TestCtrl().RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
     ExpectUsable();
 }
@@ -220,14 +220,14 @@ TEST_F(DownloadTest, CancelledSaveKeepsThePreviousRecording) {
 // or taken over from it.
 TEST_F(DownloadTest, SavedWithoutARecordViewShowsNothing) {
     Connect(kDeviceTypeSound, 40);
-    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    const MeterParam recordParam = frame.TestCtrl().RecordParam;
     frame.recordViewAvailable = false;
     Download();
     EXPECT_EQ(frame.saveCalls, 1);
     std::vector<std::uint8_t> file;
     EXPECT_EQ(ReadRecordFile(file, *frame.saveTo), kDeviceTypeSound);
     EXPECT_FALSE(frame.Recording().Loaded());
-    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
+    EXPECT_EQ(frame.TestCtrl().RecordParam, recordParam);
     ExpectUsable();
 }
 
@@ -242,7 +242,7 @@ TEST_F(DownloadTest, CommandsDuringTheTransferAreIgnored) {
         EXPECT_TRUE(controller->Handle(CommandId::DataDownload));
     };
     Download();
-    EXPECT_EQ(controller->Link().Connected, 1);
+    EXPECT_EQ(controller->Link().Connected(), 1);
     EXPECT_EQ(frame.saveCalls, 1);
     EXPECT_EQ(frame.prompter.Texts(),
               QStringList{QStringLiteral("Are you sure to download data?")});
@@ -270,7 +270,7 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     Download();
     ASSERT_EQ(frame.saveCalls, 1);
     const std::vector<float> shown = frame.Recording().Record().samples;
-    const MeterParam recordParam = frame.app.TestCtrl.RecordParam;
+    const MeterParam recordParam = frame.TestCtrl().RecordParam;
     const int shows = frame.showRecordCalls;
     frame.prompter.messages.clear();
 
@@ -288,8 +288,9 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     bool usableAtError = false;
     frame.prompter.onMessage = [&](const QString& text) {
         if (text == QStringLiteral("Download Error!")) {
-            usableAtError = frame.window.isEnabled() && !frame.app.WaitDialog->isVisible() &&
-                            !frame.app.WaitDialog->HasCapture();
+            usableAtError = frame.window.isEnabled() &&
+                            !frame.controller->ProgressWindow()->isVisible() &&
+                            !frame.controller->ProgressWindow()->HasCapture();
         }
     };
     Download();
@@ -303,11 +304,11 @@ TEST_P(DownloadFaultTest, EndsWithDownloadErrorAndAUsableWindow) {
     EXPECT_TRUE(std::filesystem::exists(firstFile));
     EXPECT_EQ(frame.Recording().Record().samples, shown);
     EXPECT_TRUE(frame.Recording().Loaded());
-    EXPECT_EQ(frame.app.TestCtrl.RecordParam, recordParam);
+    EXPECT_EQ(frame.TestCtrl().RecordParam, recordParam);
     EXPECT_EQ(frame.showRecordCalls, shows);
     ExpectUsable();
-    EXPECT_EQ(controller->Link().Connected, 1);
-    EXPECT_EQ(controller->Link().DeviceOpen, 0);
+    EXPECT_EQ(controller->Link().Connected(), 1);
+    EXPECT_EQ(controller->Link().DeviceOpen(), 0);
     EXPECT_EQ(meters.OpenHandles(), 0u);
 
     // Back in place, the meter answers the next command.

@@ -77,7 +77,7 @@ protected:
     // Connect with one meter attached; clears what it showed.
     void ConnectOne() {
         ASSERT_TRUE(controller->Handle(CommandId::Connect));
-        ASSERT_EQ(Link().Connected, 1);
+        ASSERT_EQ(Link().Connected(), 1);
         ASSERT_EQ(frame.prompter.Texts().back(), InstrumentController::kConnectedOk);
         frame.prompter.messages.clear();
     }
@@ -87,7 +87,7 @@ protected:
 
     MeterLink& Link() { return controller->Link(); }
     CommandWorkflows& Workflows() { return controller->Workflows(); }
-    CTestCtrl& TestCtrl() { return frame.app.TestCtrl; }
+    CTestCtrl& TestCtrl() { return frame.TestCtrl(); }
     QStringList Shown() const { return frame.prompter.Texts(); }
 
     ManualClock clock;

@@ -75,7 +75,7 @@ TEST(SharedMeter, AnotherProgramsDownloadDoesNotCallTheMeterDisconnected) {
     frame.app.EnAutoReadParam = 1;
     frame.app.ReadParamInterval = 1;
     ASSERT_TRUE(controller->Handle(CommandId::Connect));
-    ASSERT_EQ(controller->Link().Connected, 1);
+    ASSERT_EQ(controller->Link().Connected(), 1);
     controller->Start();
     RunEventsFor(200);
     ASSERT_EQ(controller->StatusText(), kUp);
@@ -115,7 +115,7 @@ TEST(SharedMeter, ACommandDuringASlowPollRunsAfterIt) {
         InstrumentController::OnWorker(std::make_unique<SocketHidTransport>(meter.Path())), clock);
     auto& controller = frame.controller;
     ASSERT_TRUE(controller->Handle(CommandId::Connect));
-    ASSERT_EQ(controller->Link().Connected, 1);
+    ASSERT_EQ(controller->Link().Connected(), 1);
     frame.app.EnAutoReadParam = 1;
     frame.app.ReadParamInterval = 1;
     controller->Start();

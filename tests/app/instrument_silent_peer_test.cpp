@@ -99,7 +99,7 @@ TEST(SilentMeter, TheWindowKeepsAnsweringAndOtherCommandsWait) {
         LongestStall([&] { ASSERT_TRUE(controller->Handle(CommandId::Connect)); });
     EXPECT_LT(connectStall, 100);
     EXPECT_TRUE(triedSecond);
-    ASSERT_EQ(controller->Link().Connected, 1);
+    ASSERT_EQ(controller->Link().Connected(), 1);
     const QStringList shown = frame.prompter.Texts();
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown.front(), InstrumentController::kBusy);

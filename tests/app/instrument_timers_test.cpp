@@ -100,7 +100,7 @@ TEST_F(TimerTest, AFailedPollClosesAndTheNextReopens) {
     PollTimes(500);
     EXPECT_FALSE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 0u);
-    EXPECT_EQ(Link().Connected, 1);
+    EXPECT_EQ(Link().Connected(), 1);
     PollTimes(1000);
     EXPECT_TRUE(Workflows().StatusOk());
     EXPECT_EQ(meters->OpenHandles(), 1u);
@@ -149,7 +149,7 @@ TEST_F(TimerTest, StartRunsTimersOneAndTwoAndStopEndsThem) {
     controller->Stop();
     EXPECT_FALSE(controller->TimersRunning());
     EXPECT_EQ(meters->OpenHandles(), 0u);
-    EXPECT_EQ(Link().Connected, 1);
+    EXPECT_EQ(Link().Connected(), 1);
 }
 
 }  // namespace

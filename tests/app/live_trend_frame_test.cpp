@@ -40,7 +40,7 @@ protected:
         frame->show();
         frame->SendCommand(CommandId::MeterView);
         frame->SendCommand(CommandId::Connect);
-        ASSERT_EQ(frame->Controller().Link().Connected, 1);
+        ASSERT_EQ(frame->Controller().Link().Connected(), 1);
         prompter.messages.clear();
         QObject::connect(frame->statusBar(), &QStatusBar::messageChanged, frame.get(),
                          [this](const QString& text) {

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QPointer>
 #include <functional>
 
 #include <QAccessible>
@@ -28,6 +29,7 @@
 #include "dialogs/dlg_wait_info.h"
 #include "frame_fixture.h"
 #include "link/meter_link.h"
+#include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
 
@@ -319,8 +321,8 @@ TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTh
     EXPECT_EQ(prompter.messages[0].caption, frame->windowTitle());
     EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Question);
     EXPECT_EQ(prompter.messages[0].buttons, Prompter::Buttons::OkCancel);
-    EXPECT_EQ(link.DeviceOpen, 1);
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceOpen(), 1);
+    EXPECT_EQ(link.Connected(), 1);
     EXPECT_EQ(sim->OpenHandles(), 1u);
     EXPECT_EQ(app.Cx, 1000);  // unchanged until the user confirms
     EXPECT_TRUE(frame->isVisible());
@@ -328,7 +330,7 @@ TEST_F(FrameTest, CancellingExitLeavesTheLinkAloneAndOkClosesTheDeviceAndKeepsTh
     const QSize outer = frame->frameGeometry().size();
     prompter.answers = {true};
     EXPECT_TRUE(frame->close());
-    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.DeviceOpen(), 0);
     EXPECT_EQ(sim->OpenHandles(), 0u);
     EXPECT_EQ(app.Cx, outer.width());  // the outer size, frame included
     EXPECT_EQ(app.Cy, outer.height());
@@ -374,12 +376,14 @@ TEST_F(FrameTest, ExitCommandAsksLikeClosingTheWindow) {
 
 TEST_F(FrameTest, TheProgressWindowIsMadeHiddenAtStartAndGoesWithTheFrame) {
     MakeFrameWithMeterView();
-    ASSERT_NE(app.WaitDialog, nullptr);
-    EXPECT_TRUE(app.WaitDialog->isHidden());
-    EXPECT_TRUE(app.WaitDialog->isWindow());
+    const QPointer<CDlgWaitInfo> wait = frame->Controller().ProgressWindow();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(wait->isHidden());
+    EXPECT_TRUE(wait->isWindow());
+    const QPointer<CVireoView> view = frame->MeterView();
     frame.reset();
-    EXPECT_EQ(app.WaitDialog, nullptr);
-    EXPECT_EQ(app.MeterView, nullptr);
+    EXPECT_EQ(wait, nullptr);
+    EXPECT_EQ(view, nullptr);
 }
 
 TEST_F(FrameTest, LookStartsAt215IsWrittenAndCheckedAndEveryLookApplies) {

@@ -33,7 +33,7 @@ protected:
         frame->show();
         frame->SendCommand(CommandId::MeterView);
         frame->SendCommand(CommandId::Connect);
-        ASSERT_EQ(frame->Controller().Link().Connected, 1);
+        ASSERT_EQ(frame->Controller().Link().Connected(), 1);
         prompter.messages.clear();
     }
     // A second goes by and timer 1 polls.

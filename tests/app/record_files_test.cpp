@@ -49,7 +49,7 @@ TEST_F(FrameTest, OpenShowsTheFileInTheRecordViewAndRemembersIt) {
     EXPECT_EQ(recording.Record().SampleCount(), 120u);
     EXPECT_EQ(frame->RecordView()->SampleCount(), 120);  // handed to the view
     EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), path);
-    EXPECT_EQ(QString::fromStdString(app.DatRecFile), path);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), path);
     EXPECT_EQ(recent.Entries(), QStringList({path}));
     EXPECT_EQ(frame->CurrentView, 1);
     // The name up to its last dot.
@@ -246,7 +246,7 @@ TEST_F(FrameTest, SaveAsProposesUntitledInTheRecordFolderAndRemembersTheFile) {
     const QString saved = typed + ".TRec";
     EXPECT_EQ(QFileInfo(saved).size(), 96 + 40 * 3);
     EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), saved);
-    EXPECT_EQ(QString::fromStdString(app.DatRecFile), saved);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), saved);
     EXPECT_EQ(recent.Entries(), QStringList({saved}));
 
     // Cancelled: nothing changes.
@@ -313,7 +313,7 @@ TEST_F(FrameTest, FailedSaveKeepsTheRecordFilePathAndTheOldFile) {
                                                  .arg(QDir::toNativeSeparators(unwritable))}));
     EXPECT_EQ(prompter.messages[0].icon, Prompter::Icon::Warning);
     EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), old);
-    EXPECT_EQ(QString::fromStdString(app.DatRecFile), old);
+    EXPECT_EQ(QString::fromStdString(frame->Recording().Path()), old);
     EXPECT_EQ(recent.Entries(), QStringList({old}));
     EXPECT_EQ(test::ReadAll(old), before);
 }

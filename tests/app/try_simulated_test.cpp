@@ -47,8 +47,8 @@ TEST(TrySimulatedMeters, NoMeterSaysWhyThenTheSimulatedMetersTakeOver) {
     }
     EXPECT_TRUE(started);
     ASSERT_NE(controller->Simulator(), nullptr);
-    EXPECT_EQ(controller->Link().Connected, 1);
-    EXPECT_EQ(frame.app.DeviceType, kDeviceTypeSound);
+    EXPECT_EQ(controller->Link().Connected(), 1);
+    EXPECT_EQ(frame.DeviceType(), kDeviceTypeSound);
     EXPECT_EQ(frame.prompter.Texts().back(), InstrumentController::kConnectedOk);
     EXPECT_FALSE(controller->IsEnabled(CommandId::TrySimulatedMeters));
 
@@ -58,7 +58,7 @@ TEST(TrySimulatedMeters, NoMeterSaysWhyThenTheSimulatedMetersTakeOver) {
     ASSERT_FALSE(menu.actions().isEmpty());
     menu.actions().first()->trigger();
     controller->OnDeviceEvents();
-    EXPECT_EQ(controller->Link().DeviceOpen, 0);
+    EXPECT_EQ(controller->Link().DeviceOpen(), 0);
 
     controller->Stop();
     frame.DestroyViews();

@@ -14,15 +14,24 @@
 #include "archive/archive_url.h"
 #include "model/byte_order.h"
 #include "model/device_type.h"
+#include "model/file_path.h"
 #include "model/meter_param.h"
 #include "model/record_file.h"
 #include "support/archive_files.h"
+#include "support/file_bytes.h"
 #include "support/pg_server.h"
 #include "support/temp_folder.h"
 
 namespace tessaro::test {
 
 enum class Engine { Sqlite, Postgres };
+
+// The engines the store tests run on: SQLite everywhere, PostgreSQL where a server can be had.
+inline std::vector<Engine> ArchiveEngines() {
+    if (PgServer::kAvailable)
+        return {Engine::Sqlite, Engine::Postgres};
+    return {Engine::Sqlite};
+}
 
 inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
@@ -62,7 +71,8 @@ protected:
             return;
         }
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(Url().path.c_str(), &db), SQLITE_OK);
+        // SQLite takes UTF-8 names on every system.
+        ASSERT_EQ(sqlite3_open(NameOfPath(Url().path).c_str(), &db), SQLITE_OK);
         char* error = nullptr;
         const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
         const std::string message = error != nullptr ? error : "";

@@ -373,8 +373,7 @@ TEST_P(StoreTest, TwoWritersAtOnceLoseNothingAndDoubleNothing) {
     EXPECT_TRUE(store->Verify().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::ValuesIn(ArchiveEngines()), EngineName);
 
 }  // namespace
 }  // namespace tessaro::test

@@ -44,6 +44,20 @@ TEST(ArchiveUrl, RefusesAPasswordWithoutRepeatingIt) {
         EXPECT_THAT(parsed.error, ::testing::HasSubstr(".pgpass"));
         EXPECT_THAT(parsed.error, ::testing::Not(::testing::HasSubstr("s3cr3t")));
     }
+    // Refused for another reason before the password is looked at: libpq's own message quotes
+    // the whole URL or the value at fault, and a mistyped scheme is repeated in the message.
+    for (const char* text : {"postgresql://kim:s3cr3t@[::1/noise",
+                             "postgresql://kim:s3cr3t@db.example/noise?sslmode",
+                             "postgresql://kim:s3%zcr3t@db.example/noise",
+                             "postgresq://kim:s3cr3t@db.example/noise"}) {
+        const auto parsed = ParseArchiveUrl(text);
+        EXPECT_FALSE(parsed.url) << text;
+        EXPECT_FALSE(parsed.error.empty()) << text;
+        EXPECT_THAT(parsed.error, ::testing::Not(::testing::HasSubstr("s3cr3t")));
+        EXPECT_THAT(parsed.error, ::testing::Not(::testing::HasSubstr("s3%zcr3t")));
+    }
+    EXPECT_THAT(ParseArchiveUrl("postgresql://kim:s3cr3t@[::1/noise").error,
+                ::testing::HasSubstr("postgresql://kim:****@[::1/noise"));
 }
 
 TEST(ArchiveUrl, RefusesWhatItCannotRead) {

@@ -29,11 +29,14 @@ TEST(HidapiTransport, WithoutAMeterEverythingFailsCleanly) {
     EXPECT_EQ(hid.HidDevice_GetInputReportBufferLength(7), 0);
 }
 
-TEST(UdevDeviceWatcher, PollNeverBlocks) {
-    auto watcher = MakeUdevDeviceWatcher();
+TEST(SystemDeviceWatcher, PollNeverBlocks) {
+    HidLibrary hid(std::make_unique<HidapiTransport>());
+    auto watcher = MakeSystemDeviceWatcher(hid);
     if (!watcher)
-        GTEST_SKIP() << "no udev monitor here";
-    EXPECT_GE(watcher->FileDescriptor(), 0);
+        GTEST_SKIP() << "no device notifications here";
+    // udev hands a descriptor to watch; Windows' notifications arrive on a thread of their own.
+    EXPECT_TRUE(watcher->FileDescriptor() >= 0 || watcher->PollIntervalMs() > 0);
+    (void)watcher->Poll();
     (void)watcher->Poll();
 }
 

@@ -25,23 +25,24 @@ TEST_F(MeterLinkTest, DiscoveryAdmitsOnlySoundAndLightMetersInOrder) {
     hid.devices = {{"RXD-1", "/p0"},     {"RXA Sound", "/p1"}, {"Meter RXB", "/p2"},
                    {"RXB Light", "/p3"}, {"RXBN", "/p4"},      {"RXA broken", "/p5", true}};
     EXPECT_EQ(link.DiscoverDevices(), 3u);
-    EXPECT_EQ(link.DeviceNames, (std::vector<std::u16string>{u"RXA Sound", u"RXB Light", u"RXBN"}));
-    EXPECT_EQ(link.DeviceIndices, (std::vector<std::int32_t>{1, 3, 4}));
+    EXPECT_EQ(link.DeviceNames(),
+              (std::vector<std::u16string>{u"RXA Sound", u"RXB Light", u"RXBN"}));
+    EXPECT_EQ(link.DeviceIndices(), (std::vector<std::int32_t>{1, 3, 4}));
 
     hid.devices.clear();
     EXPECT_EQ(link.DiscoverDevices(), 0u);
-    EXPECT_TRUE(link.DeviceNames.empty());
-    EXPECT_TRUE(link.DeviceIndices.empty());
+    EXPECT_TRUE(link.DeviceNames().empty());
+    EXPECT_TRUE(link.DeviceIndices().empty());
 }
 
 TEST_F(MeterLinkTest, ConnectWithOneMeterSetsDeviceTypeWithoutOpening) {
     hid.devices = {{"RXA-10", "/dev/hidraw3"}};
     EXPECT_TRUE(link.ConnectDevice(nullptr));
-    EXPECT_EQ(link.Connected, 1);
-    EXPECT_EQ(link.DeviceIndex, 0);
-    EXPECT_EQ(link.DeviceName, u"RXA-10");
-    EXPECT_EQ(deviceType, 6);
-    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.Connected(), 1);
+    EXPECT_EQ(link.DeviceIndex(), 0);
+    EXPECT_EQ(link.DeviceName(), u"RXA-10");
+    EXPECT_EQ(link.DeviceType(), 6);
+    EXPECT_EQ(link.DeviceOpen(), 0);
     EXPECT_TRUE(hid.openedIndices.empty());
 }
 
@@ -53,8 +54,8 @@ TEST_F(MeterLinkTest, ConnectWithSeveralMetersAsksAndTakesTheChoice) {
         return 1;
     }));
     EXPECT_EQ(offered, (std::vector<std::u16string>{u"RXA one", u"RXB two"}));
-    EXPECT_EQ(link.DeviceIndex, 2);
-    EXPECT_EQ(deviceType, 7);
+    EXPECT_EQ(link.DeviceIndex(), 2);
+    EXPECT_EQ(link.DeviceType(), 7);
 }
 
 TEST_F(MeterLinkTest, CancelledOrEmptyConnectEndsWithNoDevice) {
@@ -63,22 +64,22 @@ TEST_F(MeterLinkTest, CancelledOrEmptyConnectEndsWithNoDevice) {
     ASSERT_TRUE(link.EnsureOpen());
 
     EXPECT_FALSE(link.ConnectDevice([](const auto&) { return -1; }));
-    EXPECT_EQ(link.Connected, 0);
-    EXPECT_EQ(link.DeviceIndex, -1);
-    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.Connected(), 0);
+    EXPECT_EQ(link.DeviceIndex(), -1);
+    EXPECT_EQ(link.DeviceOpen(), 0);
     EXPECT_EQ(hid.closes, 1);
 
     hid.devices.clear();
     EXPECT_FALSE(link.ConnectDevice(nullptr));
-    EXPECT_EQ(deviceType, 6);  // the type of the last identified meter stays
+    EXPECT_EQ(link.DeviceType(), 6);  // the type of the last identified meter stays
 }
 
 TEST_F(MeterLinkTest, EnsureOpenReadsPathSetsTimeoutsAndWaits300ms) {
     hid.devices = {{"RXB", "/dev/hidraw7"}};
     ASSERT_TRUE(link.ConnectDevice(nullptr));
     EXPECT_TRUE(link.EnsureOpen());
-    EXPECT_EQ(link.DeviceOpen, 1);
-    EXPECT_EQ(link.DevicePath, "/dev/hidraw7");
+    EXPECT_EQ(link.DeviceOpen(), 1);
+    EXPECT_EQ(link.DevicePath(), "/dev/hidraw7");
     EXPECT_EQ(hid.timeouts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 1000}}));
     EXPECT_EQ(clock.SleptMs(), 300u);
     // Already open: nothing more.
@@ -92,14 +93,14 @@ TEST_F(MeterLinkTest, FailureCloseThenReopenBySameIndex) {
     ASSERT_TRUE(link.ConnectDevice(nullptr));
     ASSERT_TRUE(link.EnsureOpen());
     link.CloseDevice();
-    EXPECT_EQ(link.DeviceOpen, 0);
-    EXPECT_EQ(link.DeviceHandle, kNoHidHandle);
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceOpen(), 0);
+    EXPECT_EQ(link.DeviceHandle(), kNoHidHandle);
+    EXPECT_EQ(link.Connected(), 1);
 
     hid.pathFails = true;  // the old path stays when it cannot be read
     ASSERT_TRUE(link.EnsureOpen());
     EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{1, 1}));
-    EXPECT_EQ(link.DevicePath, "/a");
+    EXPECT_EQ(link.DevicePath(), "/a");
     EXPECT_EQ(clock.SleptMs(), 600u);
 }
 
@@ -108,8 +109,8 @@ TEST_F(MeterLinkTest, OpenFailureLeavesLinkClosed) {
     ASSERT_TRUE(link.ConnectDevice(nullptr));
     hid.openFails = true;
     EXPECT_FALSE(link.EnsureOpen());
-    EXPECT_EQ(link.DeviceOpen, 0);
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceOpen(), 0);
+    EXPECT_EQ(link.Connected(), 1);
     EXPECT_EQ(clock.SleptMs(), 0u);
 }
 
@@ -121,8 +122,8 @@ TEST_F(MeterLinkTest, DeviceChangeMatchesPathCaseInsensitively) {
     EXPECT_EQ(
         link.OnDeviceChange({DeviceEventKind::Removal, "\\\\?\\hid#vid_10c4&pid_82cd#7&1A2B"}),
         DeviceChangeAction::Closed);
-    EXPECT_EQ(link.DeviceOpen, 0);
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceOpen(), 0);
+    EXPECT_EQ(link.Connected(), 1);
 
     EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, "/other"}), DeviceChangeAction::None);
     EXPECT_EQ(
@@ -133,7 +134,7 @@ TEST_F(MeterLinkTest, DeviceChangeMatchesPathCaseInsensitively) {
     EXPECT_EQ(
         link.OnDeviceChange({DeviceEventKind::Arrival, "\\\\?\\HID#VID_10C4&PID_82CD#7&1a2b"}),
         DeviceChangeAction::None);
-    EXPECT_EQ(link.DeviceIndex, -1);
+    EXPECT_EQ(link.DeviceIndex(), -1);
 }
 
 // Unplugging the chosen meter moves the next one up to its index: the link must not open it.
@@ -146,14 +147,14 @@ TEST_F(MeterLinkTest, ReopenFindsTheChosenMeterByPathNeverTheOneAtItsOldIndex) {
     hid.devices.erase(hid.devices.begin());  // the sound meter is pulled out
     EXPECT_FALSE(link.EnsureOpen());
     EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{0}));
-    EXPECT_EQ(link.DevicePath, "/s");
-    EXPECT_EQ(link.Connected, 1);
-    EXPECT_EQ(deviceType, 6);
+    EXPECT_EQ(link.DevicePath(), "/s");
+    EXPECT_EQ(link.Connected(), 1);
+    EXPECT_EQ(link.DeviceType(), 6);
 
     hid.devices.push_back({"RXA Sound", "/s"});  // back, now listed second
     ASSERT_TRUE(link.EnsureOpen());
     EXPECT_EQ(hid.openedIndices, (std::vector<std::uint32_t>{0, 1}));
-    EXPECT_EQ(link.DeviceIndex, 1);
+    EXPECT_EQ(link.DeviceIndex(), 1);
 }
 
 TEST_F(MeterLinkTest, APathHandedToAnotherModelIsNotTheChosenMeter) {
@@ -178,16 +179,16 @@ TEST_F(MeterLinkTest, ADeviceThatChangedBetweenLookupAndOpenIsClosedAgain) {
     swapping.devices = {{"RXA", "/a"}};
     ASSERT_TRUE(other.ConnectDevice(nullptr));
     EXPECT_FALSE(other.EnsureOpen());
-    EXPECT_EQ(other.DeviceOpen, 0);
+    EXPECT_EQ(other.DeviceOpen(), 0);
     EXPECT_EQ(swapping.closes, 1);
-    EXPECT_EQ(other.DevicePath, "/a");
+    EXPECT_EQ(other.DevicePath(), "/a");
 }
 
 TEST_F(MeterLinkTest, DiscoveryIsBoundedWhateverTheCountClaims) {
     hid.devices = {{"RXA", "/a"}};
     hid.claimedCount = 4294967295u;
     EXPECT_EQ(link.DiscoverDevices(), 1u);
-    EXPECT_EQ(link.DeviceNames.size(), 1u);
+    EXPECT_EQ(link.DeviceNames().size(), 1u);
     // A product and a path for each device looked at, and no more than the bound.
     EXPECT_LE(hid.stringQueries, 2 * MeterLink::kMaxDevices);
 
@@ -207,7 +208,7 @@ TEST_F(MeterLinkTest, ArrivalUnderAnotherPathIsAskedAboutOnlyForTheSameModelWhil
     hid.devices = {{"RXB Light", "/dev/hidraw1"}, {"RXA Sound", "/dev/hidraw2"}};
     EXPECT_EQ(link.OnDeviceChange(newPath), DeviceChangeAction::None);
 
-    link.DeviceSerial = "SND1";
+    link.RememberSerial("SND1");
     EXPECT_EQ(link.OnDeviceChange(newPath), DeviceChangeAction::MaybeReturned);
     EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, "/dev/hidraw1"}),
               DeviceChangeAction::None);  // another model
@@ -220,7 +221,7 @@ TEST_F(MeterLinkTest, ArrivalUnderAnotherPathIsAskedAboutOnlyForTheSameModelWhil
 
     link.MoveTo("/dev/hidraw2");
     ASSERT_TRUE(link.EnsureOpen());
-    EXPECT_EQ(link.DeviceIndex, 1);
+    EXPECT_EQ(link.DeviceIndex(), 1);
 }
 
 }  // namespace

@@ -43,13 +43,15 @@ public:
 class MeterViewHost final : public test::StubViewHost {
 public:
     Prompter& GetPrompter() override { return prompter; }
-    bool Connected() const override { return link.Connected != 0; }
+    bool Connected() const override { return link.Connected() != 0; }
     bool StatusOk() const override { return workflows.StatusOk(); }
     bool CanRun(CommandId id) const override {
         const auto command = CommandOf(id);
         return command && workflows.CanRun(*command);
     }
     std::time_t Now() override { return clock.Now(); }
+    std::int32_t DeviceType() const override { return session.DeviceType(); }
+    const CTestCtrl& TestCtrl() const override { return session.TestCtrl(); }
     // The main frame's part of a switch: the next tick polls at once.
     void AutoRefreshChanged() override {
         workflows.ForceNextPoll();
@@ -74,29 +76,41 @@ public:
     // What the status query leaves behind: the status, StatusValid and StatusOk.
     void TakeStatus(const MeterStatus& status) {
         PollOnce();
-        app.TestCtrl.Status = status;
-        app.TestCtrl.StatusValid = 1;
+        testCtrl.Status = status;
+        testCtrl.StatusValid = 1;
     }
 
     // One Auto Refresh poll against the simulated meter: StatusOk set, LastPollTick taken.
     // The DeviceType the test chose stays.
     void PollOnce() {
-        const std::int32_t deviceType = app.DeviceType;
+        const std::int32_t deviceType = link.DeviceType();
         if (library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId) == 0)
             library.AddMeter(sim::DefaultMeterConfig(deviceType, 0));
-        if (link.Connected == 0)
+        if (link.Connected() == 0)
             (void)link.ConnectDevice([](const std::vector<std::u16string>&) { return 0; });
         clock.Advance(1000);
         (void)workflows.OnPollTimer(true, 1);
-        app.DeviceType = deviceType;
+        link.AssumeDeviceType(deviceType);
+    }
+
+    // The session's device type, as Connect leaves it behind for a meter of `deviceType`.
+    void SetDeviceType(std::int32_t deviceType) { link.AssumeDeviceType(deviceType); }
+    // A meter of the session's type chosen (and not opened): the link is connected.
+    void ConnectMeter() {
+        const std::int32_t deviceType = link.DeviceType();
+        if (library.HidDevice_GetNumHidDevices(kMeterVendorId, kMeterProductId) == 0)
+            library.AddMeter(sim::DefaultMeterConfig(deviceType, 0));
+        (void)link.ConnectDevice([](const std::vector<std::u16string>&) { return 0; });
+        link.AssumeDeviceType(deviceType);
     }
 
     test::ScriptedPrompter prompter;
     ManualClock clock;
     sim::SimHidLibrary library{clock};
     QuietWorkflowUi ui;
-    InstrumentSession session{library, clock, app.DeviceType, app.TestCtrl, ui};
+    InstrumentSession session{library, clock, ui};
     MeterLink& link = session.Link();
+    CTestCtrl& testCtrl = session.TestCtrl();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
 };

@@ -68,7 +68,6 @@ constexpr int kInstrumentControls[] = {
 TEST_F(MeterView, StartsRegisteredWithEmptyListsAndTheSavedChoices) {
     auto view = MakeView();
     EXPECT_TRUE(view->Registered());
-    EXPECT_EQ(host_.app.MeterView, view.get());
     EXPECT_EQ(view->windowTitle(), "Meter");
     EXPECT_TRUE(Button(*view, CVireoView::kAutoRefresh)->isChecked());
     QComboBox* interval = Interval(*view);
@@ -105,10 +104,10 @@ TEST_F(MeterView, InstrumentControlsFollowTheCommandsRule) {
     EXPECT_TRUE(view->Control(CVireoView::kAutoRefresh)->isEnabled());
 
     // Connected to a meter that does not answer yet.
-    host_.library.AddMeter(sim::DefaultMeterConfig(host_.app.DeviceType, 0));
+    host_.library.AddMeter(sim::DefaultMeterConfig(host_.link.DeviceType(), 0));
     host_.library.Meter(0).Faults.failNextCalls = 1000;
     host_.PollOnce();
-    ASSERT_EQ(host_.link.Connected, 1);
+    ASSERT_EQ(host_.link.Connected(), 1);
     view->UpdataControl();
     for (int id : kInstrumentControls)
         EXPECT_EQ(view->Control(id)->isEnabled(), id != CVireoView::kSetParam) << id;
@@ -132,7 +131,7 @@ TEST_F(MeterView, InstrumentControlsFollowTheCommandsRule) {
         EXPECT_EQ(host_.workflows.CanRun(command), command != InstrumentCommand::SetParams);
     }
 
-    host_.link.Connected = 0;
+    host_.link.Disconnect();
     view->UpdataControl();
     for (int id : kInstrumentControls)
         EXPECT_FALSE(view->Control(id)->isEnabled()) << id;
@@ -308,16 +307,17 @@ TEST_F(MeterView, SecondMeterViewIsRefusedWithTheWarning) {
     auto first = MakeView();
     QPointer<CVireoView> second = new CVireoView(host_);
     EXPECT_FALSE(second->Registered());
-    EXPECT_EQ(host_.app.MeterView, first.get());
+    EXPECT_TRUE(first->Registered());
     ASSERT_EQ(host_.prompter.messages.size(), 1u);
     EXPECT_EQ(host_.prompter.messages[0].text, QString::fromUtf8("已有一个Meter窗,不能再建!"));
     EXPECT_EQ(host_.prompter.messages[0].icon, Prompter::Icon::Warning);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
-    EXPECT_EQ(host_.app.MeterView, first.get());
+    EXPECT_TRUE(first->Registered());
 
     first.reset();
-    EXPECT_EQ(host_.app.MeterView, nullptr) << "no pointer to a view that is gone";
+    const auto next = MakeView();
+    EXPECT_TRUE(next->Registered()) << "no hold on a view that is gone";
 }
 
 TEST_F(MeterView, PanelShowsOnlyThePictureBeforeTheFirstStatus) {
@@ -328,7 +328,7 @@ TEST_F(MeterView, PanelShowsOnlyThePictureBeforeTheFirstStatus) {
     CMeterPanel& panel = view->Panel();
     host_.PollOnce();
     ASSERT_TRUE(host_.workflows.StatusOk());
-    host_.app.TestCtrl.StatusValid = 0;  // the link is up, but no status has been taken in yet
+    host_.testCtrl.StatusValid = 0;  // the link is up, but no status has been taken in yet
     view->RefreshDisp();
     view->UpdataControl();
     EXPECT_FALSE(panel.Drawn());
@@ -359,7 +359,7 @@ TEST_F(MeterView, RefreshCopiesTheBufferOnlyAfterAGoodStatus) {
 
     // A failed query: the buffer is redrawn, the window waits for its next paint.
     const QImage before = view->Panel().Buffer();
-    host_.app.TestCtrl.Status = MakeStatus({.deviceType = 7, .lux = 80});
+    host_.testCtrl.Status = MakeStatus({.deviceType = 7, .lux = 80});
     host_.workflows.ClearStatusOk();
     view->RefreshDisp();
     EXPECT_EQ(spy.rects.size(), 1u);
@@ -373,8 +373,8 @@ TEST_F(MeterView, ConnectingTheOtherMeterRepaintsItsFace) {
     Settle();
     PaintSpy spy(view->Panel());
 
-    host_.app.DeviceType = kDeviceTypeSound;  // what Connect leaves behind for a sound meter
-    host_.link.Connected = 1;
+    host_.SetDeviceType(kDeviceTypeSound);  // what Connect leaves behind for a sound meter
+    host_.ConnectMeter();
     view->UpdataControl();
     Settle();
     ASSERT_FALSE(spy.rects.empty());
@@ -387,7 +387,7 @@ TEST_F(MeterView, ConnectingTheOtherMeterRepaintsItsFace) {
 }
 
 TEST_F(MeterView, SoundStatusLightsTheBarToItsReading) {
-    host_.app.DeviceType = kDeviceTypeSound;
+    host_.SetDeviceType(kDeviceTypeSound);
     auto view = MakeView();
     host_.TakeStatus(MakeStatus({.deviceType = 6, .noiseTenths = 450}));
     view->UpdataControl();
@@ -411,7 +411,7 @@ TEST_F(MeterView, ParameterListsShowTheRowsOfTheConnectedMeter) {
     EXPECT_EQ(setList.ColumnTexts(0)[7], "Lux Alarm");
     EXPECT_EQ(setList.ColumnTexts(1)[0], "17");
 
-    host_.app.DeviceType = kDeviceTypeSound;
+    host_.SetDeviceType(kDeviceTypeSound);
     view->FillParamList(WorkflowUi::ParamList::RecordParam, nullptr);
     const CMyListCtrl& recordList = view->ParamList(WorkflowUi::ParamList::RecordParam);
     ASSERT_EQ(recordList.rowCount(), 13);

@@ -93,9 +93,10 @@ TEST_F(RecordFileTest, WriteLowersTheCountToTheTypesMost) {
     const fs::path path = dir_ / "big.TRec";
     ASSERT_TRUE(WriteRecordFile(kDeviceTypeLight, buffer, path));
     EXPECT_EQ(fs::file_size(path), 64104u);
-    EXPECT_EQ(LoadLE16(&buffer[83]), 21336);
+    EXPECT_EQ(LoadLE16(&buffer[83]), 25000);  // the caller's bytes stay as they were
     std::vector<std::uint8_t> read;
     ASSERT_EQ(ReadRecordFile(read, path), kDeviceTypeLight);
+    EXPECT_EQ(LoadLE16(&read[83]), 21336);
     RecordData record;
     DecodeRecord(record, kDeviceTypeLight, read);
     EXPECT_EQ(record.SampleCount(), 21336u);
@@ -107,7 +108,9 @@ TEST_F(RecordFileTest, WriteNeverClaimsMoreThanTheBufferHolds) {
     const fs::path path = dir_ / "short.TRec";
     ASSERT_TRUE(WriteRecordFile(kDeviceTypeSound, buffer, path));
     EXPECT_EQ(fs::file_size(path), 96u + 20u);
-    EXPECT_EQ(LoadLE16(&buffer[83]), 10);
+    std::vector<std::uint8_t> read;
+    ASSERT_EQ(ReadRecordFile(read, path), kDeviceTypeSound);
+    EXPECT_EQ(LoadLE16(&read[83]), 10);
 }
 
 // How the file layer fails is the atomic writer's own test; here only that the writer passes a

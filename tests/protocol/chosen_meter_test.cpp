@@ -56,15 +56,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(bench.Ready());
         ASSERT_TRUE(link.ConnectDevice([](const auto&) { return static_cast<int>(kSound); }));
-        ASSERT_EQ(deviceType, kDeviceTypeSound);
+        ASSERT_EQ(session.DeviceType(), kDeviceTypeSound);
         ASSERT_TRUE(workflows.OnReadParams().Done());
     }
 
     Bench bench{GetParam()};
-    std::int32_t deviceType = kDeviceTypeAtStart;
-    CTestCtrl testCtrl;
     RecordingUi ui;
-    InstrumentSession session{bench.Library(), bench.GetClock(), deviceType, testCtrl, ui};
+    InstrumentSession session{bench.Library(), bench.GetClock(), ui};
+    CTestCtrl& testCtrl = session.TestCtrl();
     MeterLink& link = session.Link();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
@@ -114,15 +113,15 @@ TEST_P(ChosenMeterTest, UnpluggedMeterIsNotReplacedByTheOneAtItsIndex) {
         EXPECT_EQ(c.run(workflows), c.expected);
         // Said, not silent.
         EXPECT_EQ(ui.warnings, (std::vector<std::string>{std::string(c.expected.message)}));
-        EXPECT_EQ(link.Connected, 1);
-        EXPECT_EQ(link.DeviceOpen, 0);
+        EXPECT_EQ(link.Connected(), 1);
+        EXPECT_EQ(link.DeviceOpen(), 0);
     }
     // Below the commands too: a write that would start a recording never goes out.
     MeterParam block = testCtrl.SetParam;
     EXPECT_FALSE(protocol.WriteParams(block));
     EXPECT_FALSE(protocol.SetClock());
     EXPECT_FALSE(transferred);
-    EXPECT_EQ(deviceType, kDeviceTypeSound);
+    EXPECT_EQ(session.DeviceType(), kDeviceTypeSound);
 
     const MeterState after =
         bench.WithMeters([](sim::SimHidLibrary& m) { return MeterState::Of(m.Meter(kLight)); });
@@ -143,7 +142,7 @@ TEST_P(ChosenMeterTest, ResumesWhenTheChosenMeterComesBack) {
     const std::string serial = bench.WithMeters(
         [](sim::SimHidLibrary& m) { return m.Meter(kSound).SetParam().SerialNumber(); });
     EXPECT_EQ(testCtrl.SetParam.SerialNumber(), serial);
-    EXPECT_EQ(link.DeviceIndex, 0);
+    EXPECT_EQ(link.DeviceIndex(), 0);
 }
 
 TEST_P(ChosenMeterTest, ReturnUnderAnotherPathIsTakenOnlyWithTheSameSerialNumber) {
@@ -151,7 +150,7 @@ TEST_P(ChosenMeterTest, ReturnUnderAnotherPathIsTakenOnlyWithTheSameSerialNumber
         m.Unplug(kSound);
         return m.Meter(kSound).Config();
     });
-    ASSERT_FALSE(link.DeviceSerial.empty());
+    ASSERT_FALSE(link.DeviceSerial().empty());
     ASSERT_EQ(link.OnDeviceChange({DeviceEventKind::Removal, sound.path}),
               DeviceChangeAction::Closed);
 
@@ -163,7 +162,7 @@ TEST_P(ChosenMeterTest, ReturnUnderAnotherPathIsTakenOnlyWithTheSameSerialNumber
     EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, other.path}),
               DeviceChangeAction::MaybeReturned);
     EXPECT_FALSE(protocol.ConfirmReturnAt(other.path));
-    EXPECT_EQ(link.DevicePath, sound.path);
+    EXPECT_EQ(link.DevicePath(), sound.path);
     EXPECT_FALSE(workflows.OnRefreshQuery().Done());
 
     // A light meter arriving is not even asked.
@@ -177,7 +176,7 @@ TEST_P(ChosenMeterTest, ReturnUnderAnotherPathIsTakenOnlyWithTheSameSerialNumber
     EXPECT_EQ(link.OnDeviceChange({DeviceEventKind::Arrival, same.path}),
               DeviceChangeAction::MaybeReturned);
     EXPECT_TRUE(protocol.ConfirmReturnAt(same.path));
-    EXPECT_EQ(link.DevicePath, same.path);
+    EXPECT_EQ(link.DevicePath(), same.path);
     EXPECT_TRUE(workflows.OnRefreshQuery().Done());
 }
 

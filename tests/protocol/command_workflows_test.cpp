@@ -32,15 +32,14 @@ protected:
         config.hasParameters = hasParameters;
         meter = &library.AddMeter(config);
         ASSERT_TRUE(link.ConnectDevice([](const auto&) { return -1; }));
-        ASSERT_EQ(deviceType, type);
+        ASSERT_EQ(session.DeviceType(), type);
     }
 
     ManualClock clock;
     sim::SimHidLibrary library{clock};
-    std::int32_t deviceType = kDeviceTypeAtStart;
-    CTestCtrl testCtrl;
     RecordingUi ui;
-    InstrumentSession session{library, clock, deviceType, testCtrl, ui};
+    InstrumentSession session{library, clock, ui};
+    CTestCtrl& testCtrl = session.TestCtrl();
     MeterLink& link = session.Link();
     MeterProtocol& protocol = session.Protocol();
     CommandWorkflows& workflows = session.Workflows();
@@ -146,7 +145,7 @@ TEST_F(WorkflowTest, FailedWriteSaysSoAndKeepsTheParameters) {
     EXPECT_EQ(ui.warnings, (std::vector<std::string>{CommandWorkflows::kWriteFailed}));
     EXPECT_EQ(testCtrl.SetParam, before);
     EXPECT_TRUE(workflows.PollAllowed());
-    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.DeviceOpen(), 0);
 }
 
 TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
@@ -163,8 +162,8 @@ TEST_F(WorkflowTest, UnpluggedMidDownloadSavesNothing) {
     EXPECT_TRUE(download.fileBytes.empty());
     EXPECT_EQ(ui.progressOpen, 0);
     EXPECT_TRUE(workflows.PollAllowed());
-    EXPECT_EQ(link.DeviceOpen, 0);
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.DeviceOpen(), 0);
+    EXPECT_EQ(link.Connected(), 1);
     EXPECT_EQ(library.OpenHandles(), 0u);
 }
 

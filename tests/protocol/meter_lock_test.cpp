@@ -217,10 +217,7 @@ TEST(MeterLock, TheMachineWideFolderIsTheSameForEveryEnvironment) {
 
 // One program's side: a link, its exchanges and its workflows on a library of its own.
 struct Program {
-    Program(HidLibrary& library, Clock& clock)
-        : session(library, clock, deviceType, testCtrl, ui) {}
-    std::int32_t deviceType = kDeviceTypeAtStart;
-    CTestCtrl testCtrl;
+    Program(HidLibrary& library, Clock& clock) : session(library, clock, ui) {}
     test::RecordingUi ui;
     InstrumentSession session;
     MeterLink& link = session.Link();
@@ -398,7 +395,7 @@ TEST(TwoPrograms, TheLockHoldsForEverySpellingAndEnvironment) {
             const auto scope = secondLibrary.Transport().SharedScope();
             ASSERT_TRUE(scope.has_value());
             EXPECT_FALSE(fs::exists(MeterLock::MachineFolder() /
-                                    MeterLock::FileName(*scope + "|" + two.link.DevicePath)));
+                                    MeterLock::FileName(*scope + "|" + two.link.DevicePath())));
         }
     }
 }

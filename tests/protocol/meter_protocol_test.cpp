@@ -40,9 +40,9 @@ protected:
     }
     // The exchange failed the way every failure must: closed, still connected.
     void ExpectClosedButConnected() {
-        EXPECT_EQ(link.DeviceOpen, 0);
-        EXPECT_EQ(link.DeviceHandle, kNoHidHandle);
-        EXPECT_EQ(link.Connected, 1);
+        EXPECT_EQ(link.DeviceOpen(), 0);
+        EXPECT_EQ(link.DeviceHandle(), kNoHidHandle);
+        EXPECT_EQ(link.Connected(), 1);
         EXPECT_EQ(hid.closes, 1);
     }
 
@@ -78,7 +78,7 @@ TEST_F(ProtocolTest, QueryStatusConvertsAndRefreshesTheDisplay) {
     EXPECT_EQ(testCtrl.Status.Recording(), 1);
     EXPECT_EQ(testCtrl.StatusValid, 1);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(link.DeviceOpen, 1);
+    EXPECT_EQ(link.DeviceOpen(), 1);
 }
 
 struct ParamRetryCase {
@@ -108,8 +108,8 @@ TEST_F(ProtocolTest, ParameterPacketsAreAskedAgainUpToFourTimes) {
         block.SetAddress(99);
         EXPECT_EQ(freshProtocol.ReadParams(MeterProtocol::kReadSetParam, block), c.ok) << c.what;
         EXPECT_EQ(fresh.asked.size(), c.packets.size()) << c.what;
-        EXPECT_EQ(freshLink.DeviceOpen, c.ok ? 1 : 0) << c.what;
-        EXPECT_EQ(freshLink.Connected, 1) << c.what;
+        EXPECT_EQ(freshLink.DeviceOpen(), c.ok ? 1 : 0) << c.what;
+        EXPECT_EQ(freshLink.Connected(), 1) << c.what;
         if (c.ok) {
             EXPECT_EQ(block.bytes[0], 0x10) << c.what;  // from packet 0
             EXPECT_EQ(block.bytes[47], 0x10) << c.what;
@@ -212,9 +212,9 @@ TEST_F(ProtocolTest, EveryFailedCallClosesTheDeviceAndKeepsTheLink) {
         MeterProtocol freshProtocol(freshLink, testCtrl);
         ASSERT_TRUE(freshLink.ConnectDevice(nullptr));
         EXPECT_FALSE(c.exchange(freshProtocol)) << c.what;
-        EXPECT_EQ(freshLink.DeviceOpen, 0) << c.what;
+        EXPECT_EQ(freshLink.DeviceOpen(), 0) << c.what;
         EXPECT_EQ(fresh.closes, 1) << c.what;
-        EXPECT_EQ(freshLink.Connected, 1) << c.what;
+        EXPECT_EQ(freshLink.Connected(), 1) << c.what;
         // The next exchange opens the same meter again.
         fresh.failGetAt = fresh.failSetAt = -1;
         EXPECT_TRUE(freshProtocol.SetClock()) << c.what;
@@ -228,20 +228,20 @@ TEST_F(ProtocolTest, SetClockOnAHandleTheLibraryCallsClosedSendsNothingAndKeepsI
     Connect("RXB");
     ASSERT_TRUE(link.EnsureOpen());
     // The library closes the handle behind the link's back.
-    ASSERT_EQ(hid.HidDevice_Close(link.DeviceHandle), kHidSuccess);
+    ASSERT_EQ(hid.HidDevice_Close(link.DeviceHandle()), kHidSuccess);
     ASSERT_EQ(hid.closes, 1);
     EXPECT_FALSE(protocol.SetClock());
     EXPECT_TRUE(hid.sent.empty());
     EXPECT_EQ(hid.closes, 1);  // the exchange closed nothing itself
-    EXPECT_EQ(link.DeviceOpen, 1);
-    EXPECT_NE(link.DeviceHandle, kNoHidHandle);
+    EXPECT_EQ(link.DeviceOpen(), 1);
+    EXPECT_NE(link.DeviceHandle(), kNoHidHandle);
 }
 
 TEST_F(ProtocolTest, OpenFailureFailsTheExchange) {
     Connect("RXB");
     hid.openFails = true;
     EXPECT_FALSE(protocol.QueryStatus());
-    EXPECT_EQ(link.DeviceOpen, 0);
+    EXPECT_EQ(link.DeviceOpen(), 0);
     EXPECT_TRUE(hid.asked.empty());
 }
 

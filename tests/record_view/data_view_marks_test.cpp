@@ -127,7 +127,8 @@ TEST_F(DataViewCampaignTest, ACampaignIsListedInTimeOrderWithItsGapDrawnAsAGap) 
     siren.note = "siren";
     ASSERT_TRUE(WriteMarksFile(MarksSidecarPath(folder.path().toStdString() + "/b.TRec"),
                                std::vector<SurveyMark>{siren}));
-    view->LoadCampaign(&campaign, &first);
+    host.Keep(first);  // the frame makes the first file current
+    view->ShowCampaign(&campaign);
     EXPECT_EQ(Rows(), 30);
     EXPECT_EQ(Cell(20, 0), QStringLiteral("21"));
     EXPECT_EQ(Cell(20, 1), QStringLiteral("01/03/15 09:00:00"));

@@ -45,7 +45,6 @@ void ChooseMonths(const DataViewForm& form, int months) {
 
 TEST_F(DataViewTest, EmptyUntilTheFirstRecording) {
     EXPECT_TRUE(view->Registered());
-    EXPECT_EQ(host.app.RecordView, view.get());
     EXPECT_EQ(Titles(), (QStringList{"Record", "Time", "Noise(dB)"}));
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Form().paramList->columnCount(), 2);
@@ -112,16 +111,20 @@ TEST_F(DataViewTest, ASecondViewIsRefused) {
     {
         CDataView second(host);
         EXPECT_FALSE(second.Registered());
-        EXPECT_EQ(host.app.RecordView, view.get());
         const auto shown = TakeShown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, QString::fromUtf8("已有一个Record窗,不能再建!"));
         EXPECT_EQ(shown[0].icon, Prompter::Icon::Warning);
     }
     // The refused view going away leaves the registered one alone.
-    EXPECT_EQ(host.app.RecordView, view.get());
+    {
+        CDataView third(host);
+        EXPECT_FALSE(third.Registered());
+        (void)TakeShown();
+    }
     view.reset();
-    EXPECT_EQ(host.app.RecordView, nullptr);
+    CDataView next(host);
+    EXPECT_TRUE(next.Registered()) << "no hold on a view that is gone";
 }
 
 TEST_F(DataViewTest, LoadingFillsTheListsAndTheSummary) {
@@ -401,8 +404,12 @@ TEST_F(DataViewTest, AnEmptyRecordingDisablesBrowsing) {
 }
 
 TEST_F(DataViewTest, NullIsIgnored) {
+    // Asked to show while its host has no recording loaded, a view keeps what it shows.
     Load(TwentySoundSamples());
-    view->LoadRecord(nullptr);
+    FakeViewHost empty(kNow);
+    CDataView other(empty);
+    other.ShowRecording();
+    EXPECT_EQ(other.Model().RowsShown(), 0);
     EXPECT_EQ(view->Model().RowsShown(), 20);
 }
 

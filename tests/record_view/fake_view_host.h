@@ -25,7 +25,7 @@ public:
     template <class View>
     void Show(View& view, RecordData data) {
         Keep(std::move(data));
-        view.LoadRecord(&recording.Record());
+        view.ShowRecording();
     }
     // A recording made current as a record file opened would make it.
     void Keep(RecordData data) { recording.Adopt(std::move(data), {}); }

@@ -70,6 +70,22 @@ TEST(SurveyMarks, ExcludeRangesAreReadAsTheSamplesTimes) {
     }
 }
 
+// The hour the clocks show twice (Berlin, 31 October 2027, 02:00 to 03:00) reads as its first
+// time whatever was read before it; the hour they skip (28 March) moves past the change.
+TEST(SurveyMarks, TimesAroundTheChangesReadTheSameWhateverCameBefore) {
+    TzGuard tz(test::kBerlin);
+    const std::int64_t firstTime = 1824941700;  // 00:15 UTC, 02:15 summer time
+    for (const char* before : {"2027-07-01 12:00:00", "2027-01-01 12:00:00"}) {
+        ASSERT_TRUE(ParseMarkTime(before));
+        EXPECT_EQ(ParseMarkTime("2027-10-31 02:15:00"), firstTime) << "after " << before;
+        ASSERT_TRUE(ParseMarkTime(before));
+        EXPECT_EQ(ParseMarkTime("2027-03-28 02:30:00"), 1806193800 + 3600) << "after " << before;
+    }
+    EXPECT_EQ(MarkTimeText(firstTime), "2027-10-31 02:15:00");
+    EXPECT_EQ(MarkTimeText(firstTime + 3600), "2027-10-31 02:15:00");
+    EXPECT_EQ(MarkTimeText(1806193800 + 3600), "2027-03-28 03:30:00");
+}
+
 TEST(MarksSidecar, MarksSurviveAWriteAndARead) {
     TzGuard tz(test::kBerlin);
     test::TempFolder folder;

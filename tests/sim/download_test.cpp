@@ -40,7 +40,7 @@ TEST(Download, WholeRecordingOfEachTypeInProcess) {
          {std::pair{sim::SimMeterSet::Sound, 6}, {sim::SimMeterSet::Light, 7}}) {
         Rig rig(which, 1001);  // not a whole number of packets for either type
         ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
-        EXPECT_EQ(rig.deviceType, type);
+        EXPECT_EQ(rig.link.DeviceType(), type);
         MeterParam header;
         std::vector<std::uint8_t> samples;
         ASSERT_TRUE(test::DownloadAll(rig.link, rig.protocol, header, samples));
@@ -82,13 +82,13 @@ TEST(Download, RetriesAbsorbNotReadyAndWrongPacketReplies) {
     meter.Faults.notReadyReplies = 4;
     std::uint8_t packet[60];
     EXPECT_FALSE(rig.protocol.ReadDataPacket(0, packet));
-    EXPECT_EQ(rig.link.DeviceOpen, 0);
-    EXPECT_EQ(rig.link.Connected, 1);
+    EXPECT_EQ(rig.link.DeviceOpen(), 0);
+    EXPECT_EQ(rig.link.Connected(), 1);
 
     meter.Faults.notReadyReplies = 0;
     meter.Faults.wrongPacketReplies = 4;
     EXPECT_FALSE(rig.protocol.ReadParams(MeterProtocol::kReadSetParam, header));
-    EXPECT_EQ(rig.link.DeviceOpen, 0);
+    EXPECT_EQ(rig.link.DeviceOpen(), 0);
     EXPECT_EQ(rig.hid->OpenHandles(), 0u);
 }
 
@@ -97,11 +97,11 @@ TEST(Download, FailingCallsCloseAndTheNextExchangeReopens) {
     ASSERT_TRUE(rig.link.ConnectDevice(nullptr));
     rig.hid->Meter(0).Faults.failNextCalls = 1;
     EXPECT_FALSE(rig.protocol.QueryStatus());  // the open fails
-    EXPECT_EQ(rig.link.DeviceOpen, 0);
+    EXPECT_EQ(rig.link.DeviceOpen(), 0);
     EXPECT_TRUE(rig.protocol.QueryStatus());
     rig.hid->Meter(0).Faults.failNextCalls = 1;
     EXPECT_FALSE(rig.protocol.QueryStatus());  // the report fails
-    EXPECT_EQ(rig.link.DeviceOpen, 0);
+    EXPECT_EQ(rig.link.DeviceOpen(), 0);
     EXPECT_EQ(rig.hid->OpenHandles(), 0u);
     EXPECT_TRUE(rig.protocol.QueryStatus());
     EXPECT_EQ(rig.hid->OpenHandles(), 1u);
@@ -135,14 +135,14 @@ TEST(Download, UnplugInTheMiddleOfAnyExchange) {
                 continue;  // the exchange needed fewer calls
             }
             EXPECT_FALSE(result) << what << " call " << call;
-            EXPECT_EQ(rig.link.DeviceOpen, 0) << what;
-            EXPECT_EQ(rig.link.Connected, 1) << what;
+            EXPECT_EQ(rig.link.DeviceOpen(), 0) << what;
+            EXPECT_EQ(rig.link.Connected(), 1) << what;
             EXPECT_EQ(rig.hid->OpenHandles(), 0u) << what;
             EXPECT_FALSE(rig.protocol.QueryStatus()) << what;  // nothing to open now
 
             // The path is learnt when the device opens; a meter pulled out during the very
             // first open is not recognised when it returns.
-            const bool known = !rig.link.DevicePath.empty();
+            const bool known = !rig.link.DevicePath().empty();
             for (const DeviceEvent& event : watcher->Poll())
                 EXPECT_EQ(rig.link.OnDeviceChange(event),
                           known ? DeviceChangeAction::Closed : DeviceChangeAction::None)
@@ -226,7 +226,7 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
         return 0;
     }));
     EXPECT_EQ(offered, (std::vector<std::u16string>{u"RXA Sound Level Logger", u"RXB-200 Lux"}));
-    EXPECT_EQ(deviceType, 6);
+    EXPECT_EQ(link.DeviceType(), 6);
     MeterParam header;
     std::vector<std::uint8_t> samples;
     ASSERT_TRUE(test::DownloadAll(link, protocol, header, samples));
@@ -241,7 +241,7 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
     EXPECT_EQ(samples, twin.AddMeter(config).SampleBytes());
 
     ASSERT_TRUE(link.ConnectDevice([](const auto&) { return 1; }));
-    EXPECT_EQ(deviceType, 7);
+    EXPECT_EQ(link.DeviceType(), 7);
     ASSERT_TRUE(test::DownloadAll(link, protocol, header, samples));
     EXPECT_EQ(samples.size(), 777u * 3);
     EXPECT_TRUE(protocol.QueryStatus());
@@ -251,7 +251,7 @@ TEST(Download, WholeRecordingThroughTheSimulatorProcess) {
     EXPECT_FALSE(std::filesystem::exists(simulator.Socket()));
     // The peer is gone: the next exchange fails cleanly and the link stays connected.
     EXPECT_FALSE(protocol.QueryStatus());
-    EXPECT_EQ(link.Connected, 1);
+    EXPECT_EQ(link.Connected(), 1);
     EXPECT_FALSE(link.ConnectDevice(nullptr));
 }
 

@@ -120,6 +120,55 @@ TEST(HidSocketServer, ClientStuckInsideARequestIsDroppedAndTheNextOneServed) {
     }
 }
 
+// The deadlines run on the server's clock, turn by turn: half a request is dropped once the
+// clock has passed the frame timeout since it began, not a millisecond before, and a connection
+// silent for the idle timeout is dropped then, while one that asked in between is kept.
+TEST(HidSocketServer, DeadlinesFollowTheServersClock) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder =
+        (std::filesystem::path(runtime != nullptr ? runtime : "/tmp") / "hidsrv-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    ManualClock meterClock{1700000000};
+    SimHidLibrary hid{meterClock};
+    hid.AddMeter(DefaultMeterConfig(6, 0));
+    steady_clock::time_point now{std::chrono::hours(1)};
+    {
+        HidSocketServer server(hid, folder + "/s", 300, [&] { return now; });
+        ASSERT_TRUE(server.Listen());
+        UniqueFd half = ConnectUnixSocket(folder + "/s", nullptr, 1000);
+        UniqueFd silent = ConnectUnixSocket(folder + "/s", nullptr, 1000);
+        UniqueFd talker = ConnectUnixSocket(folder + "/s", nullptr, 1000);
+        ASSERT_TRUE(half.Valid() && silent.Valid() && talker.Valid());
+        const auto turn = [&] { ASSERT_TRUE(server.ServeOnce(0)); };
+        turn();  // all three taken in
+        ASSERT_EQ(server.ConnectionCount(), 3u);
+        ASSERT_TRUE(SendAll(half.Get(), Bytes{9, 0, 0, 0, 2}, 1000));
+        turn();
+        now += milliseconds(299);
+        turn();
+        EXPECT_EQ(server.ConnectionCount(), 3u) << "dropped before the frame timeout";
+        now += milliseconds(1);
+        turn();
+        EXPECT_EQ(server.ConnectionCount(), 2u);
+        EXPECT_TRUE(ClosedByPeer(half.Get(), 0));
+
+        now += std::chrono::seconds(30);
+        hidsocket::Request count;
+        count.op = hidsocket::Op::Count;
+        ASSERT_TRUE(SendAll(talker.Get(), hidsocket::Frame(hidsocket::EncodeRequest(count)), 1000));
+        turn();
+        now += std::chrono::seconds(30);
+        turn();
+        EXPECT_EQ(server.ConnectionCount(), 1u) << "the silent one kept past a minute";
+        EXPECT_TRUE(ClosedByPeer(silent.Get(), 0));
+        EXPECT_FALSE(ClosedByPeer(talker.Get(), 0));
+        server.DropConnections();
+        EXPECT_EQ(server.ConnectionCount(), 0u);
+    }
+    EXPECT_EQ(hid.OpenHandles(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
 // A client that keeps its connection without asking anything does not hold the server: the
 // others are served at once, and the idle one still is when it asks again.
 TEST(HidSocketServer, IdleClientDoesNotHoldTheOthers) {

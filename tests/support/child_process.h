@@ -13,15 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "file_bytes.h"
+
 extern char** environ;
 
 namespace tessaro::test {
-
-// The whole of a file, as bytes.
-inline std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // How a child process is started besides its arguments.
 struct ChildSetup {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/app_frame.h"
 #include "app/instrument_controller.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
@@ -22,11 +23,12 @@
 #include "meter_view/vireo_view.h"
 #include "model/current_recording.h"
 #include "protocol/command_workflows.h"
+#include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
 #include "scripted_prompter.h"
 #include "sim/meter_source.h"
 #include "ui_base/app_state.h"
-#include "ui_base/view_host.h"
+#include "ui_base/meter_updates.h"
 #include "widgets/prompter.h"
 
 namespace tessaro::test {
@@ -35,15 +37,14 @@ namespace tessaro::test {
 // plain main window, the shared state, the scripted prompter, both views (the Record view made
 // on first use), a Save As that writes where the caller says, and the link pane written down.
 // It owns the controller over the meters it is given; `clock` must outlive it.
-class FakeFrame final : public ViewHost {
+class FakeFrame final : public AppFrame {
 public:
     // `viewSize`, when valid, is the size both views are given; otherwise they keep their own.
     FakeFrame(MeterSource meters, Clock& clock, QSize windowSize = QSize(800, 600),
               QSize viewSize = QSize())
         : viewSize_(viewSize) {
         window.resize(windowSize);
-        app.WaitDialog = new CDlgWaitInfo(&window);
-        controller = std::make_unique<InstrumentController>(*this, std::move(meters), clock);
+        controller = std::make_unique<InstrumentController>(*this, files, std::move(meters), clock);
         CreateMeterView();
     }
     // The views go before the controller they call, the controller before the window.
@@ -57,21 +58,19 @@ public:
     void CreateMeterView() {
         meterView = new CVireoView(*this, &window);
         Size(*meterView);
-        app.MeterView = meterView;
     }
     void DestroyViews() {
         delete recordView;
         delete meterView;
         recordView = nullptr;
         meterView = nullptr;
-        app.MeterView = nullptr;
-        app.RecordView = nullptr;
     }
 
     QWidget* MainWindow() override { return &window; }
     AppState& App() override { return app; }
     Prompter& GetPrompter() override { return prompter; }
-    CVireoView* MeterView() override { return meterView; }
+    CVireoView* MeterView() { return meterView; }
+    MeterUpdates& Updates() override { return updates; }
     CDataView* RecordView() override { return recordView; }
     bool ShowRecordView() override {
         ++showRecordCalls;
@@ -80,45 +79,53 @@ public:
         if (recordView == nullptr) {
             recordView = new CDataView(*this, &window);
             Size(*recordView);
-            app.RecordView = recordView;
         }
         return true;
-    }
-    // The window's own way for a download, with Save As answered by `saveTo` (none: Cancel).
-    bool TakeDownload(std::int32_t deviceType, std::vector<std::uint8_t>& fileBytes,
-                      const MeterParam& recordParam) override {
-        ++saveCalls;
-        if (saveTo)
-            prompter.AnswerSave(QString::fromStdString(saveTo->string()));
-        else
-            prompter.CancelSave();
-        return files.TakeDownload(deviceType, fileBytes, recordParam);
     }
     void SetLinkPaneText(const QString& text) override { paneTexts << text; }
     void SetLinkPaneLamp(const QPixmap&) override { ++lampChanges; }
     void UpdateViewTitle() override { ++titleUpdates; }
 
-    bool Connected() const override { return controller->Link().Connected != 0; }
+    bool Connected() const override { return controller->Link().Connected() != 0; }
     bool StatusOk() const override { return controller->Workflows().StatusOk(); }
     bool CanRun(CommandId id) const override { return controller->CanRun(id); }
     std::time_t Now() override { return controller->Link().GetClock().Now(); }
     const CurrentRecording& Recording() const override { return files.Recording(); }
+    std::int32_t DeviceType() const override { return controller->Session().DeviceType(); }
+    const CTestCtrl& TestCtrl() const override { return controller->Session().TestCtrl(); }
+    CTestCtrl& TestCtrl() { return controller->Session().TestCtrl(); }
     // What the controller does not take goes to the Meter view, as the main frame does.
     void SendCommand(CommandId id) override {
         sent.push_back(id);
         if (!controller->Handle(id)) {
-            if (id == CommandId::UpdataControl && meterView != nullptr)
-                meterView->UpdataControl();
-            if (id == CommandId::RefreshDisp && meterView != nullptr)
-                meterView->RefreshDisp();
+            if (id == CommandId::UpdataControl)
+                updates.Post(MeterUpdates::Controls);
+            if (id == CommandId::RefreshDisp)
+                updates.Post(MeterUpdates::Display);
         }
     }
-    void PostCommand(CommandId id) override { SendCommand(id); }
     void AutoRefreshChanged() override { controller->AutoRefreshChanged(); }
 
     QWidget window;
     AppState app;
-    ScriptedPrompter prompter;
+    MeterUpdates updates;
+    // A download's Save As is answered with `saveTo` (none: Cancel) and counted.
+    class DownloadPrompter final : public ScriptedPrompter {
+    public:
+        explicit DownloadPrompter(FakeFrame& frame) : frame_(frame) {}
+        std::optional<FileAnswer> SaveFileName(const FileRequest& request) override {
+            ++frame_.saveCalls;
+            if (frame_.saveTo)
+                AnswerSave(QString::fromStdString(frame_.saveTo->string()));
+            else
+                CancelSave();
+            return ScriptedPrompter::SaveFileName(request);
+        }
+
+    private:
+        FakeFrame& frame_;
+    };
+    DownloadPrompter prompter{*this};
     CVireoView* meterView = nullptr;
     CDataView* recordView = nullptr;
     bool recordViewAvailable = true;

@@ -16,7 +16,7 @@ namespace tessaro::test {
 // The one Prompter of tests, benchmarks and preview tools: it writes down every message box and
 // file dialog and answers from scripts. Questions take the next of `answers`, then
 // `defaultAnswer`; file dialogs take the next scripted answer and are cancelled when none is left.
-class ScriptedPrompter final : public Prompter {
+class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
         QString text;

@@ -3,12 +3,11 @@
 #include <ctime>
 #include <vector>
 
-#include <QPixmap>
-#include <QString>
-#include <QWidget>
-
 #include "model/current_recording.h"
+#include "model/device_type.h"
+#include "model/test_ctrl.h"
 #include "ui_base/app_state.h"
+#include "ui_base/meter_updates.h"
 #include "ui_base/view_host.h"
 
 namespace tessaro::test {
@@ -18,28 +17,24 @@ namespace tessaro::test {
 // the commands written down. A fake adds its prompter and overrides what it drives for real.
 class StubViewHost : public ViewHost {
 public:
-    QWidget* MainWindow() override { return nullptr; }
     AppState& App() override { return app; }
     bool Connected() const override { return connected; }
     bool StatusOk() const override { return statusOk; }
     bool CanRun(CommandId) const override { return false; }
     std::time_t Now() override { return now; }
     const CurrentRecording& Recording() const override { return recording; }
+    std::int32_t DeviceType() const override { return deviceType; }
+    const CTestCtrl& TestCtrl() const override { return testCtrl; }
+    MeterUpdates& Updates() override { return updates; }
     void SendCommand(CommandId id) override { sent.push_back(id); }
-    void PostCommand(CommandId id) override { sent.push_back(id); }
     void AutoRefreshChanged() override { ++autoRefreshChanges; }
-    CVireoView* MeterView() override { return nullptr; }
-    CDataView* RecordView() override { return nullptr; }
-    bool ShowRecordView() override { return false; }
     void UpdateViewTitle() override { ++titleUpdates; }
-    void SetLinkPaneText(const QString&) override {}
-    void SetLinkPaneLamp(const QPixmap&) override {}
-    bool TakeDownload(std::int32_t, std::vector<std::uint8_t>&, const MeterParam&) override {
-        return false;
-    }
 
     AppState app;
     CurrentRecording recording;
+    std::int32_t deviceType = kDeviceTypeAtStart;
+    CTestCtrl testCtrl;
+    MeterUpdates updates;
     bool connected = false;
     bool statusOk = false;
     std::time_t now = 1700000000;

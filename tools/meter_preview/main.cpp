@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     }
 
     meter_test::MeterViewHost host;
-    host.app.DeviceType = o.sound ? kDeviceTypeSound : kDeviceTypeLight;
-    host.link.Connected = 1;
+    host.SetDeviceType(o.sound ? kDeviceTypeSound : kDeviceTypeLight);
+    host.ConnectMeter();
     std::uint32_t deviceTime = static_cast<std::uint32_t>(DaysFromCivil(2024, 6, 21) * 86400 +
                                                           o.hour * 3600 + o.minute * 60 + o.second);
 

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         if (!tessaro::WriteMarksFile(tessaro::MarksSidecarPath(file), shown))
             std::fprintf(stderr, "cannot write the marks\n");
         host.SetRecordFilePath(file);
-        view.LoadRecord(&host.recording.Record());
+        view.ShowRecording();
         view.Chart().SelectPoint(static_cast<int>(2 * n / 3));
         view.Chart().SelectPoint(-1);
         view.Chart().setFocus();

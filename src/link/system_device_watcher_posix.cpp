@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "link/device_watcher.h"
+#include "link/hid_library.h"
 
 #if defined(TESSARO_HAVE_UDEV)
 #include <libudev.h>
@@ -10,6 +11,7 @@
 
 namespace tessaro {
 
+// udev announces hidraw nodes as they come and go, under the paths hidapi lists them by.
 #if defined(TESSARO_HAVE_UDEV)
 namespace {
 
@@ -49,7 +51,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DeviceWatcher> MakeUdevDeviceWatcher() {
+std::unique_ptr<DeviceWatcher> MakeSystemDeviceWatcher(HidLibrary& /*library*/) {
     udev* context = udev_new();
     if (context == nullptr)
         return nullptr;
@@ -69,7 +71,7 @@ std::unique_ptr<DeviceWatcher> MakeUdevDeviceWatcher() {
 
 #else
 
-std::unique_ptr<DeviceWatcher> MakeUdevDeviceWatcher() {
+std::unique_ptr<DeviceWatcher> MakeSystemDeviceWatcher(HidLibrary& /*library*/) {
     return nullptr;
 }
 
