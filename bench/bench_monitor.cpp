@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/archive_store.h"
+#include "model/device_type.h"
+#include "monitor/live_archive_writer.h"
+#include "monitor/live_recorder.h"
 #include "monitor/reading_log.h"
 #include "report/level_alarm.h"
 #include "report/live_series.h"
@@ -49,6 +53,33 @@ void BM_MonitorWindowOfADay(benchmark::State& state) {
         benchmark::DoNotOptimize(series.InWindow(LiveSeries::Window::Day));
 }
 BENCHMARK(BM_MonitorWindowOfADay)->Unit(benchmark::kMillisecond);
+
+// One reading into a live recording of an SQLite archive, its commits (one every ten readings at
+// 1 s) included: what the recording thread of Record On PC and the monitor's loop spend.
+void BM_MonitorLiveRecordingReading(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "tessaro-bench-live";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto url = *archive::ParseArchiveUrl("sqlite:" + (folder / "a.sqlite").string()).url;
+    {
+        LiveArchiveWriter writer(
+            [url] { return archive::OpenArchive(url, archive::OpenMode::Create); },
+            folder / "spool", "bench.spool");
+        LiveRecorder::Settings settings;
+        settings.deviceType = kDeviceTypeSound;
+        settings.param.SetSerialNumber("BENCH");
+        LiveRecorder recorder(writer, settings);
+        std::int64_t k = 0;
+        for (auto _ : state) {
+            recorder.Reading(1767441600 + k, k * 1000, 60 + static_cast<double>(k % 50) / 10);
+            recorder.AfterPoll(k * 1000);
+            ++k;
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MonitorLiveRecordingReading);
 
 }  // namespace
 

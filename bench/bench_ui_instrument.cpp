@@ -19,9 +19,9 @@
 #include "../tests/ui_support/fake_frame.h"
 #include "app/instrument_controller.h"
 #include "link/clock.h"
+#include "meters/meter_source.h"
 #include "model/device_type.h"
 #include "model/record_file.h"
-#include "sim/meter_source.h"
 #include "sim/sim_hid_library.h"
 #include "ui_base/command_ids.h"
 

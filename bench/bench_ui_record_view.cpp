@@ -12,7 +12,7 @@
 #include <QTableView>
 
 #include "../tests/record_view/fake_view_host.h"
-#include "../tests/record_view/sim_recording.h"
+#include "../tests/support/sim_recording.h"
 #include "model/device_type.h"
 #include "record_view/data_view.h"
 

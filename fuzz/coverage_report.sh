@@ -57,66 +57,93 @@ cmake --build "$build" -j "$(tessaro_jobs)" >/dev/null
 configure "$build-qt" ON
 cmake --build "$build-qt" -j "$(tessaro_jobs)" --target fuzz_qt_targets >/dev/null
 
-# The profiles stay in the build folder for llvm-cov show afterwards.
+# The profiles stay in the build folder for llvm-cov show afterwards. The two builds each have
+# their own: the core is compiled in both, and one profile of both would mix them up.
 profiles=$build/profiles
 rm -rf "$profiles"
-mkdir -p "$profiles"
-objects=()
-for fuzzer in "$build"/fuzz/fuzz_* "$build-qt"/fuzz/fuzz_*; do
-    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
-    [ -d "$corpus_root/$name" ] || { echo "$name: no corpus in $corpus_root/$name"; continue; }
-    options=()
-    if [ -f "fuzz/$name.options" ]; then
-        mapfile -t options < <(grep -Ev '^[[:space:]]*(#|$)' "fuzz/$name.options")
-    fi
-    # -runs=0: each input of the corpus once, nothing new.
-    LLVM_PROFILE_FILE="$profiles/$name.%p.profraw" UBSAN_OPTIONS=halt_on_error=1 \
-        "$fuzzer" -runs=0 "${options[@]}" "$corpus_root/$name" >"$profiles/$name.log" 2>&1 ||
-        { cat "$profiles/$name.log" >&2; exit 1; }
-    objects+=(-object "$fuzzer")
-done
-"$profdata" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata" 2>/dev/null
-# The first object is given bare, the rest with -object.
-first=${objects[1]}
-rest=("${objects[@]:2}")
+mkdir -p "$profiles/main" "$profiles/qt"
 summary=(-show-region-summary=false -show-branch-summary=false -show-instantiation-summary=false)
+# Runs the targets of one build over their corpora: SET BUILD. Leaves SET.profdata, SET.objects
+# (the first object bare, the rest with -object, one a line) and SET.txt, llvm-cov's report:
 # "Filename Functions Missed Executed Lines Missed Cover", one row per file.
-"$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" "${summary[@]}" \
-    2>/dev/null >"$profiles/report.txt"
+run_targets() {
+    local set=$1 dir=$2 objects=() fuzzer name options
+    for fuzzer in "$dir"/fuzz/fuzz_*; do
+        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+        name=$(basename "$fuzzer")
+        [ -d "$corpus_root/$name" ] || { echo "$name: no corpus in $corpus_root/$name"; continue; }
+        options=()
+        if [ -f "fuzz/$name.options" ]; then
+            mapfile -t options < <(grep -Ev '^[[:space:]]*(#|$)' "fuzz/$name.options")
+        fi
+        # -runs=0: each input of the corpus once, nothing new.
+        LLVM_PROFILE_FILE="$profiles/$set/$name.%p.profraw" UBSAN_OPTIONS=halt_on_error=1 \
+            "$fuzzer" -runs=0 "${options[@]}" "$corpus_root/$name" >"$profiles/$name.log" 2>&1 ||
+            { cat "$profiles/$name.log" >&2; exit 1; }
+        objects+=(-object "$fuzzer")
+    done
+    [ ${#objects[@]} -gt 0 ] || return 0
+    "$profdata" merge -sparse "$profiles/$set"/*.profraw -o "$profiles/$set.profdata" 2>/dev/null
+    printf '%s\n' "${objects[@]:1}" >"$profiles/$set.objects"
+    mapfile -t objects <"$profiles/$set.objects"
+    "$llvmcov" report "${objects[@]}" -instr-profile="$profiles/$set.profdata" "${summary[@]}" \
+        2>/dev/null >"$profiles/$set.txt"
+}
+run_targets main "$build"
+run_targets qt "$build-qt"
+
+# The set whose report holds `file`, and its row.
+row_of() {
+    local set
+    for set in main qt; do
+        [ -f "$profiles/$set.txt" ] || continue
+        awk -v f="$1" -v s="$set" 'index($1, f) && substr($1, length($1) - length(f) + 1) == f {
+            print s, $0; exit }' "$profiles/$set.txt" | grep . && return 0
+    done
+    return 0
+}
+
 echo "== line coverage from the corpora in $corpus_root"
 printf '%-40s %8s %8s %8s\n' file lines missed covered
 below=()
 for file in "${files[@]}"; do
-    row=$(awk -v f="$file" 'index($1, f) && substr($1, length($1) - length(f) + 1) == f' \
-        "$profiles/report.txt" | head -n 1)
+    row=$(row_of "$file")
     if [ -z "$row" ]; then
         printf '%-40s %s\n' "$file" "not reached by any target"
         continue
     fi
-    read -r _ _ _ _ lines missed cover <<<"$row"
+    read -r set _ _ _ _ lines missed cover <<<"$row"
     printf '%-40s %8s %8s %8s\n' "$file" "$lines" "$missed" "$cover"
-    if awk -v p="${cover%\%}" 'BEGIN { exit !(p < 85) }'; then below+=("$file"); fi
+    if awk -v p="${cover%\%}" 'BEGIN { exit !(p < 85) }'; then below+=("$set:$file"); fi
 done
+mapfile -t main_objects <"$profiles/main.objects"
 if [ ${#parts[@]} -gt 0 ]; then
     echo "== line coverage of the functions a target is there for, in files it reaches a part of"
-    "$llvmcov" report "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
-        -show-functions "${summary[@]}" $(printf '%s\n' "${parts[@]%%:*}" | sort -u) \
-        2>/dev/null >"$profiles/functions.txt"
     for part in "${parts[@]}"; do
         function=${part#*:}
-        # "Name Regions Miss Cover Lines Miss Cover ...": the lines are columns 5 to 7.
-        awk -v f="$function" -v file="${part%%:*}" '$1 ~ ("(^|[:])" f "\\(") {
-            printf "%-40s %8s %8s %8s\n", file ":" f, $5, $6, $7; exit }' "$profiles/functions.txt"
+        # Only that function's listing (its mangled name holds its length, then the name);
+        # "LINE|COUNT|code" rows are the lines that run, COUNT 0 the ones no input reached.
+        "$llvmcov" show "${main_objects[@]}" -instr-profile="$profiles/main.profdata" \
+            -use-color=false -name-regex=".*[0-9]${function}E.*" 2>/dev/null |
+            awk -v name="$part" '/^ *[0-9]+\| *[0-9][0-9.]*[kMGTPE]?\|/ {
+                    split($0, f, "|"); gsub(/ /, "", f[2]); lines++; if (f[2] == "0") missed++ }
+                END { printf "%-40s %8d %8d %7.2f%%\n", name, lines, missed,
+                      lines ? 100 * (lines - missed) / lines : 0 }'
     done
 fi
 if [ "${TESSARO_COVERAGE_LINES:-1}" = 1 ] && [ ${#below[@]} -gt 0 ]; then
-    "$llvmcov" show "$first" "${rest[@]}" -instr-profile="$profiles/all.profdata" \
-        -use-color=false 2>/dev/null >"$profiles/show.txt"
-    for file in "${below[@]}"; do
+    for set in main qt; do
+        [ -f "$profiles/$set.objects" ] || continue
+        mapfile -t objects <"$profiles/$set.objects"
+        "$llvmcov" show "${objects[@]}" -instr-profile="$profiles/$set.profdata" \
+            -use-color=false 2>/dev/null >"$profiles/$set-show.txt"
+    done
+    for entry in "${below[@]}"; do
+        set=${entry%%:*}
+        file=${entry#*:}
         echo "== $file: the lines no input reaches"
         # The file's own section of the listing: from its name to the next file's.
-        awk -v f="$PWD/$file:" '$0 == f { on = 1; next } /^\/.*:$/ { on = 0 }
-            on && /^ *[0-9]+\| *0\|/' "$profiles/show.txt"
+        awk -v f="/$file:" 'substr($0, length($0) - length(f) + 1) == f { on = 1; next }
+            /^\/.*:$/ { on = 0 } on && /^ *[0-9]+\| *0\|/' "$profiles/$set-show.txt"
     done
 fi

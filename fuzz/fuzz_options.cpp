@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "sim/meter_choice.h"
+#include "meters/meter_choice.h"
 #include "sim/sim_program_options.h"
 
 using namespace tessaro;

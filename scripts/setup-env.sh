@@ -91,9 +91,11 @@ tessaro_install_packages() {
 tessaro_private_env() {
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     TESSARO_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tessaro.XXXXXX")
-    mkdir -p "$TESSARO_TMP/config" "$TESSARO_TMP/runtime"
+    mkdir -p "$TESSARO_TMP/config" "$TESSARO_TMP/runtime" "$TESSARO_TMP/data"
     chmod 700 "$TESSARO_TMP/runtime"
     export XDG_CONFIG_HOME="$TESSARO_TMP/config"
+    # The default archive (a download in a window test goes into it) stays out of the user's.
+    export XDG_DATA_HOME="$TESSARO_TMP/data"
     export XDG_RUNTIME_DIR="$TESSARO_TMP/runtime"
     # Every program a test starts inherits the mark, so that tests/leftover_processes.sh can
     # tell the run's programs from others when the run ends. An outer run (.ci/run) keeps its own.

@@ -1,7 +1,7 @@
 # The windows below the main frame (views, dialogs, shared widgets, the chart and the pictures)
 # reach the meter only through the main frame: nothing there includes the link or the protocol.
 # Run as: cmake -DSOURCE_DIR=<src> -P view_layering.cmake
-set(folders meter_view record_view dialogs widgets ui_base chart render)
+set(folders meter_view record_view archive_view dialogs widgets ui_base chart render)
 set(offenders "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")

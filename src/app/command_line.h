@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sim/meter_choice.h"
+#include "meters/meter_choice.h"
 
 namespace tessaro {
 

@@ -42,7 +42,10 @@ constexpr PromptRow kPrompts[] = {
     {CommandId::SaveTrendAs,
      "Save the trend of the records browsed as a PNG, SVG or PDF file\nSave Trend As"},
     {CommandId::FilePrint,
-     "Print a report of the records browsed: parameters, statistics and trend\nPrint"},
+     "Print a report of the records browsed, plain or as a survey report\nPrint"},
+    {CommandId::SaveReportAs,
+     "Save a report of the records browsed, plain or as a survey report, as a PDF file\n"
+     "Save Report As"},
     {CommandId::TrySimulatedMeters,
      "Try the program with simulated meters instead of real ones\nTry With Simulated Meters"},
     {CommandId::MeterView, "Show the Meter view\nMeter View"},
@@ -123,6 +126,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     file_->addAction(Make(CommandId::SaveTrendAs, QStringLiteral("Save &Trend As...")));
     file_->addAction(Make(CommandId::FilePrint, QStringLiteral("&Print...")));
     Action(CommandId::FilePrint)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    file_->addAction(Make(CommandId::SaveReportAs, QStringLiteral("Save &Report As...")));
     afterRecordItems_ = file_->addSeparator();
     recentPlaceholder_ = file_->addAction(QStringLiteral("Recent File"));
     recentPlaceholder_->setEnabled(false);
@@ -238,9 +242,9 @@ void FrameActions::ShowMenu(int menuId) {
     // The items leave the File menu only: hiding the actions would also take the Export button
     // off the tool bar, which keeps its shape on every view (the button is disabled instead).
     const bool recordItems = menuId != kMenuMeter;
-    const std::array<QAction*, 4> items{Action(CommandId::Export), Action(CommandId::CopyTrend),
-                                        Action(CommandId::SaveTrendAs),
-                                        Action(CommandId::FilePrint)};
+    const std::array<QAction*, 5> items{
+        Action(CommandId::Export), Action(CommandId::CopyTrend), Action(CommandId::SaveTrendAs),
+        Action(CommandId::FilePrint), Action(CommandId::SaveReportAs)};
     const bool inMenu = file_->actions().contains(items.front());
     for (QAction* item : items) {
         if (recordItems && !inMenu) {

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "sim/meter_source.h"
+#include "meters/meter_source.h"
 #include "ui_base/command_ids.h"
 
 class QMenu;

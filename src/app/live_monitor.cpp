@@ -15,17 +15,19 @@ void LiveMonitor::Restart() {
     Q_EMIT SeriesChanged();
 }
 
-void LiveMonitor::SetUserLimits(std::optional<double> low, std::optional<double> high,
-                                double holdSeconds) {
-    holdSeconds_ = holdSeconds;
-    userLimits_ = AlarmLimits{high, low, holdSeconds};
+void LiveMonitor::SetAlarmSettings(const AlarmSettings& settings) {
+    if (settings == settings_)
+        return;
+    settings_ = settings;
     alarm_.reset();
+    // The trend's limit lines follow.
+    Q_EMIT SeriesChanged();
 }
 
 AlarmLimits LiveMonitor::Limits() const {
     if (alarm_)
         return alarm_->Limits();
-    return userLimits_.value_or(AlarmLimits{std::nullopt, std::nullopt, holdSeconds_});
+    return EffectiveLimits(settings_, meterLimits_.value_or(AlarmLimits{}));
 }
 
 bool LiveMonitor::AlarmRaised() const {
@@ -33,18 +35,15 @@ bool LiveMonitor::AlarmRaised() const {
 }
 
 QString LiveMonitor::EventText(const AlarmEvent& event, const QString& unit) {
-    const int decimals = unit == QStringLiteral("Lux") ? 0 : 1;
-    const QString side = event.side == AlarmSide::High ? tr("High") : tr("Low");
-    const QString value = QString::number(event.value, 'f', decimals) + ' ' + unit;
-    const QString limit = QString::number(event.limit, 'f', decimals) + ' ' + unit;
-    if (event.what == AlarmEvent::What::Raised) {
-        return event.side == AlarmSide::High ? tr("%1 alarm: %2 above %3").arg(side, value, limit)
-                                             : tr("%1 alarm: %2 below %3").arg(side, value, limit);
-    }
-    return tr("%1 alarm cleared: %2").arg(side, value);
+    return QString::fromStdString(AlarmEventText(event, unit.toStdString()));
 }
 
-void LiveMonitor::TakeReading(std::time_t time, std::int64_t tickMs, const LiveReading& reading) {
+void LiveMonitor::TakeReading(std::time_t time, std::uint32_t tickMs, const LiveReading& reading) {
+    // The tick wraps after 49 days; the differences between polls do not.
+    if (ticked_)
+        elapsedMs_ += static_cast<std::uint32_t>(tickMs - lastTick_);
+    ticked_ = true;
+    lastTick_ = tickMs;
     const QString unit = QString::fromStdString(reading.unit);
     if (unit != unit_ && !unit_.isEmpty()) {
         // The meter switched lux and foot-candles: one curve cannot show both.
@@ -52,13 +51,12 @@ void LiveMonitor::TakeReading(std::time_t time, std::int64_t tickMs, const LiveR
         alarm_.reset();
     }
     unit_ = unit;
-    if (!alarm_) {
-        AlarmLimits limits = userLimits_.value_or(reading.meterLimits);
-        limits.holdSeconds = holdSeconds_;
-        alarm_.emplace(limits);
-    }
+    meterLimits_ = reading.meterLimits;
+    if (!alarm_)
+        alarm_.emplace(EffectiveLimits(settings_, reading.meterLimits));
     series_.Add(time, reading.value);
-    for (const AlarmEvent& event : alarm_->Feed(tickMs, reading.value)) {
+    Q_EMIT ReadingTaken(time, tickMs, reading);
+    for (const AlarmEvent& event : alarm_->Feed(elapsedMs_, reading.value)) {
         const QString text = EventText(event, unit_);
         if (notifier_)
             notifier_->Notify(text, tr("Tessaro Communication Tool"));
@@ -69,6 +67,7 @@ void LiveMonitor::TakeReading(std::time_t time, std::int64_t tickMs, const LiveR
 
 void LiveMonitor::TakeGap(std::time_t time) {
     series_.Gap(time);
+    Q_EMIT GapTaken(time);
     if (alarm_)
         alarm_->Gap();
     Q_EMIT SeriesChanged();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "report/alarm_settings.h"
 #include "report/level_alarm.h"
 #include "report/live_reading.h"
 #include "report/live_series.h"
@@ -27,11 +28,15 @@ public:
     ~LiveMonitor() override;
 
     // One poll's reading, or none (the poll failed).
-    void TakeReading(std::time_t time, std::int64_t tickMs, const LiveReading& reading);
+    void TakeReading(std::time_t time, std::uint32_t tickMs, const LiveReading& reading);
     void TakeGap(std::time_t time);
     // A new meter, or the user's new limits: the alarm starts over.
     void Restart();
-    void SetUserLimits(std::optional<double> low, std::optional<double> high, double holdSeconds);
+    // The user's limits and hold time (a side left empty is the meter's own).
+    void SetAlarmSettings(const AlarmSettings& settings);
+    [[nodiscard]] const AlarmSettings& Settings() const { return settings_; }
+    // The meter's own limits as its last reading gave them; none before a reading.
+    [[nodiscard]] std::optional<AlarmLimits> MeterLimits() const { return meterLimits_; }
 
     [[nodiscard]] const LiveSeries& Series() const { return series_; }
     [[nodiscard]] const QString& Unit() const { return unit_; }
@@ -43,14 +48,20 @@ public:
 
 Q_SIGNALS:
     void SeriesChanged();
+    // Each reading and each poll without one, as taken (before the alarm events it causes).
+    void ReadingTaken(std::time_t time, std::uint32_t tickMs, const tessaro::LiveReading& reading);
+    void GapTaken(std::time_t time);
     void AlarmEventRaised(const tessaro::AlarmEvent& event, const QString& text);
 
 private:
     std::unique_ptr<DesktopNotifier> notifier_;
     LiveSeries series_;
     std::optional<LevelAlarm> alarm_;
-    std::optional<AlarmLimits> userLimits_;
-    double holdSeconds_ = 10;
+    AlarmSettings settings_;
+    std::int64_t elapsedMs_ = 0;
+    std::uint32_t lastTick_ = 0;
+    bool ticked_ = false;
+    std::optional<AlarmLimits> meterLimits_;
     QString unit_;
 };
 

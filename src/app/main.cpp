@@ -9,7 +9,7 @@
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
 #include "app/vireo_app.h"
-#include "sim/meter_source.h"
+#include "meters/meter_source.h"
 #include "widgets/prompter.h"
 
 int main(int argc, char** argv) {

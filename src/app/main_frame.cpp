@@ -41,11 +41,11 @@
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
+#include "render/qt_text.h"
 #include "report/live_reading.h"
 #include "report/record_list.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
-#include "ui_base/qt_text.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {

@@ -13,7 +13,7 @@
 
 #include "app/app_frame.h"
 #include "app/help_opener.h"
-#include "sim/meter_source.h"
+#include "meters/meter_source.h"
 #include "ui_base/meter_updates.h"
 
 class QMdiArea;

@@ -70,6 +70,10 @@ bool CMainFrame::RunCommand(CommandId id) {
             if (recordView_ != nullptr)
                 recordView_->OnPrint();
             return true;
+        case CommandId::SaveReportAs:
+            if (recordView_ != nullptr)
+                recordView_->OnSaveReportAs();
+            return true;
         case CommandId::MeterView:
             OnMeterView();
             return true;
@@ -117,6 +121,7 @@ void CMainFrame::UpdateCommandStates() {
     actions_->Action(CommandId::CopyTrend)->setEnabled(canExport);
     actions_->Action(CommandId::SaveTrendAs)->setEnabled(canExport);
     actions_->Action(CommandId::FilePrint)->setEnabled(canExport);
+    actions_->Action(CommandId::SaveReportAs)->setEnabled(canExport);
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());
     actions_->Action(CommandId::ViewStatusBar)->setChecked(!statusBar()->isHidden());
     for (QAction* look : actions_->LookActions())

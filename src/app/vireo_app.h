@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/recent_file_list.h"
-#include "sim/meter_source.h"
+#include "meters/meter_source.h"
 #include "ui_base/app_state.h"
 
 namespace tessaro {

@@ -126,6 +126,47 @@ INSERT INTO archive_meta (key, value) VALUES ('schema_version', '1'), ('applicat
 )";
 }
 
+const char* InfoColumns(int version) {
+    if (version >= 2) {
+        return "id, sha256, device_type, model, serial, test_name, start_time, interval_seconds, "
+               "sample_count, weighting, unit, level, download_time, added_at, added_by, site, "
+               "position, operator, note, weather, cal_before, cal_after, overlap_of, kind, "
+               "live_open";
+    }
+    return "id, sha256, device_type, model, serial, test_name, start_time, interval_seconds, "
+           "sample_count, weighting, unit, level, download_time, added_at, added_by, site, "
+           "position, operator, note, weather, cal_before, cal_after, overlap_of, CAST('download' "
+           "AS TEXT), CAST(0 AS BIGINT)";
+}
+
+const char* SqliteSchema2Sql() {
+    return R"(
+ALTER TABLE recordings ADD COLUMN kind TEXT NOT NULL DEFAULT 'download'
+    CHECK (kind IN ('download', 'live'));
+ALTER TABLE recordings ADD COLUMN live_token TEXT;
+ALTER TABLE recordings ADD COLUMN live_batches INTEGER;
+ALTER TABLE recordings ADD COLUMN live_open INTEGER NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX recordings_live_token ON recordings (live_token);
+UPDATE archive_meta SET value = '2' WHERE key = 'schema_version';
+)";
+}
+
+const char* PostgresSchema2Sql() {
+    return R"(
+ALTER TABLE recordings ADD COLUMN kind text NOT NULL DEFAULT 'download'
+    CHECK (kind IN ('download', 'live'));
+ALTER TABLE recordings ADD COLUMN live_token text;
+ALTER TABLE recordings ADD COLUMN live_batches bigint;
+ALTER TABLE recordings ADD COLUMN live_open bigint NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX recordings_live_token ON recordings (live_token);
+UPDATE archive_meta SET value = '2' WHERE key = 'schema_version';
+)";
+}
+
+RecordingKind RecordingKindOf(const std::string& word) {
+    return word == "live" ? RecordingKind::Live : RecordingKind::Download;
+}
+
 const char* MarkKindWord(MarkKind kind) {
     return kind == MarkKind::Exclude ? "exclude" : "event";
 }

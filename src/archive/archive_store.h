@@ -14,7 +14,7 @@ namespace tessaro::archive {
 
 // The schema this program writes. An archive of a lower version is migrated by Init and by the
 // first add; one of a higher version is refused and left as it is.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // How an archive is opened: reading needs it to be there; init and add may create it.
 enum class OpenMode { Existing, Create };
@@ -57,6 +57,14 @@ public:
     [[nodiscard]] virtual std::vector<AuditEntry> Audit(std::optional<std::int64_t> id) = 0;
     // The samples of a recording as the table holds them: (time, value) in order.
     [[nodiscard]] virtual std::vector<std::pair<std::int64_t, double>> Samples(std::int64_t id) = 0;
+
+    // Starts a live recording and returns its id; the id of the recording already started with
+    // this token when there is one. Throws BadRecord for a header that is not a record file's.
+    virtual std::int64_t BeginLive(const LiveStart& start) = 0;
+    // Adds one batch to the live recording `id`, in one transaction. AlreadyThere when the
+    // archive holds that batch already; throws NotFound without the recording, BadRecord for a
+    // recording that is not live, closed, or a batch that does not follow the last one.
+    virtual LiveAppendStatus AppendLive(std::int64_t id, const LiveBatch& batch) = 0;
 };
 
 // Opens the archive `url` names. Throws ArchiveError: Missing (Existing mode and nothing

@@ -50,4 +50,8 @@ void SurveyEdit::ApplyTo(SurveyFields& fields) const {
         fields.calAfter = *calAfter;
 }
 
+const char* RecordingKindWord(RecordingKind kind) {
+    return kind == RecordingKind::Live ? "live" : "download";
+}
+
 }  // namespace tessaro::archive

@@ -65,6 +65,13 @@ struct SurveyEdit {
     void ApplyTo(SurveyFields& fields) const;
 };
 
+// A recording downloaded from a meter (its record file's bytes), or one the program logged from
+// the meter's live readings (see LiveStart), which may run past what a record file holds.
+enum class RecordingKind { Download, Live };
+
+// "download" or "live".
+[[nodiscard]] const char* RecordingKindWord(RecordingKind kind);
+
 // One recording as listed: everything but its bytes and samples.
 struct RecordingInfo {
     std::int64_t id = 0;
@@ -84,6 +91,8 @@ struct RecordingInfo {
     std::string addedBy;
     SurveyFields survey;
     std::optional<std::int64_t> overlapOf;  // an earlier recording of the same meter and start
+    RecordingKind kind = RecordingKind::Download;
+    bool liveOpen = false;  // a live recording that is still being written (or was cut off)
 };
 
 enum class MarkKind { Exclude, Event };
@@ -142,5 +151,37 @@ struct VerifyProblem {
     std::int64_t id = 0;
     std::string message;
 };
+
+// The start of a live recording. `header` is a record file's first 96 bytes (magic, the time
+// it began, the meter's parameters with its start time and interval and no samples); `token` is
+// a random text of the writer's own that names the recording before the archive gives it an id,
+// so a start sent twice (an answer lost on the way) makes one recording.
+struct LiveStart {
+    std::vector<std::uint8_t> header;
+    std::string token;
+    std::string who;
+};
+
+// A mark a live recording carries: an alarm, a gap. UTC seconds.
+struct LiveMark {
+    std::int64_t fromTime = 0;
+    std::int64_t toTime = 0;
+    std::string note;
+};
+
+// One commit of a live recording: the samples after the `firstSeq` already there, in order, as
+// the archive's sample rows hold them (UTC seconds, the value as the list shows it), and its
+// marks. Batches are numbered from 0; a batch the archive already holds is not added again, so a
+// batch sent twice is harmless. `close` ends the recording.
+struct LiveBatch {
+    std::int64_t number = 0;
+    std::int64_t firstSeq = 0;
+    std::vector<std::pair<std::int64_t, double>> samples;
+    std::vector<LiveMark> marks;
+    bool close = false;
+    std::string who;
+};
+
+enum class LiveAppendStatus { Added, AlreadyThere };
 
 }  // namespace tessaro::archive

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "archive/archive_schema.h"
+#include "archive/live_recording.h"
 #include "archive/pg_connection.h"
 #include "archive/recording_facts.h"
 #include "archive/search_key.h"
@@ -46,6 +47,8 @@ RecordingInfo ReadInfo(const PgResult& r, int row) {
     info.survey.calAfter = r.OptionalFloat8(row, 21);
     if (!r.IsNull(row, 22))
         info.overlapOf = r.Int8(row, 22);
+    info.kind = RecordingKindOf(r.Bytes(row, 23));
+    info.liveOpen = r.Int8(row, 24) != 0;
     return info;
 }
 
@@ -88,7 +91,9 @@ void PostgresStore::CreateSchema(const std::string& action) {
     const int found = ReadVersion();
     if (found == 0)
         connection_->ExecScript(PostgresSchemaSql(), action);
-    // Migrations from older schemas go here, one step per version, as later versions add them.
+    // One step per version, so an archive of any older schema gets here the same way.
+    if (found < 2)
+        connection_->ExecScript(PostgresSchema2Sql(), action);
     version_ = kSchemaVersion;
 }
 
@@ -225,7 +230,8 @@ AddResult PostgresStore::Add(std::span<const std::uint8_t> fileBytes, const Surv
 
 std::vector<RecordingInfo> PostgresStore::List(const ArchiveFilter& filter) {
     RequireSchema();
-    std::string sql = std::string("SELECT ") + kInfoColumns + " FROM recordings WHERE true";
+    std::string sql =
+        std::string("SELECT ") + InfoColumns(version_) + " FROM recordings WHERE true";
     PgParams params;
     int n = 0;
     // Only fixed clauses are added; each value travels as a parameter.
@@ -266,7 +272,7 @@ std::vector<RecordingInfo> PostgresStore::List(const ArchiveFilter& filter) {
 std::optional<ArchivedRecording> PostgresStore::Get(std::int64_t id) {
     RequireSchema();
     PgTransaction tx(*connection_, "read");
-    const std::string sql = std::string("SELECT ") + kInfoColumns +
+    const std::string sql = std::string("SELECT ") + InfoColumns(version_) +
                             ", file_bytes FROM recordings WHERE id = $1::bigint";
     const PgResult r = connection_->Exec(sql.c_str(), PgParams().Add(id), "read");
     if (r.Rows() == 0)
@@ -382,16 +388,21 @@ std::vector<VerifyProblem> PostgresStore::Verify() {
     std::vector<VerifyProblem> problems;
     for (int row = 0; row < ids.Rows(); ++row) {
         const std::int64_t id = ids.Int8(row, 0);
-        const PgResult r = connection_->Exec(
-            "SELECT sha256, file_bytes, sample_count, "
-            "(SELECT count(*) FROM samples WHERE recording_id = $1::bigint) "
-            "FROM recordings WHERE id = $1::bigint",
-            PgParams().Add(id), "read");
+        const std::string sql =
+            std::string(
+                "SELECT sha256, file_bytes, sample_count, "
+                "(SELECT count(*) FROM samples WHERE recording_id = $1::bigint), ") +
+            (version_ >= 2 ? "kind, coalesce(live_token, '')" : "'download'::text, ''::text") +
+            " FROM recordings WHERE id = $1::bigint";
+        const PgResult r = connection_->Exec(sql.c_str(), PgParams().Add(id), "read");
         if (r.Rows() == 0)
             continue;  // removed meanwhile
         const std::string bytes = r.Bytes(0, 1);
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        if (Sha256Hex({data, bytes.size()}) != r.Bytes(0, 0)) {
+        // A live recording is known by its header and its token.
+        const bool live = RecordingKindOf(r.Bytes(0, 4)) == RecordingKind::Live;
+        const std::span<const std::uint8_t> span(data, bytes.size());
+        if ((live ? LiveSha256(span, r.Bytes(0, 5)) : Sha256Hex(span)) != r.Bytes(0, 0)) {
             problems.push_back({id, "the bytes no longer match their SHA-256"});
         } else if (r.Int8(0, 2) != r.Int8(0, 3)) {
             problems.push_back({id, "the sample rows are not whole"});

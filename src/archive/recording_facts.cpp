@@ -20,6 +20,20 @@ std::string ModelName(std::int32_t deviceType) {
     return "Sound Level Meter";
 }
 
+namespace {
+
+std::optional<double> LevelOfRows(const RecordRows& rows) {
+    const RecordStatistics statistics = ComputeStatistics(rows);
+    return Measures(rows.deviceType, MeterQuantity::Illuminance) ? statistics.mean
+                                                                 : statistics.equivalentLevel;
+}
+
+}  // namespace
+
+std::optional<double> RecordingLevel(const RecordData& record) {
+    return LevelOfRows(FillRecords(record, std::nullopt));
+}
+
 RecordData DecodeArchivedBytes(std::span<const std::uint8_t> fileBytes) {
     if (fileBytes.size() < kRecordHeaderSize)
         throw ArchiveError(ArchiveFault::BadRecord, "too short to be a record file");
@@ -56,8 +70,7 @@ RecordingFacts FactsOf(std::span<const std::uint8_t> fileBytes) {
     const bool light = Measures(record.deviceType, MeterQuantity::Illuminance);
     if (!light)
         info.weighting.assign(1, rows.cWeighting ? 'C' : 'A');
-    const RecordStatistics statistics = ComputeStatistics(rows);
-    info.level = light ? statistics.mean : statistics.equivalentLevel;
+    info.level = LevelOfRows(rows);
 
     const double scale = std::pow(10.0, rows.valueDecimals);
     facts.samples.reserve(rows.RowsShown());

@@ -35,6 +35,10 @@ inline constexpr std::size_t kLargestArchivedFile = 131072;
 // The recording the bytes hold, decoded as opening the file would.
 [[nodiscard]] RecordData DecodeArchivedBytes(std::span<const std::uint8_t> fileBytes);
 
+// The level the archive lists for a recording: LAeq/LCeq for sound, the mean light in the
+// unit shown; empty without samples.
+[[nodiscard]] std::optional<double> RecordingLevel(const RecordData& record);
+
 // The model's name as the archive lists it.
 [[nodiscard]] std::string ModelName(std::int32_t deviceType);
 

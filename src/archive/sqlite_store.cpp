@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "archive/archive_schema.h"
+#include "archive/live_recording.h"
 #include "archive/recording_facts.h"
 #include "archive/search_key.h"
 #include "archive/sha256.h"
@@ -46,6 +47,8 @@ RecordingInfo ReadInfo(const SqliteStatement& s) {
     info.survey.calAfter = s.OptionalReal(21);
     if (!s.IsNull(22))
         info.overlapOf = s.Int(22);
+    info.kind = RecordingKindOf(s.Bytes(23));
+    info.liveOpen = s.Int(24) != 0;
     return info;
 }
 
@@ -145,7 +148,9 @@ void SqliteStore::CreateSchema(const std::string& action) {
     const int found = ReadVersion();
     if (found == 0)
         ExecSqlite(db_, SqliteSchemaSql(), action);
-    // Migrations from older schemas go here, one step per version, as later versions add them.
+    // One step per version, so an archive of any older schema gets here the same way.
+    if (found < 2)
+        ExecSqlite(db_, SqliteSchema2Sql(), action);
     version_ = kSchemaVersion;
 }
 
@@ -272,7 +277,8 @@ AddResult SqliteStore::Add(std::span<const std::uint8_t> fileBytes, const Survey
 
 std::vector<RecordingInfo> SqliteStore::List(const ArchiveFilter& filter) {
     RequireSchema();
-    std::string sql = std::string("SELECT ") + kInfoColumns + " FROM recordings WHERE 1 = 1";
+    std::string sql =
+        std::string("SELECT ") + InfoColumns(version_) + " FROM recordings WHERE 1 = 1";
     // Only fixed clauses are added; the values are bound by number.
     if (filter.site)
         sql += " AND instr(site_key, ?1) > 0";
@@ -314,10 +320,10 @@ std::optional<ArchivedRecording> SqliteStore::Get(std::int64_t id) {
     SqliteTransaction tx(db_, false, "read");
     ArchivedRecording recording;
     {
-        SqliteStatement s(
-            db_,
-            std::string("SELECT ") + kInfoColumns + ", file_bytes FROM recordings WHERE id = ?1",
-            "read");
+        SqliteStatement s(db_,
+                          std::string("SELECT ") + InfoColumns(version_) +
+                              ", file_bytes FROM recordings WHERE id = ?1",
+                          "read");
         s.Bind(1, id);
         if (!s.Step())
             return std::nullopt;
@@ -449,13 +455,16 @@ std::vector<VerifyProblem> SqliteStore::Verify() {
     }
     SqliteTransaction tx(db_, false, "read");
     SqliteStatement s(db_,
-                      "SELECT r.id, r.sha256, r.file_bytes, r.sample_count, "
-                      "(SELECT count(*) FROM samples WHERE recording_id = r.id) "
-                      "FROM recordings r ORDER BY r.id",
+                      std::string("SELECT r.id, r.sha256, r.file_bytes, r.sample_count, "
+                                  "(SELECT count(*) FROM samples WHERE recording_id = r.id), ") +
+                          (version_ >= 2 ? "r.kind, r.live_token" : "'download', NULL") +
+                          " FROM recordings r ORDER BY r.id",
                       "read");
     while (s.Step()) {
         const std::vector<std::uint8_t> bytes = s.ByteVector(2);
-        if (Sha256Hex(bytes) != s.Bytes(1)) {
+        // A live recording is known by its header and its token.
+        const bool live = RecordingKindOf(s.Bytes(5)) == RecordingKind::Live;
+        if ((live ? LiveSha256(bytes, s.Bytes(6)) : Sha256Hex(bytes)) != s.Bytes(1)) {
             problems.push_back({s.Int(0), "the bytes no longer match their SHA-256"});
         } else if (s.Int(3) != s.Int(4)) {
             problems.push_back({s.Int(0), "the sample rows are not whole"});

@@ -29,6 +29,9 @@ public:
     std::vector<VerifyProblem> Verify() override;
     std::vector<AuditEntry> Audit(std::optional<std::int64_t> id) override;
     std::vector<std::pair<std::int64_t, double>> Samples(std::int64_t id) override;
+    // Live recordings (sqlite_store_live.cpp / postgres_store_live.cpp).
+    std::int64_t BeginLive(const LiveStart& start) override;
+    LiveAppendStatus AppendLive(std::int64_t id, const LiveBatch& batch) override;
 
 private:
     // The version in archive_meta; 0 for a file without tables. Refuses foreign files.

@@ -10,8 +10,10 @@
 
 #include "archive/archive_store.h"
 #include "archive/archive_types.h"
+#include "archive/live_recording.h"
 #include "archive/os_user.h"
 #include "archive/recording_facts.h"
+#include "archive/survey_rules.h"
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
 #include "cli/record_source.h"
@@ -60,14 +62,10 @@ struct SurveyOptions {
     archive::SurveyEdit edit;
 
     static std::optional<double> Calibration(const std::string& text, const char* what) {
-        if (text.empty())
-            return std::nullopt;  // clears it
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (end == nullptr || *end != '\0' || !std::isfinite(v) || v < 0 || v > 200)
-            throw UsageError{std::string(what) + " expects decibels from 0 to 200, not '" + text +
-                             "'"};
-        return v;
+        const archive::CalibrationParse parse = archive::ParseCalibration(text);
+        if (!parse.ok)
+            throw UsageError{std::string(what) + " " + parse.error + ", not '" + text + "'"};
+        return parse.value;  // empty: clears it
     }
 
     bool Take(ArgReader& args) {
@@ -265,7 +263,12 @@ int ArchiveShow(CliContext& context, const GlobalOptions& options, ArgReader& ar
     ExpectNoMoreArgs(args);
     const auto store = OpenCliArchive(context, options, OpenMode::Existing);
     const archive::ArchivedRecording recording = GetRecording(*store, id);
-    const RecordData record = archive::DecodeArchivedBytes(recording.fileBytes);
+    RecordData record;
+    try {
+        record = archive::LoadArchivedRecord(*store, recording);
+    } catch (const ArchiveError& e) {
+        FailArchive(e);
+    }
     const MeterParam param = record.header.Param();
     const ListTable params = ParamTable(&param, record.deviceType, ParamListKind::Record);
     for (std::size_t row = 0; row < params.RowCount(); ++row)
@@ -283,6 +286,8 @@ int ArchiveShow(CliContext& context, const GlobalOptions& options, ArgReader& ar
     PrintRow(out, "Added", AddedText(info.addedAt));
     PrintRow(out, "Added By", info.addedBy);
     PrintRow(out, "Overlaps", info.overlapOf ? std::to_string(*info.overlapOf) : std::string());
+    PrintRow(out, "Kind",
+             std::string(archive::RecordingKindWord(info.kind)) + (info.liveOpen ? " (open)" : ""));
     for (const archive::Mark& mark : recording.marks) {
         PrintFields(out, {"Mark", mark.kind == archive::MarkKind::Exclude ? "exclude" : "event",
                           MarkTime(mark.fromTime), MarkTime(mark.toTime), mark.note, mark.madeBy});
@@ -315,11 +320,25 @@ int ArchiveExport(CliContext& context, const GlobalOptions& options, ArgReader& 
         RefuseToReplace(output, force);
         const auto store = OpenCliArchive(context, options, OpenMode::Existing);
         const archive::ArchivedRecording recording = GetRecording(*store, id);
+        std::vector<std::uint8_t> bytes = recording.fileBytes;
+        if (recording.info.kind == archive::RecordingKind::Live) {
+            std::string why;
+            RecordData record;
+            try {
+                record = archive::LoadArchivedRecord(*store, recording);
+            } catch (const ArchiveError& e) {
+                FailArchive(e);
+            }
+            auto file = archive::LiveRecordFile(record, why);
+            if (!file)
+                throw CommandFailed{"Archive: " + why};
+            bytes = std::move(*file);
+        }
         std::string error;
-        if (!WriteFileAtomically(output, recording.fileBytes, &error))
+        if (!WriteFileAtomically(output, bytes, &error))
             FailNotSaved(output, error);
-        *context.out << "Exported recording " << id << " (" << recording.fileBytes.size()
-                     << " bytes) to " << output << '\n';
+        *context.out << "Exported recording " << id << " (" << bytes.size() << " bytes) to "
+                     << output << '\n';
         return kExitOk;
     }
     rest.insert(rest.begin(), "archive:" + std::to_string(id));

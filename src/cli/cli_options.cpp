@@ -65,7 +65,7 @@ Commands:
                             a line of the status keys, then one line of their values per poll
                             (default every 1 s) until interrupted (Ctrl+C) or N polls
   monitor [--config FILE] [--interval S] [--csv FILE] [--high LEVEL] [--low LEVEL] [--hold S] [--exec PROGRAM]
-          [--mqtt mqtt://[USER@]HOST[:PORT][/PREFIX]] [--duration TIME]
+          [--mqtt mqtt://[USER@]HOST[:PORT][/PREFIX]] [--archive URL] [--duration TIME]
                             poll the meter (default every 1 s) until SIGINT/SIGTERM or TIME
                             (90s, 15min, 2h, 7d): append the readings to FILE (CSV), watch the
                             level against the limits (the meter's alarm limits by default) and
@@ -74,6 +74,9 @@ Commands:
                             PROGRAM runs with the alarm's values as its arguments (no shell);
                             MQTT gets PREFIX/SERIAL/level, /alarm and /availability (password
                             from TESSARO_MQTT_PASSWORD); gaps and their ends go to stderr;
+                            --archive logs live recordings into the archive (committed every
+                            10 s, alarms as event marks; while it cannot be reached they wait
+                            in ~/.local/share/Tessaro/live-spool and are sent when it answers);
                             FILE of --config holds `key = value` lines of the same options
   info FILE [--days N | --months N | --from YYYY-MM-DD --to YYYY-MM-DD]
             [--exclude FROM/TO]... [--no-marks]
@@ -96,6 +99,19 @@ Commands:
   report FILE -o OUT.pdf [--days N | --months N | --from ... --to ...] [--samples] [--force]
                             a PDF report of the rows browsed: the Record Parameters, the
                             statistics and the trend, with --samples also the record list
+  report SOURCE... -o OUT.pdf --template environmental|workplace|lighting|plain
+         [--preset lden|ldn|dnl|cnel] [--exposure HOURS] [--paper a4|letter] [--title T]
+         [--site S] [--position P] [--operator O] [--weather W] [--note N]
+         [--cal-before DB] [--cal-after DB] [--exclude FROM/TO]... [--no-marks] [--force]
+                            a survey report of the recordings joined: the cover with the
+                            survey fields ("not given" where empty) and the calibration drift,
+                            the statistics with and without exclusions, the preset's survey
+                            days and the hourly levels (environmental), LEX,8h over the
+                            exposure time, default the duration (workplace, A-weighted), the
+                            days and daylight bands (lighting), the trend, every mark and the
+                            SHA-256 of each record file; archive:ID brings its survey fields
+                            and audit trail (the options given win). Levels are dB from 0 to
+                            200, the exposure more than 0 and at most 168 hours
   periods SOURCE... [--length 1min|5min|15min|1h|1d] [--exclude FROM/TO]... [--no-marks]
           [--days N | --months N | --from ... --to ...]
                             one line per period of the local clock (default 1h) from the first

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/meter_choice.h"
+#include "meters/meter_choice.h"
 
 namespace tessaro::cli {
 

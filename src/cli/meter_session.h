@@ -7,11 +7,11 @@
 #include "cli/cli_app.h"
 #include "cli/cli_ui.h"
 #include "link/meter_link.h"
+#include "meters/meter_source.h"
 #include "model/test_ctrl.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "sim/meter_source.h"
 
 namespace tessaro::cli {
 

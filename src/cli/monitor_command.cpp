@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
+#include "archive/archive_store.h"
+#include "archive/os_user.h"
 #include "cli/cli_commands.h"
 #include "cli/meter_session.h"
+#include "cli/record_source.h"
 #include "link/clock.h"
 #include "link/meter_models.h"
 #include "model/atomic_file.h"
@@ -18,10 +22,14 @@
 #include "model/meter_profile.h"
 #include "monitor/alarm_program.h"
 #include "monitor/json_text.h"
+#include "monitor/live_archive_writer.h"
+#include "monitor/live_outputs.h"
+#include "monitor/live_recorder.h"
 #include "monitor/monitor_config.h"
 #include "monitor/monitor_loop.h"
 #include "monitor/mqtt_publisher.h"
 #include "monitor/reading_log.h"
+#include "report/alarm_settings.h"
 #include "report/live_reading.h"
 
 namespace tessaro::cli {
@@ -145,9 +153,14 @@ public:
     std::unique_ptr<ReadingLog> log;
     std::unique_ptr<MqttPublisher> mqtt;
     std::unique_ptr<AlarmProgram> program;
+    std::unique_ptr<LiveArchiveWriter> archiveWriter;
+    std::unique_ptr<LiveRecorder> recorder;
+    const MonitorLoop* loop = nullptr;
     bool writeFailed = false;
 
     void OnReading(std::time_t time, const LiveReading& reading) override {
+        if (recorder)
+            recorder->Reading(time, loop != nullptr ? loop->ElapsedMs() : 0, reading.value);
         unit_ = reading.unit;
         decimals_ = reading.unit == "Lux" ? 0 : 1;
         if (log) {
@@ -183,12 +196,11 @@ public:
         }
         if (mqtt)
             mqtt->PublishAlarm(event, time);
+        if (recorder)
+            recorder->Mark(time, AlarmEventText(event, reading.unit));
         if (program) {
             std::string error;
-            if (!program->Run(
-                    {std::string(AlarmWhatText(event.what)), std::string(AlarmSideText(event.side)),
-                     IsoLocalTime(time), value, limit, reading.unit, serial_},
-                    error))
+            if (!program->Run(AlarmProgramArguments(event, time, reading.unit, serial_), error))
                 *context_.err << error << '\n';
         }
     }
@@ -202,7 +214,18 @@ public:
         }
     }
 
+    void OnGap(std::time_t time, const std::string& why) override {
+        if (recorder)
+            recorder->Gap(time, why);
+    }
+
     void AfterPoll(std::time_t /*time*/) override {
+        if (recorder)
+            recorder->AfterPoll(loop != nullptr ? loop->ElapsedMs() : 0);
+        if (archiveWriter) {
+            for (const std::string& message : archiveWriter->TakeMessages())
+                *context_.err << message << '\n';
+        }
         if (mqtt) {
             for (const std::string& message : mqtt->TakeMessages())
                 *context_.err << message << '\n';
@@ -288,6 +311,7 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     std::string csv;
     std::string exec;
     std::string mqttText;
+    std::optional<std::string> archiveText;
     while (!args.Done()) {
         if (auto v = args.Option("--interval")) {
             settings.intervalSeconds = ParseSeconds(*v, "--interval");
@@ -305,15 +329,29 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
             exec = *e;
         } else if (auto m = args.Option("--mqtt")) {
             mqttText = *m;
+        } else if (auto a = args.Option("--archive")) {
+            archiveText = *a;
         } else if (auto d = args.Option("--duration")) {
             settings.durationMs = ParseDuration(*d, "--duration");
         } else {
             throw UsageError{"monitor: unexpected argument '" + args.Peek() + "'"};
         }
     }
-    if (settings.limits.high && settings.limits.low &&
-        *settings.limits.low >= *settings.limits.high)
-        throw UsageError{"--low must be below --high"};
+    // The same rule as the window's Alarm Settings.
+    if (const std::string problem = AlarmSettingsProblem(
+            {settings.limits.high, settings.limits.low, settings.limits.holdSeconds});
+        !problem.empty())
+        throw UsageError{"monitor: " + problem};
+    std::optional<archive::ArchiveUrl> archiveUrl;
+    if (archiveText) {
+        archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(*archiveText);
+        if (!parsed.url)
+            throw UsageError{"--archive: " + parsed.error};
+        archiveUrl = std::move(parsed.url);
+        if (const std::string problem = LiveRecorder::IntervalProblem(settings.intervalSeconds);
+            !problem.empty())
+            throw UsageError{"--interval with --archive: " + problem};
+    }
     std::optional<MqttUrl> mqttUrl;
     if (!mqttText.empty()) {
         MqttUrlResult parsed = ParseMqttUrl(mqttText);
@@ -339,6 +377,18 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
     }
     if (!exec.empty())
         output.program = std::make_unique<AlarmProgram>(exec);
+    if (archiveUrl) {
+        const archive::ArchiveUrl url = *archiveUrl;
+        output.archiveWriter = std::make_unique<LiveArchiveWriter>(
+            [url] { return archive::OpenArchive(url, archive::OpenMode::Create); },
+            DefaultLiveSpoolFolder(), LiveSpoolName("monitor", serial));
+        LiveRecorder::Settings live;
+        live.deviceType = session.DeviceType();
+        live.param = set1;
+        live.intervalSeconds = static_cast<std::uint32_t>(settings.intervalSeconds);
+        live.who = archive::CurrentUserName();
+        output.recorder = std::make_unique<LiveRecorder>(*output.archiveWriter, live);
+    }
     if (mqttUrl) {
         MqttPublisher::Identity identity;
         identity.serial = serial;
@@ -357,8 +407,20 @@ int CmdMonitor(CliContext& context, const GlobalOptions& options, ArgReader& giv
         context.catchInterrupts();
     SessionSource source(session, serial);
     MonitorLoop loop(session.GetClock(), source, output, settings);
+    output.loop = &loop;
     loop.Run([&] { return context.interrupted && context.interrupted(); });
     output.AfterPoll(0);
+    if (output.recorder) {
+        output.recorder->Close();
+        output.archiveWriter->Retry();
+        output.AfterPoll(0);
+        if (const std::size_t waiting = output.archiveWriter->Waiting(); waiting > 0) {
+            *context.err << "Archive: " << waiting << " entries of the live recording wait in "
+                         << output.archiveWriter->SpoolPath().string()
+                         << "; the next monitor run sends them\n";
+            output.writeFailed = true;
+        }
+    }
     if (output.log) {
         std::string error;
         if (!output.log->Sync(error)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "archive/live_recording.h"
 #include "archive/os_user.h"
 #include "archive/recording_facts.h"
 #include "cli/cli_commands.h"
@@ -77,7 +78,7 @@ RecordData LoadRecordSource(const CliContext& context, const GlobalOptions& opti
         const auto recording = store->Get(*id);
         if (!recording)
             throw CommandFailed{"Archive: no recording " + std::to_string(*id)};
-        return archive::DecodeArchivedBytes(recording->fileBytes);
+        return archive::LoadArchivedRecord(*store, *recording);
     } catch (const archive::ArchiveError& e) {
         FailArchive(e);
     }

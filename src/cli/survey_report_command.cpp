@@ -8,11 +8,13 @@
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
 #include "cli/survey_sources.h"
+#include "report/survey_form.h"
 
 #ifdef TESSARO_CLI_PICTURES
 #include "cli/drawing_session.h"
 #include "model/text_encoding.h"
 #include "render/record_pictures.h"
+#include "render/report_choice.h"
 #include "render/survey_report.h"
 #include "report/survey_campaign.h"
 #endif
@@ -21,12 +23,13 @@ namespace tessaro::cli {
 
 namespace {
 
+// The same rules as the Survey Fields dialog's.
 std::optional<double> Decibels(const std::string& text, const std::string& what) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v > -50 && v < 200))
-        throw UsageError{what + " expects decibels, not '" + text + "'"};
-    return v;
+    const SurveyNumber level = ParseCalibrationLevel(text);
+    if (!level.ok)
+        throw UsageError{what + " expects " + std::string(kCalibrationExpects) + ", not '" + text +
+                         "'"};
+    return level.value;
 }
 
 }  // namespace
@@ -63,10 +66,11 @@ int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader
         } else if (auto pa = args.Option("--paper")) {
             paper = *pa;
         } else if (auto e = args.Option("--exposure")) {
-            const double hours = std::strtod(e->c_str(), nullptr);
-            if (!(hours > 0 && hours <= 24 * 7))
-                throw UsageError{"--exposure expects hours, more than 0, not '" + *e + "'"};
-            exposure = hours;
+            const SurveyNumber hours = ParseExposureHours(*e);
+            if (!hours.ok || !hours.value)
+                throw UsageError{"--exposure expects " + std::string(kExposureExpects) + ", not '" +
+                                 *e + "'"};
+            exposure = hours.value;
         } else if (auto ti = args.Option("--title")) {
             title = *ti;
 #ifdef TESSARO_CLI_PICTURES
@@ -103,7 +107,8 @@ int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader
     const auto dayPreset = ParseDayPreset(preset);
     if (!dayPreset)
         throw UsageError{"--preset expects lden, ldn, dnl or cnel, not '" + preset + "'"};
-    if (paper != "a4" && paper != "letter")
+    const auto paperSize = ParsePaperName(paper);
+    if (!paperSize)
         throw UsageError{"--paper expects a4 or letter, not '" + paper + "'"};
     if (PictureFormatOf(output) != PictureFormat::Pdf)
         throw UsageError{"OUT must end in .pdf"};
@@ -113,6 +118,10 @@ int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader
     const BrowseChoice choice = browse.Choice(std::time(nullptr));
     if (choice.bounds)
         KeepBetween(input.campaign, choice.bounds->from, choice.bounds->to);
+    if (!TemplateFits(*kind, input.campaign.Sound())) {
+        throw UsageError{"--template " + templateName + " is for " +
+                         (input.campaign.Sound() ? "light" : "sound") + " recordings"};
+    }
     SurveyReportInput report;
     report.kind = *kind;
     report.campaign = &input.campaign;
@@ -144,8 +153,7 @@ int CmdSurveyReport(CliContext& context, const GlobalOptions& options, ArgReader
     const DrawingSession session;
     const ReportDocument document = SurveyReportOf(report);
     std::string error;
-    if (!WriteDocumentPdf(document, paper == "letter" ? PaperSize::Letter : PaperSize::A4, output,
-                          &error))
+    if (!WriteDocumentPdf(document, *paperSize, output, &error))
         FailNotSaved(output.string(), error);
     *context.out << "Reported " << input.campaign.samples.size() << " samples of "
                  << input.records.size() << " recording(s) to " << output.string() << '\n';

@@ -1,7 +1,9 @@
 #include "cli/survey_sources.h"
 
+#include "archive/live_recording.h"
 #include "archive/recording_facts.h"
 #include "archive/sha256.h"
+#include "archive/survey_proof.h"
 #include "cli/cli_app.h"
 #include "cli/record_file_args.h"
 #include "cli/record_source.h"
@@ -18,36 +20,6 @@ std::vector<SurveyMark> RecordFileMarks(const std::string& file) {
     }
     return std::move(read.marks);
 }
-
-namespace {
-
-// What the archive's trail says of a recording after it was added.
-std::string TrailOf(const std::vector<archive::AuditEntry>& trail) {
-    std::string changes;
-    for (const archive::AuditEntry& entry : trail) {
-        if (entry.action == "add")
-            continue;
-        if (!changes.empty())
-            changes += "; ";
-        changes += entry.action + " by " + entry.who + " at " + MarkTimeText(entry.at);
-        if (!entry.detail.empty())
-            changes += " (" + entry.detail + ")";
-    }
-    return changes.empty() ? "no change since it was added"
-                           : "changed after it was added: " + changes;
-}
-
-SurveyMark FromArchive(const archive::Mark& m) {
-    SurveyMark mark;
-    mark.from = m.fromTime;
-    mark.to = m.toTime;
-    mark.kind = m.kind == archive::MarkKind::Exclude ? MarkKind::Exclude : MarkKind::Event;
-    mark.note = m.note;
-    mark.author = m.madeBy;
-    return mark;
-}
-
-}  // namespace
 
 SurveyInput LoadSurveySources(const CliContext& context, const GlobalOptions& options,
                               const std::vector<std::string>& sources, bool readMarks) {
@@ -76,15 +48,15 @@ SurveyInput LoadSurveySources(const CliContext& context, const GlobalOptions& op
             const auto recording = store->Get(*id);
             if (!recording)
                 throw CommandFailed{"Archive: no recording " + std::to_string(*id)};
-            input.records.push_back(archive::DecodeArchivedBytes(recording->fileBytes));
+            input.records.push_back(archive::LoadArchivedRecord(*store, *recording));
             facts.archiveId = id;
             facts.sha256 = recording->info.sha256;
             facts.survey = recording->info.survey;
             facts.model = recording->info.model;
-            facts.trail = TrailOf(store->Audit(*id));
+            facts.trail = archive::TrailText(store->Audit(*id));
             if (readMarks) {
                 for (const archive::Mark& m : recording->marks)
-                    input.marks.push_back(FromArchive(m));
+                    input.marks.push_back(archive::SurveyMarkOf(m));
             }
         } catch (const archive::ArchiveError& e) {
             FailArchive(e);

@@ -9,7 +9,7 @@
 
 #include "dialogs/set_param_layout.h"
 #include "model/meter_profile.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 #include "widgets/form_units.h"
 #include "widgets/prompter.h"
 

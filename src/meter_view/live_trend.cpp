@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 
 namespace tessaro {
 

@@ -11,7 +11,7 @@
 #include "model/meter_profile.h"
 #include "model/meter_texts.h"
 #include "model/test_ctrl.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 
 namespace tessaro {
 

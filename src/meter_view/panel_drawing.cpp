@@ -15,7 +15,7 @@
 #include "meter_view/panel_geometry.h"
 #include "model/meter_profile.h"
 #include "model/meter_texts.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 
 namespace tessaro {
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "model/device_type.h"
 #include "model/record_file.h"
 
 namespace tessaro {
@@ -26,6 +27,19 @@ bool CurrentRecording::Open(const std::filesystem::path& file) {
         return false;
     // The file's own meter type decides, whatever meter is connected.
     Adopt(*deviceType, std::move(bytes));
+    return true;
+}
+
+bool CurrentRecording::OpenBytes(std::vector<std::uint8_t> fileBytes) {
+    if (fileBytes.size() < 4)
+        return false;
+    const std::int32_t deviceType = DeviceTypeOfMagic(fileBytes.data());
+    const RecordTypeInfo* type = RecordTypeOf(deviceType);
+    if (type == nullptr)
+        return false;
+    if (fileBytes.size() > type->largestFile)
+        fileBytes.resize(type->largestFile);
+    Adopt(deviceType, std::move(fileBytes));
     return true;
 }
 

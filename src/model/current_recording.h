@@ -21,6 +21,10 @@ public:
     // Reads the record file `file` (of whatever meter type it holds) and adopts it. False when
     // the file is refused; the current recording is then left alone.
     [[nodiscard]] bool Open(const std::filesystem::path& file);
+    // Adopts a record file's bytes held elsewhere (the archive) as Open takes a file: the magic
+    // decides the meter type and no more than the type's largest file is read. False, and the
+    // current recording left alone, when the bytes are no record file.
+    [[nodiscard]] bool OpenBytes(std::vector<std::uint8_t> fileBytes);
 
     // The record file of the current recording, in the platform's bytes; empty for none. Saving
     // a download names its file before the recording is adopted.

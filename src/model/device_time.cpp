@@ -1,12 +1,21 @@
 #include "model/device_time.h"
 
 #include <array>
+#include <optional>
 
 namespace tessaro {
 
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+
+// The local clock of an instant in calendar seconds; none when the system cannot tell.
+std::optional<std::int64_t> LocalSeconds(std::int64_t instant) {
+    std::tm local{};
+    if (!LocalTime(static_cast<std::time_t>(instant), local))
+        return std::nullopt;
+    return CivilSeconds(CivilOf(local));
+}
 
 }  // namespace
 
@@ -78,9 +87,31 @@ std::time_t FromDeviceTime(std::uint32_t deviceTime) {
     return FromCivilSeconds(deviceTime);
 }
 
-std::time_t FromCivilSeconds(std::int64_t seconds) {
-    if (seconds == 0)
-        return 0;
+std::optional<std::int64_t> InstantOfLocalSeconds(std::int64_t seconds) {
+    // mktime alone decides a time the clocks show twice from the calls before it (glibc starts
+    // from the offset it found last), so one wall-clock time could stand for either instant from
+    // one call to the next. The zone's offsets a day either side are tried instead: of two
+    // instants that show the time, the earlier; for a time the clocks skip, the offset before
+    // the change, which moves it past the change.
+    const auto offsetAt = [](std::int64_t instant) -> std::optional<std::int64_t> {
+        const auto local = LocalSeconds(instant);
+        return local ? std::optional(*local - instant) : std::nullopt;
+    };
+    const auto before = offsetAt(seconds - kSecondsPerDay);
+    const auto after = offsetAt(seconds + kSecondsPerDay);
+    if (before && after) {
+        std::optional<std::int64_t> shown;
+        for (const std::int64_t offset : {*before, *after}) {
+            const std::int64_t t = seconds - offset;
+            if (LocalSeconds(t) == seconds && (!shown || t < *shown))
+                shown = t;
+        }
+        if (shown)
+            return shown;
+        if (*before != *after)
+            return seconds - *before;
+    }
+    // Two changes within the two days, or a time the system cannot convert: it decides.
     const CivilTime c = SplitCivilSeconds(seconds);
     std::tm local{};
     local.tm_year = c.year - 1900;
@@ -89,9 +120,18 @@ std::time_t FromCivilSeconds(std::int64_t seconds) {
     local.tm_hour = c.hour;
     local.tm_min = c.minute;
     local.tm_sec = c.second;
-    local.tm_isdst = -1;  // the system decides on daylight saving
+    local.tm_isdst = -1;
     const std::time_t t = std::mktime(&local);
-    return t == static_cast<std::time_t>(-1) ? 0 : t;
+    if (t == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+std::time_t FromCivilSeconds(std::int64_t seconds) {
+    if (seconds == 0)
+        return 0;
+    const auto instant = InstantOfLocalSeconds(seconds);
+    return instant ? static_cast<std::time_t>(*instant) : 0;
 }
 
 std::string DeviceTimeToText(std::uint32_t deviceTime) {

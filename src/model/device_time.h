@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "model/local_time.h"
@@ -14,12 +15,16 @@ namespace tessaro {
 // The local wall-clock time of `t` (after the system's zone and daylight saving) as a device time.
 [[nodiscard]] std::uint32_t ToDeviceTime(std::time_t t);
 
-// The instant whose local wall-clock time is the device time; the system decides on daylight
-// saving. 0 means "no time" and reads back as 0.
+// The instant whose local wall-clock time is the device time, after the system's zone rules: a
+// time the clocks show twice is the first instant that shows it, and a time they skip moves
+// past the change. 0 means "no time" and reads back as 0.
 [[nodiscard]] std::time_t FromDeviceTime(std::uint32_t deviceTime);
 // The same for a count of calendar seconds that may lie past the device's 32 bits (a sample
 // after 07/02/2106 of a recording started before): 0 reads back as 0, as a device time does.
 [[nodiscard]] std::time_t FromCivilSeconds(std::int64_t seconds);
+// The instant of a local wall-clock time in calendar seconds as above (0 is an instant here);
+// none when the system cannot convert it.
+[[nodiscard]] std::optional<std::int64_t> InstantOfLocalSeconds(std::int64_t seconds);
 
 // "%d/%m/%Y %H:%M:%S" of the device time read back as local time. 0 gives the text of instant 0.
 [[nodiscard]] std::string DeviceTimeToText(std::uint32_t deviceTime);

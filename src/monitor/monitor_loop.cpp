@@ -27,6 +27,7 @@ void MonitorLoop::Step() {
         ++failures_;
         if (!inGap_ || poll.failure != lastFailure_)
             output_.OnEvent(now, "No reading: " + poll.failure);
+        output_.OnGap(now, poll.failure);
         inGap_ = true;
         lastFailure_ = poll.failure;
         if (alarm_)

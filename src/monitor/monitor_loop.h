@@ -32,6 +32,8 @@ public:
     virtual void OnAlarm(std::time_t time, const AlarmEvent& event, const LiveReading& reading) = 0;
     // A gap begins ("No reading: ...") or ends ("Readings again").
     virtual void OnEvent(std::time_t time, const std::string& text) = 0;
+    // Every poll that brought no reading, with the reason.
+    virtual void OnGap(std::time_t /*time*/, const std::string& /*why*/) {}
     // Called once a poll, after the reading's outputs: flushing, spooling, library messages.
     virtual void AfterPoll(std::time_t /*time*/) {}
 };
@@ -59,6 +61,8 @@ public:
     void Step();
 
     [[nodiscard]] long long Polls() const { return polls_; }
+    // Milliseconds on the clock's tick from the first poll to the latest.
+    [[nodiscard]] std::int64_t ElapsedMs() const { return static_cast<std::int64_t>(elapsedMs_); }
     [[nodiscard]] long long Readings() const { return readings_; }
     [[nodiscard]] long long Failures() const { return failures_; }
     [[nodiscard]] const std::optional<LevelAlarm>& Alarm() const { return alarm_; }

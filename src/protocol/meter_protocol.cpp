@@ -34,6 +34,35 @@ private:
     bool granted_;
 };
 
+// The opening steps of every exchange: the meter's turn (its lock held shared for the scope),
+// the chosen meter opened, and an input report of at least `least` bytes. Any step that fails
+// leaves it not ready; a failure after the turn was granted closes the device first.
+class MeterProtocol::Exchange {
+public:
+    Exchange(MeterProtocol& protocol, std::size_t least) : turn_(protocol) {
+        if (!turn_)
+            return;
+        if (!protocol.Open()) {
+            (void)protocol.Fail();
+            return;
+        }
+        length_ = protocol.InputLength();
+        if (length_ < least) {
+            (void)protocol.Fail();
+            return;
+        }
+        ready_ = true;
+    }
+    explicit operator bool() const { return ready_; }
+    // The open device's input report length, cut to 256.
+    [[nodiscard]] std::size_t Length() const { return length_; }
+
+private:
+    Turn turn_;
+    std::size_t length_ = 0;
+    bool ready_ = false;
+};
+
 std::size_t MeterProtocol::InputLength() {
     return std::min<std::size_t>(
         link_.Library().HidDevice_GetInputReportBufferLength(link_.DeviceHandle()),
@@ -82,14 +111,12 @@ bool MeterProtocol::Fail() {
 }
 
 bool MeterProtocol::QueryStatus() {
-    const Turn turn(*this);
-    if (!turn)
-        return false;
-    if (!Open())
-        return Fail();
-    const std::size_t length = InputLength();
     // A device whose reports cannot hold the status fails here instead of being read past.
-    if (length < report::kStatusReplyBytes || !GetReport(report::kStatus, length))
+    const Exchange exchange(*this, report::kStatusReplyBytes);
+    if (!exchange)
+        return false;
+    const std::size_t length = exchange.Length();
+    if (!GetReport(report::kStatus, length))
         return Fail();
     const auto status = report::DecodeStatusReply(Reply(length), link_.DeviceType());
     if (!status)
@@ -102,14 +129,10 @@ bool MeterProtocol::QueryStatus() {
 }
 
 bool MeterProtocol::ReadParams(int mode, MeterParam& block) {
-    const Turn turn(*this);
-    if (!turn)
+    const Exchange exchange(*this, report::kPacketReplyBytes);
+    if (!exchange)
         return false;
-    if (!Open())
-        return Fail();
-    const std::size_t length = InputLength();
-    if (length < report::kPacketReplyBytes)
-        return Fail();
+    const std::size_t length = exchange.Length();
     if (mode == kStopAndReadRecordParam) {
         const std::size_t out = OutputLength();
         if (out < report::kStopRecordingBytes)
@@ -152,15 +175,11 @@ bool MeterProtocol::ConfirmReturnAt(const std::string& path) {
 }
 
 bool MeterProtocol::WriteParams(MeterParam& block) {
-    const Turn turn(*this);
-    if (!turn)
-        return false;
-    if (!Open())
-        return Fail();
-    const std::size_t length = InputLength();
     // A report too short for a whole packet would send the block cut off and report success.
-    if (length < report::kWriteParamsBytes)
-        return Fail();
+    const Exchange exchange(*this, report::kWriteParamsBytes);
+    if (!exchange)
+        return false;
+    const std::size_t length = exchange.Length();
     block.SetSettingTime(ToDeviceTime(link_.GetClock().Now()));
     const report::ParamImage image = report::ImageOfParam(block, link_.DeviceType());
     for (std::uint8_t packet = 0; packet < report::kParamPackets; ++packet) {
@@ -175,14 +194,12 @@ bool MeterProtocol::WriteParams(MeterParam& block) {
 }
 
 bool MeterProtocol::SetClock(std::uint16_t clockAux) {
-    const Turn turn(*this);
-    if (!turn)
+    const Exchange exchange(*this, 0);
+    if (!exchange)
         return false;
-    if (!Open())
-        return Fail();
     if (!link_.Library().HidDevice_IsOpened(link_.DeviceHandle()))
         return false;
-    const std::size_t length = InputLength();
+    const std::size_t length = exchange.Length();
     if (length < report::kSetClockBytes)
         return Fail();
     StartReport(report::kSetClock);
@@ -194,18 +211,16 @@ bool MeterProtocol::SetClock(std::uint16_t clockAux) {
 }
 
 bool MeterProtocol::ReadDataPacket(std::uint16_t packetNumber, std::span<std::uint8_t> samples) {
-    const Turn turn(*this);
-    if (!turn)
+    const Exchange exchange(*this, report::kPacketReplyBytes);
+    if (!exchange)
         return false;
-    if (!Open())
-        return Fail();
     const std::size_t bytes =
         report::SamplesPerPacket(link_.DeviceType()) * report::BytesPerSample(link_.DeviceType());
     if (bytes == 0 || samples.size() < bytes)
         return Fail();
     const std::size_t out = OutputLength();
-    const std::size_t length = InputLength();
-    if (out < report::kRequestDataBytes || length < report::kPacketReplyBytes)
+    const std::size_t length = exchange.Length();
+    if (out < report::kRequestDataBytes)
         return Fail();
     StartReport(report::kRequestData);
     StoreBE16(&buffer_[report::kDataRequestOffset], packetNumber);

@@ -75,6 +75,8 @@ private:
 
     // One exchange's turn at the meter (its lock held shared); false when refused.
     class Turn;
+    // A turn with the device opened and its report length checked: every call's first steps.
+    class Exchange;
 
     MeterLink& link_;
     CTestCtrl& testCtrl_;

@@ -21,15 +21,16 @@
 #include "model/test_ctrl.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
+#include "record_view/data_view_report.h"
 #include "record_view/pane_layout.h"
 #include "record_view/record_list_model.h"
 #include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
-#include "record_view/trend_scale.h"
+#include "render/qt_text.h"
+#include "render/trend_scale.h"
 #include "report/browse_filter.h"
 #include "report/param_rows.h"
 #include "ui_base/app_state.h"
-#include "ui_base/qt_text.h"
 #include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
 #include "widgets/prompter.h"
@@ -77,6 +78,7 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
       viewFont(QStringLiteral("Microsoft Sans Serif"), 6, 14, 400, 0) {
     panes_ = std::make_unique<DataViewPanes>(*this, form_, model_, viewFont);
     export_ = std::make_unique<DataViewExport>(*this, host_);
+    report_ = std::make_unique<DataViewReport>(*this, host_);
     setWindowTitle(QStringLiteral("Record"));
     setAccessibleName(QStringLiteral("Record"));
     form_.recordList->setModel(recordModel_);
@@ -389,7 +391,11 @@ void CDataView::OnSaveTrendAs() {
 }
 
 void CDataView::OnPrint() {
-    export_->OnPrint();
+    report_->OnPrint();
+}
+
+void CDataView::OnSaveReportAs() {
+    report_->OnSaveReportAs();
 }
 
 bool CDataView::PrintReport(QPrinter& printer, bool withSamples) {

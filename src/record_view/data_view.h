@@ -30,6 +30,7 @@ namespace tessaro {
 struct NMTRENDWAVE;
 struct RecordData;
 class DataViewExport;
+class DataViewReport;
 class DataViewPanes;
 class RecordListModel;
 class RecordViewMarks;
@@ -83,6 +84,10 @@ public:
     void OnPrint();
     // The report on `printer` without a dialog; false when the printer cannot be drawn on.
     bool PrintReport(QPrinter& printer, bool withSamples);
+    // File > Print and File > Save Report As: the template, the survey fields, then the
+    // printer or the PDF; enabled as Export is.
+    void OnSaveReportAs();
+    [[nodiscard]] DataViewReport& Reports() const { return *report_; }
 
     // Browse (1011); the panes laid out anew; the X zoom list's choice applied; the sample of
     // a record list row marked on the trend (a double click on the row).
@@ -179,6 +184,7 @@ private:
     RecordViewModel model_{0, 0};
     std::unique_ptr<DataViewPanes> panes_;
     std::unique_ptr<DataViewExport> export_;
+    std::unique_ptr<DataViewReport> report_;
     std::unique_ptr<RecordViewMarks> marks_;
     RecordRows shownRows_;  // the rows of the last fill, without their texts
 

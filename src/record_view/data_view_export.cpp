@@ -3,15 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QVBoxLayout>
 
 #include "chart/trend_wave.h"
 #include "model/current_recording.h"
@@ -234,31 +231,6 @@ bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
         return false;
     PaintReport(painter, printer, report);
     return painter.end();
-}
-
-void DataViewExport::OnPrint() {
-    if (!RecordLoaded() || view_.ShownRecord() == nullptr)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, &view_);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    dialog.setAccessibleName(QStringLiteral("Print"));
-    // The report's own choice, on a tab of the print dialog.
-    auto* reportTab = new QWidget;
-    reportTab->setWindowTitle(QStringLiteral("Report"));
-    reportTab->setAccessibleName(QStringLiteral("Report"));
-    auto* layout = new QVBoxLayout(reportTab);
-    auto* samples = new QCheckBox(QStringLiteral("Sample Table"), reportTab);
-    samples->setAccessibleName(samples->text());
-    layout->addWidget(samples);
-    layout->addStretch();
-    dialog.setOptionTabs({reportTab});
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!PrintReport(printer, samples->isChecked()))
-        host_.GetPrompter().Warning(QStringLiteral("The report could not be printed."));
 }
 
 }  // namespace tessaro

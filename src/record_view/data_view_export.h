@@ -15,13 +15,12 @@ class DataViewExport {
 public:
     DataViewExport(CDataView& view, ViewHost& host);
 
-    // Export (32795), Copy Trend To Clipboard (32796), File > Save Trend As and File > Print,
-    // and whether they are enabled.
+    // Export (32795), Copy Trend To Clipboard (32796) and File > Save Trend As, and whether they
+    // are enabled; the printed report's pages.
     [[nodiscard]] bool CanExport() const;
     void OnExport();
     void OnCopyTrend();
     void OnSaveTrendAs();
-    void OnPrint();
     // The report on `printer` without a dialog; false when the printer cannot be drawn on.
     bool PrintReport(QPrinter& printer, bool withSamples);
 

@@ -15,9 +15,9 @@
 #include "chart/trend_wave.h"
 #include "record_view/data_view_form.h"
 #include "record_view/record_view_model.h"
-#include "record_view/trend_legend.h"
+#include "render/qt_text.h"
+#include "render/trend_legend.h"
 #include "report/record_summary.h"
-#include "ui_base/qt_text.h"
 #include "widgets/my_list_ctrl.h"
 
 namespace tessaro {

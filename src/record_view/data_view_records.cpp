@@ -20,16 +20,17 @@
 #include "record_view/data_view.h"
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
+#include "record_view/data_view_report.h"
 #include "record_view/record_list_model.h"
 #include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
-#include "record_view/trend_legend.h"
-#include "record_view/trend_scale.h"
+#include "render/qt_text.h"
+#include "render/trend_legend.h"
+#include "render/trend_scale.h"
 #include "report/browse_filter.h"
 #include "report/survey_campaign.h"
 #include "report/survey_marks.h"
 #include "ui_base/file_names.h"
-#include "ui_base/qt_text.h"
 #include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
 
@@ -79,6 +80,7 @@ void CDataView::ShowRecordingOf(const Campaign* campaign, std::vector<SidecarMar
                                     : std::min(newRecord->SampleCount(), kMaxRecordSamples);
     model_.NewRecording(deviceType, ToInt(samples), RecordHeaderText(paramText));
     export_->ForgetExportPath();
+    report_->ForgetRecording();
     ApplyCurveChecks();
     SetupRecordColumns();
     FillParamList(&paramText, *form_.paramList, deviceType);

@@ -1,5 +1,5 @@
 #include "record_view/record_list_model.h"
-#include "ui_base/qt_text.h"
+#include "render/qt_text.h"
 
 #include <limits>
 

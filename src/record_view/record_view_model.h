@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 #include "report/browse_filter.h"
 #include "report/record_list.h"
 

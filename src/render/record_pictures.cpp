@@ -14,17 +14,14 @@
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
-#include "record_view/trend_legend.h"
-#include "record_view/trend_scale.h"
+#include "render/qt_text.h"
+#include "render/trend_legend.h"
+#include "render/trend_scale.h"
 #include "report/record_statistics.h"
 
 namespace tessaro {
 
 namespace {
-
-QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::span<const std::uint8_t> Bytes(const QByteArray& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.constData()),
@@ -58,24 +55,24 @@ PictureTitles PictureTitlesOf(const MeterParam& param, std::int32_t deviceType,
     MeterParamText text{};
     ParamToText(&param, &text, deviceType);
     PictureTitles titles;
-    titles.title = FromU16(text.testName.View()).trimmed();
+    titles.title = ToQString(text.testName.View()).trimmed();
     if (titles.title.isEmpty())
-        titles.title = FromU16(LegendRows(LegendSetOf(deviceType))[0].text);
+        titles.title = ToQString(LegendRows(LegendSetOf(deviceType))[0].text);
 
     // The period as the statistics write their times.
     QString first;
     QString last;
     for (const SummaryRow& row : SummaryRows(ComputeStatistics(rows))) {
         if (row.label == u"First Time")
-            first = FromU16(row.value);
+            first = ToQString(row.value);
         else if (row.label == u"Last Time")
-            last = FromU16(row.value);
+            last = ToQString(row.value);
     }
     QStringList parts;
-    parts << QStringLiteral("SN:%1").arg(FromU16(text.serialNumber.View()).trimmed());
+    parts << QStringLiteral("SN:%1").arg(ToQString(text.serialNumber.View()).trimmed());
     if (!first.isEmpty())
         parts << (first == last ? first : QStringLiteral("%1 \u2013 %2").arg(first, last));
-    parts << QStringLiteral("Browse:%1").arg(FromU16(filterText));
+    parts << QStringLiteral("Browse:%1").arg(ToQString(filterText));
     parts << QStringLiteral("Records:%1").arg(rows.RowsShown());
     titles.subtitle = parts.join(QStringLiteral("    "));
     return titles;
@@ -86,8 +83,8 @@ TrendContent TrendContentOf(const RecordRows& rows, const PictureTitles& titles)
     TrendContent c;
     c.title = titles.title;
     c.subtitle = titles.subtitle;
-    c.curveName = FromU16(legend[0].text);
-    c.unit = FromU16(ValueUnit(rows.deviceType, rows.footCandles));
+    c.curveName = ToQString(legend[0].text);
+    c.unit = ToQString(ValueUnit(rows.deviceType, rows.footCandles));
     c.curveColor = legend[0].color;
     c.times = rows.times;
     c.values.reserve(rows.values.size());
@@ -97,9 +94,9 @@ TrendContent TrendContentOf(const RecordRows& rows, const PictureTitles& titles)
         maximum = std::max(maximum, v);
     }
     c.limits = {
-        {FromU16(legend[1].text), static_cast<float>(rows.alarmLow), legend[1].color,
+        {ToQString(legend[1].text), static_cast<float>(rows.alarmLow), legend[1].color,
          legend[1].penStyle},
-        {FromU16(legend[2].text), static_cast<float>(rows.alarmHigh), legend[2].color,
+        {ToQString(legend[2].text), static_cast<float>(rows.alarmHigh), legend[2].color,
          legend[2].penStyle},
     };
 

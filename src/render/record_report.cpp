@@ -14,6 +14,7 @@
 #include "model/record_data.h"
 #include "render/pdf_file.h"
 #include "render/pixel_font.h"
+#include "render/qt_text.h"
 #include "render/record_pictures.h"
 #include "report/param_rows.h"
 #include "report/record_statistics.h"
@@ -29,10 +30,6 @@ constexpr double kGap = 12;
 constexpr double kTrendHeight = 430;
 // The record list runs in this many column groups across a page.
 constexpr int kSampleGroups = 3;
-
-QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Sizes of one device: layout pixels turned into device pixels.
 struct Metrics {
@@ -79,7 +76,7 @@ int DrawTable(QPainter& p, const Metrics& m, const QRect& area, const ListTable&
     p.setPen(Qt::black);
     for (std::size_t i = 0; i < columns; ++i) {
         p.drawText(QRect(lefts[i] + m.pad, y, lefts[i + 1] - lefts[i] - 2 * m.pad, m.rowH),
-                   Qt::AlignLeft | Qt::AlignVCenter, FromU16(table.columns[i]));
+                   Qt::AlignLeft | Qt::AlignVCenter, ToQString(table.columns[i]));
     }
     y += m.rowH;
     p.setFont(m.text);
@@ -87,7 +84,7 @@ int DrawTable(QPainter& p, const Metrics& m, const QRect& area, const ListTable&
     for (std::size_t r = first; r < end; ++r) {
         for (std::size_t i = 0; i < columns; ++i) {
             p.drawText(QRect(lefts[i] + m.pad, y, lefts[i + 1] - lefts[i] - 2 * m.pad, m.rowH),
-                       Qt::AlignLeft | Qt::AlignVCenter, FromU16(table.Cell(r, i)));
+                       Qt::AlignLeft | Qt::AlignVCenter, ToQString(table.Cell(r, i)));
         }
         y += m.rowH;
         p.setPen(rule);

@@ -13,6 +13,7 @@
 
 #include "render/pdf_file.h"
 #include "render/pixel_font.h"
+#include "render/qt_text.h"
 #include "render/record_pictures.h"
 
 namespace tessaro {
@@ -26,10 +27,6 @@ constexpr double kHeadingPx = 13.5;
 constexpr double kTitlePx = 18;
 constexpr double kGap = 10;
 constexpr double kTrendHeight = 400;
-
-QString FromU16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // `text` broken into the lines it takes at `width` device pixels: at word boundaries, inside a
 // word only when the word alone is wider than the line; a line break in the text starts a line.
@@ -200,7 +197,7 @@ private:
             std::vector<std::vector<QString>> lines(columns);
             std::size_t most = 1;
             for (std::size_t i = 0; i < columns; ++i) {
-                lines[i] = WrapLines(FromU16(t.columns[i]), bold_, cellWidth(i));
+                lines[i] = WrapLines(ToQString(t.columns[i]), bold_, cellWidth(i));
                 most = std::max(most, lines[i].size());
             }
             const double h = static_cast<double>(most) * lineH_ + 2 * pad_;
@@ -231,7 +228,7 @@ private:
             std::size_t most = 1;
             for (std::size_t i = 0; i < columns; ++i) {
                 const QFont& f = flagged || (labelBold && i == 0) ? bold_ : text_;
-                lines[i] = WrapLines(FromU16(t.Cell(r, i)), f, cellWidth(i));
+                lines[i] = WrapLines(ToQString(t.Cell(r, i)), f, cellWidth(i));
                 most = std::max(most, lines[i].size());
             }
             // A row goes on the next page whole when it fits there; a row taller than a page

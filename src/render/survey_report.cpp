@@ -9,6 +9,7 @@
 #include "model/text_encoding.h"
 #include "render/survey_trend.h"
 #include "render/trend_picture.h"
+#include "render/trend_scale.h"
 #include "report/survey_campaign.h"
 #include "report/survey_marks.h"
 #include "report/survey_periods.h"
@@ -30,10 +31,9 @@ std::u16string OrNotGiven(const std::string& text) {
     return text.empty() ? U16(kNotGiven) : U16(text);
 }
 
+// A decimal point whatever LC_NUMERIC the windows run under: both front ends print the same.
 std::string Fixed(double v, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return QString::number(v, 'f', decimals).toStdString();
 }
 
 std::string Duration(std::int64_t seconds) {

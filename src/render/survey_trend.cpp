@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 #include "report/survey_campaign.h"
 #include "report/survey_marks.h"
 

@@ -1,6 +1,7 @@
 #include "report/level_alarm.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace tessaro {
 
@@ -10,6 +11,20 @@ std::string_view AlarmWhatText(AlarmEvent::What what) {
 
 std::string_view AlarmSideText(AlarmSide side) {
     return side == AlarmSide::High ? "high" : "low";
+}
+
+std::string AlarmEventText(const AlarmEvent& event, std::string_view unit) {
+    const int decimals = unit == "Lux" ? 0 : 1;
+    const auto number = [&](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        return std::string(text) + ' ' + std::string(unit);
+    };
+    const std::string side = event.side == AlarmSide::High ? "High" : "Low";
+    if (event.what == AlarmEvent::What::Cleared)
+        return side + " alarm cleared: " + number(event.value);
+    return side + " alarm: " + number(event.value) +
+           (event.side == AlarmSide::High ? " above " : " below ") + number(event.limit);
 }
 
 LevelAlarm::LevelAlarm(AlarmLimits limits) : limits_(limits) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct AlarmEvent {
 
 [[nodiscard]] std::string_view AlarmWhatText(AlarmEvent::What what);  // "raised", "cleared"
 [[nodiscard]] std::string_view AlarmSideText(AlarmSide side);         // "high", "low"
+
+// The line an alarm event is told by (the status bar, a live recording's mark):
+// "High alarm: 92.3 dB above 85.0 dB", "High alarm cleared: 84.0 dB". Lux without decimals.
+[[nodiscard]] std::string AlarmEventText(const AlarmEvent& event, std::string_view unit);
 
 // A level alarm with a hold time, fed one reading at a time. A limit passed by a single reading
 // raises nothing; one passed by every reading for longer than the hold time raises an alarm once,

@@ -1,7 +1,6 @@
 #include "report/local_clock.h"
 
 #include <ctime>
-#include <optional>
 
 namespace tessaro {
 
@@ -99,35 +98,8 @@ CivilTime WallCivil(std::int64_t wall) {
 }
 
 std::int64_t InstantOfWall(std::int64_t wall) {
-    // mktime alone would decide a time the clocks show twice from the calls before it (glibc
-    // starts from the offset it found last), so one text could stand for either instant from
-    // one reading to the next. The offsets a day either side are tried instead: of two instants
-    // that show the time, the earlier (the first time the clock shows it); for a time the
-    // clocks skip, the offset before the change, which moves it past the change.
-    const std::int64_t before = OffsetAt(wall - 86400);
-    const std::int64_t after = OffsetAt(wall + 86400);
-    std::optional<std::int64_t> shown;
-    for (const std::int64_t offset : {before, after}) {
-        const std::int64_t t = wall - offset;
-        if (WallSeconds(t) == wall && (!shown || t < *shown))
-            shown = t;
-    }
-    if (shown)
-        return *shown;
-    if (before != after)
-        return wall - before;
-    // Two changes within the two days: the system decides.
-    const CivilTime c = WallCivil(wall);
-    std::tm local{};
-    local.tm_year = c.year - 1900;
-    local.tm_mon = c.month - 1;
-    local.tm_mday = c.day;
-    local.tm_hour = c.hour;
-    local.tm_min = c.minute;
-    local.tm_sec = c.second;
-    local.tm_isdst = -1;
-    const std::time_t t = std::mktime(&local);
-    return t == static_cast<std::time_t>(-1) ? wall : static_cast<std::int64_t>(t);
+    // The same reading as the samples' own times: the first of two instants, past a skip.
+    return InstantOfLocalSeconds(wall).value_or(wall);
 }
 
 std::int64_t PeriodStartOf(std::int64_t instant, std::int64_t length) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_format.h"
 #include "report/survey_campaign.h"
 
 namespace tessaro {
@@ -27,10 +28,9 @@ PeriodFigures WholeFigures(const Campaign& campaign, const std::vector<bool>* ke
 
 namespace {
 
+// A decimal point whatever LC_NUMERIC the windows run under.
 std::string Decibels(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", v);
-    return text;
+    return FormatFixed(v, 1) + " dB";
 }
 
 }  // namespace

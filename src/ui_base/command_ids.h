@@ -23,6 +23,7 @@ enum class CommandId : int {
     // The trend as a picture file and the printed report (this program's own commands; Print
     // takes the framework's number).
     SaveTrendAs = 32851,
+    SaveReportAs = 32852,
     FilePrint = 57607,
     // Views and help.
     MeterView = 32799,

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 
+#include "render/qt_text.h"
 #include "report/param_rows.h"
-#include "ui_base/qt_text.h"
 
 namespace tessaro {
 

@@ -201,4 +201,12 @@ std::optional<Prompter::FileAnswer> QtPrompter::OpenFileName(const FileRequest& 
     return RunFileDialog(Parent(), request, QFileDialog::AcceptOpen);
 }
 
+std::optional<QString> QtPrompter::FolderName(const FileRequest& request) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(Parent(), request.title, request.folder);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 }  // namespace tessaro

@@ -47,6 +47,12 @@ public:
     // Save As and Open dialogs; nothing when the user cancels.
     virtual std::optional<FileAnswer> SaveFileName(const FileRequest& request) = 0;
     virtual std::optional<FileAnswer> OpenFileName(const FileRequest& request) = 0;
+    // A folder to choose (`title`, starting in `folder`); nothing when the user cancels. The
+    // default chooses none, for prompters that never ask for folders.
+    virtual std::optional<QString> FolderName(const FileRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
 
     // The shapes the program uses, in the application's title.
     bool Warning(const QString& text);
@@ -68,6 +74,7 @@ public:
                   std::function<void(bool)> answered) override;
     std::optional<FileAnswer> SaveFileName(const FileRequest& request) override;
     std::optional<FileAnswer> OpenFileName(const FileRequest& request) override;
+    std::optional<QString> FolderName(const FileRequest& request) override;
 
 private:
     [[nodiscard]] QWidget* Parent() const;

@@ -15,10 +15,10 @@
 #include "app/instrument_controller.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
+#include "meters/meter_source.h"
 #include "model/device_type.h"
 #include "model/record_file.h"
 #include "protocol/command_workflows.h"
-#include "sim/meter_source.h"
 #include "sim/sim_hid_library.h"
 #include "ui_support/fake_frame.h"
 

@@ -54,14 +54,26 @@ TEST(LiveMonitor, GapsBreakTheSeriesAndRestartTheHold) {
 
 TEST(LiveMonitor, UserLimitsReplaceTheMetersAndAUnitChangeStartsOver) {
     LiveMonitor monitor(nullptr);
-    monitor.SetUserLimits(std::nullopt, 500, 0);
+    monitor.SetAlarmSettings({500.0, std::nullopt, 0});
     monitor.TakeReading(0, 0, Reading(600, "Lux"));
     EXPECT_TRUE(monitor.AlarmRaised());
     EXPECT_EQ(monitor.Limits().high, 500);
-    EXPECT_FALSE(monitor.Limits().low.has_value());
+    EXPECT_EQ(monitor.Limits().low, 30) << "the side left empty is the meter's";
     monitor.TakeReading(1, 1000, Reading(55.7, "FC"));
     EXPECT_EQ(monitor.Series().Size(), 1u);
     EXPECT_EQ(monitor.Unit(), "FC");
+}
+
+TEST(LiveMonitor, TheHoldCountsAcrossTheTicksWrap) {
+    LiveMonitor monitor(nullptr);
+    monitor.SetAlarmSettings({85.0, std::nullopt, 10});
+    int events = 0;
+    QObject::connect(&monitor, &LiveMonitor::AlarmEventRaised, [&] { ++events; });
+    // The tick wraps after 49 days: twelve seconds above the limit across the wrap raise once.
+    std::uint32_t tick = 0xFFFFFFFFu - 5000;
+    for (int t = 0; t < 12; ++t, tick += 1000)
+        monitor.TakeReading(t, tick, Reading(95));
+    EXPECT_EQ(events, 1);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
                                           "&Copy Trend To Clipboard\tCtrl+Shift+C",
                                           "Save &Trend As...",
                                           "&Print...\tCtrl+P",
+                                          "Save &Report As...",
                                           "-",
                                           "Recent File",
                                           "-",
@@ -416,6 +417,7 @@ TEST_F(FrameTest, ExportFollowsTheRecordView) {
     EXPECT_TRUE(frame->Actions().Action(CommandId::CopyTrend)->isEnabled());
     EXPECT_TRUE(frame->Actions().Action(CommandId::SaveTrendAs)->isEnabled());
     EXPECT_TRUE(frame->Actions().Action(CommandId::FilePrint)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(CommandId::SaveReportAs)->isEnabled());
 
     // On the Meter view the tool bar keeps its Export button, disabled; the File menu drops
     // the item.

@@ -142,6 +142,11 @@ TEST_F(CliSurveyReportTest, UsageErrors) {
              {"--template", "environmental", "--paper", "a3"},
              {"--template", "workplace", "--exposure", "0"},
              {"--template", "environmental", "--cal-before", "loud"},
+             // The Survey Fields dialog's rules: a number in its range and nothing after it;
+             // a template of the other meter.
+             {"--template", "workplace", "--exposure", "8h"},
+             {"--template", "environmental", "--cal-after", "300"},
+             {"--template", "lighting"},
          }) {
         std::vector<std::string> args{"report", file.string(), "-o", Path("x.pdf").string()};
         args.insert(args.end(), extra.begin(), extra.end());

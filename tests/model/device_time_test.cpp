@@ -80,6 +80,22 @@ TEST(DeviceTime, DaylightSavingDecidedByTheSystem) {
     EXPECT_EQ(DeviceTimeToText(overlap), "25/10/2026 02:30:00");
 }
 
+// A time the clocks show twice is its first instant, and a skipped time moves past the change,
+// whatever was converted before it (mktime on its own carries the offset of its last call
+// over to the next).
+TEST(DeviceTime, TimesAroundTheChangesReadTheSameWhateverCameBefore) {
+    TzGuard tz("Europe/Berlin");
+    const std::uint32_t overlap = Wall(2027, 10, 31, 2, 15, 0);
+    const std::uint32_t gap = Wall(2027, 3, 28, 2, 30, 0);
+    for (const std::uint32_t before : {Wall(2027, 7, 1, 12, 0, 0), Wall(2027, 1, 1, 12, 0, 0)}) {
+        (void)FromDeviceTime(before);
+        EXPECT_EQ(FromDeviceTime(overlap), 1824941700) << before;  // 00:15 UTC, summer time
+        (void)FromDeviceTime(before);
+        EXPECT_EQ(FromDeviceTime(gap), 1806197400) << before;  // 01:30 UTC, 03:30 summer time
+    }
+    EXPECT_EQ(DeviceTimeToText(gap), "28/03/2027 03:30:00");
+}
+
 TEST(DeviceTime, SplitUsesTheGregorianCalendar) {
     struct {
         std::uint32_t device;

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "../support/recording_ui.h"
+#include "../support/socket_bench.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
@@ -20,10 +22,8 @@
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "recording_ui.h"
 #include "sim/hid_socket_server.h"
 #include "sim/sim_hid_library.h"
-#include "socket_bench.h"
 
 namespace tessaro {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../support/recording_ui.h"
 #include "link/clock.h"
 #include "link/meter_link.h"
 #include "model/byte_order.h"
@@ -12,7 +13,6 @@
 #include "model/test_ctrl.h"
 #include "protocol/instrument_session.h"
 #include "protocol/meter_protocol.h"
-#include "recording_ui.h"
 #include "sim/sim_hid_library.h"
 
 namespace tessaro {

@@ -14,7 +14,7 @@
 #include "record_view/data_view.h"
 #include "record_view/fake_view_host.h"
 #include "record_view/record_list_model.h"
-#include "record_view/sim_recording.h"
+#include "support/sim_recording.h"
 #include "support/tz_guard.h"
 
 namespace tessaro::test {

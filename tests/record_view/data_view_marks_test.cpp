@@ -8,7 +8,7 @@
 
 #include "record_view/data_view_fixture.h"
 #include "record_view/record_view_marks.h"
-#include "record_view/trend_legend.h"
+#include "render/trend_legend.h"
 #include "report/marks_sidecar.h"
 #include "report/survey_campaign.h"
 #include "widgets/my_list_ctrl.h"

@@ -12,7 +12,7 @@
 #include "record_view/data_view_fixture.h"
 #include "record_view/data_view_panes.h"
 #include "record_view/pane_layout.h"
-#include "record_view/trend_legend.h"
+#include "render/trend_legend.h"
 #include "ui_base/app_state.h"
 #include "widgets/my_list_ctrl.h"
 

@@ -16,7 +16,7 @@
 #include "chart/trend_geometry.h"
 #include "model/meter_param.h"
 #include "record_view/data_view_fixture.h"
-#include "record_view/trend_scale.h"
+#include "render/trend_scale.h"
 
 namespace tessaro::test {
 namespace {

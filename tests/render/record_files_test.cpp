@@ -15,9 +15,9 @@
 
 #include "model/device_type.h"
 #include "pdf_text.h"
-#include "record_view/sim_recording.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
+#include "support/sim_recording.h"
 #include "support/temp_folder.h"
 
 namespace tessaro {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../support/decimal_comma_locale.h"
 #include "report/survey_summary.h"
 
 namespace tessaro {
@@ -29,6 +30,16 @@ TEST(CheckCalibration, DriftAgainstItsTolerances) {
         EXPECT_EQ(check.verdict, c.verdict) << c.text;
         EXPECT_EQ(check.text, c.text);
     }
+}
+
+// The windows run under the user's LC_NUMERIC; the report says "1.2 dB" there as the command
+// line does.
+TEST(CheckCalibration, DecimalPointWhateverTheLocale) {
+    const test::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(CheckCalibration(94.0, 95.2).text,
+              "1.2 dB: more than 1.0 dB, the measurement is not valid");
 }
 
 TEST(ExposureOf, MatchesTheFormulaAndNamesTheActionValue) {

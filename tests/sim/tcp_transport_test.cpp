@@ -10,8 +10,8 @@
 #include "link/clock.h"
 #include "link/socket_address.h"
 #include "link/socket_hid_transport.h"
+#include "meters/meter_choice.h"
 #include "sim/hid_socket_server.h"
-#include "sim/meter_choice.h"
 #include "sim/sim_hid_library.h"
 
 namespace tessaro::sim {

@@ -87,6 +87,23 @@ public:
         return value;
     }
 
+    // Stops the server (clients see it go away) and starts it again on the same socket, for the
+    // tests of a server that is away for a while. True when it did.
+    bool Stop() {
+        if (!running_)
+            return false;
+        const ChildRun stop =
+            RunAsServer({Bin("pg_ctl"), "-D", data_.string(), "-m", "fast", "-w", "stop"});
+        running_ = stop.code != 0;
+        return !running_;
+    }
+    bool Start() {
+        if (running_)
+            return true;
+        running_ = StartServer();
+        return running_;
+    }
+
     ~PgServer() {
         if (running_)
             RunAsServer({Bin("pg_ctl"), "-D", data_.string(), "-m", "immediate", "-w", "stop"});
@@ -140,6 +157,10 @@ private:
             why_ = "initdb failed: " + init.out + init.err;
             return;
         }
+        running_ = StartServer();
+    }
+
+    bool StartServer() {
         const std::string options = "-c listen_addresses='' -k " + socket_.string() + " -p " +
                                     std::to_string(kPort) + " -c fsync=off -c max_connections=40";
         const ChildRun start =
@@ -148,9 +169,9 @@ private:
         if (start.code != 0) {
             why_ =
                 "the server did not start: " + start.out + start.err + Slurp(data_ / "server.log");
-            return;
+            return false;
         }
-        running_ = true;
+        return true;
     }
 
     static std::filesystem::path BinFolder() {

@@ -27,6 +27,8 @@ public:
     std::string NewDatabase() { return {}; }
     std::string Sql(const std::string&, const std::string&) const { return why_; }
     std::string Value(const std::string&, const std::string&) const { return {}; }
+    bool Stop() { return false; }
+    bool Start() { return false; }
 
 private:
     std::string why_ = "no throw-away PostgreSQL server in the Windows build";

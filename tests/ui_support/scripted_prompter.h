@@ -70,6 +70,15 @@ public:
         openRequests.push_back(request);
         return Next(openAnswers);
     }
+    // Folders: the next of `folderAnswers`, cancelled when none is left.
+    std::optional<QString> FolderName(const FileRequest& request) override {
+        folderRequests.push_back(request);
+        if (folderAnswers.empty())
+            return std::nullopt;
+        const QString answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
 
     // The next Save As answers: a path and the type chosen beside it (none: the one the dialog
     // showed first), or Cancel.
@@ -101,6 +110,8 @@ public:
     std::vector<FileRequest> openRequests;
     std::deque<std::optional<FileAnswer>> saveAnswers;
     std::deque<std::optional<FileAnswer>> openAnswers;
+    std::vector<FileRequest> folderRequests;
+    std::deque<QString> folderAnswers;
 
 private:
     static std::optional<FileAnswer> Next(std::deque<std::optional<FileAnswer>>& queue) {

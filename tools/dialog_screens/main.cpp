@@ -4,7 +4,8 @@
 //   xvfb-run -a -s '-screen 0 1280x900x24' dialog_screens docs/screenshots
 //
 // set_params_sound.png, set_params_light.png, download_progress.png and desktop.png (the whole
-// screen with the progress window over its owner).
+// screen with the progress window over its owner); survey_fields.png and report_template.png,
+// each also as *_screen.png, the whole screen with the dialog where the window manager put it.
 
 #include <cstdio>
 #include <ctime>
@@ -16,9 +17,11 @@
 #include <QScreen>
 #include <QThread>
 
-#include "../../tests/ui_support/scripted_prompter.h"
+#include "../support/printing_prompter.h"
 #include "dialogs/dlg_wait_info.h"
+#include "dialogs/report_template_dlg.h"
 #include "dialogs/set_param_dlg.h"
+#include "dialogs/survey_fields_dlg.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
 #include "widgets/prompter.h"
@@ -69,10 +72,7 @@ MeterParam WrittenBlock(std::int32_t deviceType) {
 
 bool ShowSetParams(std::int32_t deviceType, const QDir& folder, const char* name) {
     // What the windows would show in a message box is printed instead of waiting for an answer.
-    test::ScriptedPrompter prompter;
-    prompter.onMessage = [](const QString& text) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    };
+    tools::PrintingPrompter prompter(stderr);
     CSetParamDlg dialog(deviceType, 0, prompter);
     dialog.block = WrittenBlock(deviceType);
     dialog.SetClock([] { return std::time_t{1717243865}; });
@@ -110,6 +110,48 @@ bool ShowProgress(const QDir& folder) {
     return saved;
 }
 
+bool SaveWithScreen(QWidget& window, const QDir& folder, const char* name) {
+    bool saved = Save(window, folder, name);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QString screenName = QString::fromLatin1(name);
+        screenName.replace(QStringLiteral(".png"), QStringLiteral("_screen.png"));
+        saved = screen->grabWindow(0).save(folder.filePath(screenName), "PNG") && saved;
+    }
+    return saved;
+}
+
+bool ShowSurveyFields(const QDir& folder) {
+    tools::PrintingPrompter prompter(stderr);
+    SurveyForm form;
+    form.title = "Warehouse aisle 4";
+    form.site = "Harbour Road depot, loading bay 2, north fence";
+    form.position = "1.5 m above ground, 3 m from the fence";
+    form.operatorName = "A. Tester";
+    form.weather = "dry, wind 2 m/s from the west";
+    form.note =
+        "Forklift traffic from 06:00. A delivery lorry idled at the gate from 10:12 to "
+        "10:40; that time is marked as an event.";
+    form.calBefore = "94.0";
+    form.calAfter = "95.2";
+    form.exposure = "7,5h";
+    CSurveyFieldsDlg dialog(form, true, prompter);
+    dialog.show();
+    bool saved = SaveWithScreen(dialog, folder, "survey_fields.png");
+    // A recording from the archive: its survey fields shown only.
+    CSurveyFieldsDlg archived(form, true, prompter);
+    archived.KeepSurveyFields(
+        QStringLiteral("The survey fields of archive:12 are kept in the "
+                       "archive; change them in the Archive view."));
+    archived.show();
+    return SaveWithScreen(archived, folder, "survey_fields_archived.png") && saved;
+}
+
+bool ShowReportTemplate(const QDir& folder) {
+    CReportTemplateDlg dialog(ReportChoice{}, true, true);
+    dialog.show();
+    return SaveWithScreen(dialog, folder, "report_template.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +168,7 @@ int main(int argc, char** argv) {
     bool ok = ShowSetParams(kDeviceTypeSound, folder, "set_params_sound.png");
     ok = ShowSetParams(kDeviceTypeLight, folder, "set_params_light.png") && ok;
     ok = ShowProgress(folder) && ok;
+    ok = ShowSurveyFields(folder) && ok;
+    ok = ShowReportTemplate(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -16,9 +16,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "../support/preview_host.h"
 #include "meter_view/meter_panel.h"
 #include "meter_view/vireo_view.h"
-#include "meter_view_host.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
@@ -92,7 +92,7 @@ bool Parse(int argc, char** argv, Options& o) {
 // The status a meter would report for the options; the alarm limits bracket the reading so
 // that --under and --over light their captions.
 MeterStatus StatusFor(const Options& o, std::uint32_t deviceTime) {
-    meter_test::StatusValues values;
+    tools::StatusValues values;
     values.deviceType = o.sound ? kDeviceTypeSound : kDeviceTypeLight;
     values.deviceTime = deviceTime;
     values.recordCount = static_cast<std::uint16_t>(o.count);
@@ -108,7 +108,7 @@ MeterStatus StatusFor(const Options& o, std::uint32_t deviceTime) {
         values.luxHigh = o.over ? 1 : 200000;
         values.luxUnit = o.footCandles ? 1 : 0;
     }
-    return meter_test::MakeStatus(values);
+    return tools::MakeStatus(values);
 }
 
 MeterParam SampleParams(const Options& o, std::uint32_t deviceTime) {
@@ -147,9 +147,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    meter_test::MeterViewHost host;
-    host.SetDeviceType(o.sound ? kDeviceTypeSound : kDeviceTypeLight);
-    host.ConnectMeter();
+    tools::PreviewHost host(1700000000);
+    host.ConnectMeter(o.sound ? kDeviceTypeSound : kDeviceTypeLight);
     std::uint32_t deviceTime = static_cast<std::uint32_t>(DaysFromCivil(2024, 6, 21) * 86400 +
                                                           o.hour * 3600 + o.minute * 60 + o.second);
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,15 +30,40 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "../support/preview_host.h"
 #include "chart/trend_wave.h"
 #include "model/device_type.h"
+#include "model/meter_param.h"
+#include "model/record_data.h"
+#include "model/record_file.h"
 #include "record_view/data_view.h"
-#include "record_view/fake_view_host.h"
 #include "record_view/record_list_model.h"
-#include "record_view/sim_recording.h"
 #include "report/marks_sidecar.h"
 #include "report/record_list.h"
 #include "ui_base/app_state.h"
+
+namespace {
+
+// A recording as a download from a simulated meter gives it: `samples` samples, one every
+// `intervalSeconds`, the last one taken at about `now`.
+tessaro::RecordData SimulatedRecording(std::int32_t deviceType, std::uint16_t samples,
+                                       std::uint32_t intervalSeconds, std::time_t now) {
+    using namespace tessaro;
+    ManualClock clock(now);
+    sim::SimMeterConfig config = sim::DefaultMeterConfig(deviceType, 0);
+    config.storedSamples = samples;
+    config.intervalSeconds = intervalSeconds;
+    sim::SimMeter meter(config, clock);
+    std::vector<std::uint8_t> buffer(kRecordHeaderSize, 0);
+    std::memcpy(&buffer[RecordHeader::kParam], meter.RecordParam().data(), MeterParam::kSize);
+    const std::vector<std::uint8_t> bytes = meter.SampleBytes();
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    RecordData record;
+    DecodeRecord(record, deviceType, buffer);
+    return record;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr)
@@ -83,9 +110,9 @@ int main(int argc, char** argv) {
     }
 
     const std::time_t now = std::time(nullptr);
-    tessaro::test::FakeViewHost host(now);
+    tessaro::tools::PreviewHost host(now);
     host.app.TrendPos = horizontal ? 0 : 1;
-    host.SetRecordFilePath(light ? "Office light.TRec" : "Workshop noise.TRec");
+    host.recording.SetPath(light ? "Office light.TRec" : "Workshop noise.TRec");
     tessaro::CDataView view(host);
     view.resize(width, height);
     view.show();
@@ -93,9 +120,8 @@ int main(int argc, char** argv) {
 
     // A day of light at one sample a minute; an afternoon of workshop noise.
     const auto count = static_cast<std::uint16_t>(samples > 0 ? samples : light ? 1440 : 600);
-    host.Show(view,
-              light ? tessaro::test::SimulatedRecording(tessaro::kDeviceTypeLight, count, 60, now)
-                    : tessaro::test::SimulatedRecording(tessaro::kDeviceTypeSound, count, 30, now));
+    host.Show(view, light ? SimulatedRecording(tessaro::kDeviceTypeLight, count, 60, now)
+                          : SimulatedRecording(tessaro::kDeviceTypeSound, count, 30, now));
     // Unchecking the other pane's box, as the user would.
     if (only == QLatin1String("list"))
         view.Form().trendCheck->click();
@@ -135,7 +161,7 @@ int main(int argc, char** argv) {
             markFolder.filePath(light ? "Office light.TRec" : "Workshop noise.TRec").toStdString();
         if (!tessaro::WriteMarksFile(tessaro::MarksSidecarPath(file), shown))
             std::fprintf(stderr, "cannot write the marks\n");
-        host.SetRecordFilePath(file);
+        host.recording.SetPath(file);
         view.ShowRecording();
         view.Chart().SelectPoint(static_cast<int>(2 * n / 3));
         view.Chart().SelectPoint(-1);

@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "../../tests/ui_support/scripted_prompter.h"
+#include "../support/printing_prompter.h"
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
@@ -105,10 +105,7 @@ int main(int argc, char** argv) {
     QDir(scratch.path()).mkdir(QStringLiteral("REC"));
     RecentFileList recent;
     // What a message box would say is printed instead of waiting for an answer.
-    test::ScriptedPrompter prompter;
-    prompter.onMessage = [](const QString& text) {
-        std::printf("message: %s\n", qPrintable(QString(text).replace('\n', ' ')));
-    };
+    tools::PrintingPrompter prompter(stdout);
     SystemClock clock;
     auto frame = std::make_unique<CMainFrame>(
         app, recent, prompter, sim::MakeSimulatedMeters(sim::SimMeterSet::Light, {}, &clock), clock,
