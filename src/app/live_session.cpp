@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSettings>
 
+#include "app/app_settings.h"
 #include "app/live_monitor.h"
 #include "app/pc_recorder.h"
 #include "archive/os_user.h"
@@ -22,13 +24,24 @@ QString ArchiveName(const archive::ArchiveUrl& url) {
     return QObject::tr("the PostgreSQL archive");
 }
 
+// The archive of the window: the one TESSARO_ARCHIVE names, else the default file.
+archive::ArchiveUrlParse WindowArchiveUrl() {
+    if (const char* text = std::getenv("TESSARO_ARCHIVE"); text != nullptr && *text != '\0') {
+        archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(text);
+        if (!parsed.url)
+            parsed.error = "TESSARO_ARCHIVE: " + parsed.error;
+        return parsed;
+    }
+    return {archive::DefaultArchiveUrl(), {}};
+}
+
 }  // namespace
 
 LiveSession::LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive, QWidget* window)
     : QObject(window),
       monitor_(monitor),
       meterOf_(std::move(meter)),
-      archiveOf_(std::move(archive)),
+      archiveOf_(archive ? std::move(archive) : ArchiveOf(WindowArchiveUrl)),
       window_(window) {
     recorder_ = new PcRecorder(this);
     recordOnPc_ = new QAction(tr("Record On &PC"), this);
@@ -48,6 +61,8 @@ LiveSession::LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive,
     connect(&monitor_, &LiveMonitor::ReadingTaken, this, &LiveSession::TakeReading);
     connect(&monitor_, &LiveMonitor::GapTaken, this, &LiveSession::TakeGap);
     connect(&monitor_, &LiveMonitor::AlarmEventRaised, this, &LiveSession::TakeAlarm);
+    if (const auto stored = OpenAppSettings())
+        Load(*stored);
 }
 
 LiveSession::~LiveSession() {
@@ -91,8 +106,14 @@ void LiveSession::SetRecording(bool on) {
     QString error;
     if (!meter) {
         error = tr("Record On PC needs a connected meter.");
+    } else if (meter->param.SerialNumber().empty()) {
+        error =
+            tr("Record On PC needs the meter's serial number: its parameters could not be "
+               "read.");
+    } else if (const archive::ArchiveUrlParse url = archiveOf_(); !url.url) {
+        error = QString::fromStdString(url.error);
     } else {
-        const PcRecorder::Target target{archiveOf_(), DefaultLiveSpoolFolder(),
+        const PcRecorder::Target target{*url.url, DefaultLiveSpoolFolder(),
                                         archive::CurrentUserName()};
         if (recorder_->Start(target, meter->deviceType, meter->param, meter->intervalSeconds,
                              error)) {
@@ -114,8 +135,11 @@ void LiveSession::ShowAlarmSettings() {
     dialog_ = new AlarmSettingsDialog(settings_, meter, monitor_.Unit(), window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QDialog::accepted, this, [this] {
-        if (const auto values = dialog_->Values())
+        if (const auto values = dialog_->Values()) {
             Apply(*values);
+            if (const auto stored = OpenAppSettings())
+                Save(*stored);
+        }
     });
     connect(dialog_, &QObject::destroyed, this, [this] { dialog_ = nullptr; });
     dialog_->open();

@@ -43,8 +43,9 @@ public:
         std::uint32_t intervalSeconds = 1;  // the refresh interval
     };
     using MeterOf = std::function<std::optional<Meter>()>;
-    using ArchiveOf = std::function<archive::ArchiveUrl()>;
+    using ArchiveOf = std::function<archive::ArchiveUrlParse()>;
 
+    // Without `archive`, the archive TESSARO_ARCHIVE names, else the default file.
     LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive, QWidget* window);
     ~LiveSession() override;
 

@@ -52,7 +52,10 @@ protected:
                     return std::nullopt;
                 return meter_;
             },
-            [this] { return url_; }, &window_);
+            [this] {
+                return archive::ArchiveUrlParse{url_, {}};
+            },
+            &window_);
         QObject::connect(session_.get(), &LiveSession::StatusText,
                          [this](const QString& text) { said_ << text; });
     }
