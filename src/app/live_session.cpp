@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 
@@ -53,10 +54,14 @@ LiveSession::LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive,
         tr("The live alarm's limits and hold time, the program it runs and MQTT"));
     connect(alarmSettings_, &QAction::triggered, this, &LiveSession::ShowAlarmSettings);
     connect(recorder_, &PcRecorder::Message, this, &LiveSession::StatusText);
+    pane_ = new QLabel(window);
+    pane_->setAccessibleDescription(tr("Record On PC"));
+    pane_->hide();
     connect(recorder_, &PcRecorder::ActiveChanged, this, [this](bool active) {
         // Stopped from elsewhere (Disconnect): the item follows.
         const QSignalBlocker quiet(recordOnPc_);
         recordOnPc_->setChecked(active);
+        ShowPane();
     });
     connect(&monitor_, &LiveMonitor::ReadingTaken, this, &LiveSession::TakeReading);
     connect(&monitor_, &LiveMonitor::GapTaken, this, &LiveSession::TakeGap);
@@ -117,7 +122,9 @@ void LiveSession::SetRecording(bool on) {
                                         archive::CurrentUserName()};
         if (recorder_->Start(target, meter->deviceType, meter->param, meter->intervalSeconds,
                              error)) {
-            Q_EMIT StatusText(tr("Recording on PC into %1").arg(ArchiveName(target.url)));
+            // The pane says it from now on; where to is its tip (a path is long for the bar).
+            pane_->setToolTip(tr("Recording on PC into %1").arg(ArchiveName(target.url)));
+            Q_EMIT StatusText(tr("Record On PC started"));
             return;
         }
     }
@@ -186,6 +193,8 @@ void LiveSession::TakeReading(std::time_t time, std::uint32_t tickMs, const Live
     lastReading_ = time;
     unit_ = reading.unit;
     recorder_->TakeReading(time, tickMs, reading.value);
+    if (recorder_->Active())
+        ShowPane();
     if (!settings_.program.isEmpty() || !settings_.mqtt.isEmpty()) {
         if (!outputs_ && meterOf_) {
             if (const auto meter = meterOf_())
@@ -195,6 +204,12 @@ void LiveSession::TakeReading(std::time_t time, std::uint32_t tickMs, const Live
             outputs_->Reading(time, reading.value);
     }
     Tell();
+}
+
+void LiveSession::ShowPane() {
+    pane_->setVisible(recorder_->Active());
+    if (recorder_->Active())
+        pane_->setText(tr("On PC: %1").arg(recorder_->Readings()));
 }
 
 void LiveSession::TakeGap(std::time_t time) {

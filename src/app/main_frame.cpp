@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -134,6 +135,7 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
 
     actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });
     live_->AddMenuItems(*actions_->CommunicationMenu());
+    statusBar()->addPermanentWidget(live_->Pane());
     // The bars' shared font, also for the menus that drop from them (windows of their own).
     QApplication::setFont(BarFont(), "QMenu");
     menuBar()->setFont(BarFont());

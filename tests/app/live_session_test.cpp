@@ -81,7 +81,7 @@ TEST_F(LiveSessionTest, RecordOnPcLogsTheReadingsWithTheAlarmMarksAndStopsWithTh
     session_->Apply({{85.0, std::nullopt, 3}, {}, {}});
     session_->RecordOnPc()->setChecked(true);
     ASSERT_TRUE(session_->Recorder().Active()) << said_.join('\n').toStdString();
-    EXPECT_THAT(said_.join('\n').toStdString(), HasSubstr("Recording on PC into"));
+    EXPECT_THAT(said_.join('\n').toStdString(), HasSubstr("Record On PC started"));
     for (int t = 0; t < 20; ++t)
         monitor_.TakeReading(1767441600 + t, 1000u * t, Reading(t >= 5 && t < 12 ? 95 : 60));
     monitor_.TakeGap(1767441620);

@@ -113,9 +113,13 @@ TEST_F(RecordOnPcFrameTest, TheCheckItemLogsReadingsWithAlarmMarksAndDisconnectC
     EXPECT_TRUE(frame->Live().RecordOnPc()->isChecked());
     EXPECT_TRUE(MenuItem("&Communication", "Record On PC")->state().checked);
     ASSERT_TRUE(frame->Live().Recorder().Active()) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Recording on PC into")));
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Record On PC started")));
 
     Run(5);
+    EXPECT_TRUE(frame->Live().Pane()->isVisible());
+    EXPECT_TRUE(frame->Live().Pane()->text().startsWith(QStringLiteral("On PC: ")));
+    EXPECT_NE(Find(frame.get(), QAccessible::StaticText, frame->Live().Pane()->text()), nullptr)
+        << "the pane is heard by what it shows";
     const std::uint16_t high = sim->Meter(0).SetParam().NoiseAlarmHigh();
     sim->Meter(0).SteerReading(high + 20u);
     Run(15);
@@ -124,6 +128,7 @@ TEST_F(RecordOnPcFrameTest, TheCheckItemLogsReadingsWithAlarmMarksAndDisconnectC
     Press(MenuItem("&Communication", "Disconnect"));
     EXPECT_FALSE(frame->Live().Recorder().Active());
     EXPECT_FALSE(frame->Live().RecordOnPc()->isChecked());
+    EXPECT_FALSE(frame->Live().Pane()->isVisible());
     EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Record On PC stopped:")));
 
     const auto store = archive::OpenArchive(*archive::ParseArchiveUrl("sqlite:" + archivePath_).url,
