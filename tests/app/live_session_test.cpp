@@ -20,6 +20,7 @@
 #include "archive/archive_store.h"
 #include "model/device_type.h"
 #include "support/mqtt_broker.h"
+#include "support/test_platform.h"
 
 namespace tessaro {
 namespace {
@@ -38,7 +39,8 @@ LiveReading Reading(double value) {
 class LiveSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8().constData(), 1);
+        test::SetEnvironment("XDG_DATA_HOME",
+                             dir_.filePath(QStringLiteral("data")).toUtf8().constData());
         url_ = *archive::ParseArchiveUrl("sqlite:" +
                                          dir_.filePath(QStringLiteral("a.sqlite")).toStdString())
                     .url;
@@ -61,7 +63,7 @@ protected:
     }
     void TearDown() override {
         session_.reset();
-        ::unsetenv("XDG_DATA_HOME");
+        test::UnsetEnvironment("XDG_DATA_HOME");
     }
 
     QTemporaryDir dir_;
