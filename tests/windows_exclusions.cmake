@@ -32,6 +32,8 @@ set(tessaro_windows_excluded
     "archive_view:archive_view_readonly_test.cpp:POSIX file modes"
     "cli:cli_archive_test.cpp:posix_spawn children"
     "cli:cli_monitor_process_test.cpp:posix_spawn children and signals"
+    "cli:cli_monitor_kill_test.cpp:posix_spawn children and SIGKILL"
+    "app:live_session_test.cpp:a mosquitto broker started by fork and a shell script as the alarm program"
     "cli:cli_terminal_test.cpp:posix_spawn children on a pseudo-terminal"
     "cli:cli_monitor_test.cpp:FIFOs"
     "cli:cli_monitor_kill_test.cpp:posix_spawn children killed with SIGKILL"

@@ -144,6 +144,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     Action(CommandId::AppExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* comm = bar->addMenu(QStringLiteral("&Communication"));
+    communication_ = comm;
     comm->addAction(Make(CommandId::Connect, QStringLiteral("&Connect")));
     comm->addAction(Make(CommandId::Disconnect, QStringLiteral("&Disconnect")));
     comm->addSeparator();

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +33,7 @@
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/live_monitor.h"
+#include "app/live_session.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
 #include "app/status_panes.h"
@@ -38,6 +42,7 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
+#include "link/meter_models.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
@@ -105,6 +110,10 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     connect(monitor_, &LiveMonitor::SeriesChanged, this, &CMainFrame::QueueTrendRedraw);
     connect(monitor_, &LiveMonitor::AlarmEventRaised, this,
             [this](const AlarmEvent&, const QString& text) { statusBar()->showMessage(text); });
+    live_ = new LiveSession(
+        *monitor_, [this] { return ConnectedMeter(); }, {}, this);
+    connect(live_, &LiveSession::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     connect(controller_.get(), &InstrumentController::LinkIdle, this, [this] {
         if (closeConfirmed_)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -128,6 +137,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActiveChildChanged(); });
 
     actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });
+    live_->AddMenuItems(*actions_->CommunicationMenu());
+    statusBar()->addPermanentWidget(live_->Pane());
     // The bars' shared font, also for the menus that drop from them (windows of their own).
     QApplication::setFont(BarFont(), "QMenu");
     menuBar()->setFont(BarFont());
@@ -160,6 +171,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
 CMainFrame::~CMainFrame() {
     destroying_ = true;
     idleTimer_->stop();
+    // Exit closes a recording on the PC with everything written.
+    live_->MeterClosed();
     // The settings taken from their owners: the last meter's type and the current record file.
     app_.DeviceType = DeviceType();
     app_.DatRecFile = Recording().Path();
@@ -214,6 +227,22 @@ void CMainFrame::TakePoll(bool ok) {
     }
     if (const std::optional<LiveReading> reading = ReadingOf(TestCtrl().Status, DeviceType()))
         monitor_->TakeReading(clock.Now(), clock.TickMs(), *reading);
+}
+
+std::optional<LiveSession::Meter> CMainFrame::ConnectedMeter() {
+    if (controller_->Link().Connected() == 0)
+        return std::nullopt;
+    // The serial number names the recording: read the parameters first when they are not known.
+    if (TestCtrl().SetParam.SerialNumber().empty())
+        SendCommand(CommandId::ReadParams);
+    if (destroying_ || controller_->Link().Connected() == 0)
+        return std::nullopt;
+    LiveSession::Meter meter;
+    meter.deviceType = DeviceType();
+    meter.param = TestCtrl().SetParam;
+    meter.model = ProductNameToUtf8(controller_->Link().DeviceName());
+    meter.intervalSeconds = static_cast<std::uint32_t>(std::max(1, app_.ReadParamInterval));
+    return meter;
 }
 
 void CMainFrame::QueueTrendRedraw() {

@@ -16,6 +16,8 @@
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
+
+#include "app/live_session.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
 #include "meter_view/vireo_view.h"
@@ -37,6 +39,9 @@ bool InRange(CommandId id, CommandId first, CommandId last) {
 void CMainFrame::SendCommand(CommandId id) {
     if (destroying_)
         return;
+    // Disconnect closes a recording on the PC before the link lets the meter go.
+    if (id == CommandId::Disconnect)
+        live_->MeterClosed();
     RunCommand(id);
     if (!destroying_)
         UpdateCommandStates();

@@ -83,7 +83,8 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
     EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
     EXPECT_EQ(Shown(TopMenu(*frame, "&Communication")),
               QStringList({"&Connect", "&Disconnect", "-", "&Read Parameters", "&Set Parameters",
-                           "Set &Time", "-", "&Data Download", "-", "Try With Simulated &Meters"}));
+                           "Set &Time", "-", "&Data Download", "-", "Try With Simulated &Meters",
+                           "-", "Record On &PC", "&Alarm Settings..."}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
               QStringList({"&Meter View", "&Record View", "&Archive View", "-", "&Tool Bar",
                            "&Status Bar"}));
