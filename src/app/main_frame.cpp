@@ -42,7 +42,9 @@
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
+#include "render/qt_text.h"
 #include "report/live_reading.h"
+#include "report/record_list.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "widgets/prompter.h"
@@ -349,6 +351,13 @@ void CMainFrame::UpdateViewTitle() {
         if (dot >= 0)
             name.truncate(dot);
         title = QStringLiteral("%1[%2]").arg(title, name.left(255));
+        // A campaign is named by its first and last recording's start.
+        if (const Campaign* c = records_->ShownCampaign();
+            c != nullptr && c->recordings.front().firstLocal && c->recordings.back().firstLocal) {
+            title = QStringLiteral("Record[%1 - %2]")
+                        .arg(ToQString(ListTimeText(*c->recordings.front().firstLocal)),
+                             ToQString(ListTimeText(*c->recordings.back().firstLocal)));
+        }
     }
     child->setWindowTitle(title);
     child->setAccessibleName(title);

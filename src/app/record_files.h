@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include "model/current_recording.h"
+#include "report/survey_campaign.h"
 
 namespace tessaro {
 
@@ -58,6 +60,15 @@ public:
     void OpenFromDialog();
     // Reads, decodes and shows a record file; warns and returns false when it cannot.
     [[nodiscard]] bool Open(const QString& path);
+    // Several record files of one meter joined into one campaign and shown as one recording
+    // (the one that starts first is current); files that cannot be read, or that cannot be
+    // joined (another meter type, overlapping different samples), are named in a warning and
+    // nothing changes. False then.
+    [[nodiscard]] bool OpenCampaign(const QStringList& paths);
+    // The campaign shown, null while one recording is.
+    [[nodiscard]] const Campaign* ShownCampaign() const {
+        return campaign_ ? &*campaign_ : nullptr;
+    }
     // Recent file `index` of the File menu; a file that cannot be opened leaves the list.
     void OpenRecent(int index);
     // Files dropped on the window: only the first counts, and only a .TRec file.
@@ -76,6 +87,7 @@ private:
     std::function<void()> recentChanged_;
     CurrentRecording recording_;
     DownloadKeeper keepDownload_;
+    std::optional<Campaign> campaign_;
 };
 
 }  // namespace tessaro
