@@ -6,8 +6,9 @@
 
 namespace tessaro::archive {
 
-// A calibration check before or after a survey, in decibels: the one rule of the command line
-// and the windows.
+// A calibration check before or after a survey, in decibels, in the shape the archive's callers
+// take it; the rule itself is the report layer's (ParseCalibrationLevel in report/survey_form),
+// the one the Survey Fields dialog and tessaro-cli report use.
 inline constexpr double kCalibrationLowest = 0;
 inline constexpr double kCalibrationHighest = 200;
 
