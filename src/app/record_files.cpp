@@ -85,6 +85,10 @@ bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t devi
 
 RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
     frame_.Updates().Flush();  // the Meter view is current before the dialog opens
+    if (keepDownload_) {
+        if (const auto file = RecordFileOf(download.deviceType, download.fileBytes))
+            keepDownload_(*file);
+    }
     if (!SaveAs(download.fileBytes, download.deviceType))
         return Taken::NotSaved;
     if (!frame_.ShowRecordView())
@@ -93,6 +97,19 @@ RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
     campaign_.reset();
     ShowRecording();
     return Taken::Shown;
+}
+
+bool RecordFiles::OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name) {
+    if (!frame_.ShowRecordView())
+        return false;
+    const QString path = QDir(FromNativeString(frame_.App().RecFolder)).filePath(name);
+    if (!recording_.OpenBytes(std::move(fileBytes))) {
+        frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(path)));
+        return false;
+    }
+    recording_.SetPath(ToNativeString(path));
+    ShowRecording();
+    return true;
 }
 
 void RecordFiles::OpenFromDialog() {

@@ -49,6 +49,15 @@ public:
     // shown.
     [[nodiscard]] Taken TakeDownload(Download download);
 
+    // Runs with each completed download's record-file bytes before its Save As (the archive
+    // keeps it there, so a cancelled dialog loses nothing); none: nothing runs.
+    using DownloadKeeper = std::function<void(std::span<const std::uint8_t> fileBytes)>;
+    void SetDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
+    // A recording from the archive: its record file's bytes, shown in the Record view as an
+    // opened file is, named `name` (the Save As of it starts there, in the record folder).
+    // Warns and returns false when the bytes are no record file.
+    [[nodiscard]] bool OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name);
+
     // File > Open: the Record view, the open dialog, then the file.
     void OpenFromDialog();
     // Reads, decodes and shows a record file; warns and returns false when it cannot.
@@ -92,6 +101,7 @@ private:
     RecentFileList& recent_;
     std::function<void()> recentChanged_;
     CurrentRecording recording_;
+    DownloadKeeper keepDownload_;
     std::optional<Campaign> campaign_;
 };
 

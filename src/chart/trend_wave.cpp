@@ -166,9 +166,7 @@ void CTrendWave::SetViewWidth(int width) {
 }
 
 float CTrendWave::SetXTickStep(float step) {
-    const float previous = std::exchange(d_->xAxis.tickStep, step);
-    d_->Refresh();
-    return previous;
+    return d_->Set<float>(d_->xAxis.tickStep, step);
 }
 
 void CTrendWave::SetYRange(float min, float max) {
@@ -180,9 +178,7 @@ void CTrendWave::SetYRange(float min, float max) {
 }
 
 float CTrendWave::SetYTickStep(float step) {
-    const float previous = std::exchange(d_->yAxis.tickStep, step);
-    d_->Refresh();
-    return previous;
+    return d_->Set<float>(d_->yAxis.tickStep, step);
 }
 
 void CTrendWave::SetCurveRange(int curve, float min, float max) {
@@ -196,42 +192,29 @@ void CTrendWave::SetCurveRange(int curve, float min, float max) {
 float CTrendWave::SetCurveTickStep(int curve, float step) {
     if (!d_->series.ValidCurve(curve))
         return -1.0f;
-    const float previous = std::exchange(d_->curves[curve].tickStep, step);
-    d_->Refresh();
-    return previous;
+    return d_->Set<float>(d_->curves[curve].tickStep, step);
 }
 
 ColorRef CTrendWave::SetCurveColor(int slot, ColorRef color) {
     if (slot < 0 || slot >= kTrendMaxCurves)
         return 0;
-    const ColorRef previous = std::exchange(d_->curves[slot].color, color);
-    if (previous != color)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<ColorRef>(d_->curves[slot].color, color);
 }
 
 ColorRef CTrendWave::SetCurveBkColor(int slot, ColorRef color) {
     if (slot < 0 || slot >= kTrendMaxCurves)
         return 0;
-    const ColorRef previous = std::exchange(d_->curves[slot].bkColor, color);
-    if (previous != color)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<ColorRef>(d_->curves[slot].bkColor, color);
 }
 
 ColorRef CTrendWave::SetPlotBkColor(ColorRef color) {
-    const ColorRef previous = std::exchange(d_->plotBk, color);
-    if (previous != color)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<ColorRef>(d_->plotBk, color);
 }
 
 bool CTrendWave::SetCurveVisible(int curve, bool visible) {
     if (!d_->series.ValidCurve(curve))
         return false;
-    const bool previous = std::exchange(d_->curves[curve].visible, visible);
-    d_->Refresh();
-    return previous;
+    return d_->Set<bool>(d_->curves[curve].visible, visible);
 }
 
 void CTrendWave::SetCurveName(int curve, const char16_t* name, const char16_t* unit) {
@@ -285,39 +268,24 @@ bool CTrendWave::SetFixedReadoutWidths(bool on) {
 }
 
 int CTrendWave::SetMarkerRadius(int radius) {
-    const int previous = std::exchange(d_->markerRadius, std::clamp(radius, 0, 10));
-    if (previous != d_->markerRadius)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<int>(d_->markerRadius, std::clamp(radius, 0, 10));
 }
 
 bool CTrendWave::SetShowTitles(bool on) {
-    const bool previous = std::exchange(d_->showTitles, on);
-    if (previous != on)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<bool>(d_->showTitles, on);
 }
 
 bool CTrendWave::SetDualAxis(bool on) {
-    const bool previous = std::exchange(d_->dualAxis, on);
-    if (previous != on)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<bool>(d_->dualAxis, on);
 }
 
 int CTrendWave::SetAxisCurve(int side, int curve) {
     side = std::clamp(side, 0, 1);
-    const int previous = std::exchange(d_->axisCurves[side], curve);
-    if (previous != curve)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<int>(d_->axisCurves[side], curve);
 }
 
 bool CTrendWave::SetSeparatePanes(bool on) {
-    const bool previous = std::exchange(d_->separatePanes, on);
-    if (previous != on)
-        d_->Refresh();
-    return previous;
+    return d_->Changed<bool>(d_->separatePanes, on);
 }
 
 void CTrendWave::EnableLimitLines(int curve, bool first, bool second) {
@@ -343,9 +311,7 @@ void CTrendWave::SetLimitLines(int curve, const std::array<float, 2>& values,
 }
 
 bool CTrendWave::SetAutoRefresh(bool on) {
-    const bool previous = std::exchange(d_->autoRefresh, on);
-    d_->Refresh();
-    return previous;
+    return d_->Set<bool>(d_->autoRefresh, on);
 }
 
 void CTrendWave::SetTextFont(int width, int height) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -41,6 +42,21 @@ public:
     // Whether the back buffer has the widget's size at the screen's pixel ratio.
     [[nodiscard]] bool BackBufferFits() const;
     void Refresh();
+    // A setter's steps: `field` takes `value`, the chart is refreshed, the previous value comes
+    // back. Changed refreshes only when the value differs.
+    template <class T>
+    T Set(T& field, T value) {
+        T previous = std::exchange(field, std::move(value));
+        Refresh();
+        return previous;
+    }
+    template <class T>
+    T Changed(T& field, T value) {
+        T previous = std::exchange(field, value);
+        if (previous != value)
+            Refresh();
+        return previous;
+    }
     void Redraw(const GdiRect* invalidate = nullptr);
     void RecalcLayout();
     void UpdateVisibleRange();

@@ -2,6 +2,7 @@
 // need Qt's drawing, so they alone start a (display-free) Qt application.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,27 +20,54 @@
 
 namespace tessaro::cli {
 
+namespace {
+
+#ifdef TESSARO_CLI_PICTURES
+// The steps both commands take around their drawing: OUT is not replaced without --force, the
+// recording is read, then drawn in a drawing session by `draw`, which writes OUT and returns
+// what to tell ("Plotted 5 of 9 samples"), or nothing with `error` saying why it was not saved.
+template <class Draw>
+int DrawRecording(CliContext& context, const GlobalOptions& options, const RecordFileArgs& read,
+                  Draw draw) {
+    RefuseToReplace(read.output, read.force);
+    const RecordData record = LoadRecordSource(context, options, read.file);
+    const DrawingSession session;
+    std::string error;
+    const std::optional<std::string> done = draw(record, error);
+    if (!done)
+        FailNotSaved(NameOfPath(read.output), error);
+    *context.out << *done << " to " << NameOfPath(read.output) << '\n';
+    return kExitOk;
+}
+#else
+[[noreturn]] void NeedsQt(const char* command) {
+    throw CommandFailed{std::string("tessaro-cli: ") + command + " needs the build with Qt"};
+}
+#endif
+
+}  // namespace
+
 int CmdPlot(CliContext& context, const GlobalOptions& options, ArgReader& args) {
     const RecordFileArgs read = ReadRecordFileArgs("plot", args, {.output = true});
 #ifdef TESSARO_CLI_PICTURES
     const PictureFormat format = PictureFormatOf(read.output);
     if (format == PictureFormat::None)
         throw UsageError{"OUT must end in .png, .svg or .pdf"};
-    RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordSource(context, options, read.file);
-    const DrawingSession session;
-    RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
-    std::string error;
-    if (!WriteTrendPicture(TrendPicture(std::move(trend.content)), read.output, format, &error))
-        FailNotSaved(NameOfPath(read.output), error);
-    *context.out << "Plotted " << trend.rows.RowsShown() << " of " << trend.rows.sampleCount
-                 << " samples to " << NameOfPath(read.output) << '\n';
-    return kExitOk;
+    return DrawRecording(
+        context, options, read,
+        [&](const RecordData& record, std::string& error) -> std::optional<std::string> {
+            RecordTrend trend = RecordTrendOf(record, read.browse.bounds, read.browse.filterText);
+            if (!WriteTrendPicture(TrendPicture(std::move(trend.content)), read.output, format,
+                                   &error))
+                return std::nullopt;
+            return "Plotted " + std::to_string(trend.rows.RowsShown()) + " of " +
+                   std::to_string(trend.rows.sampleCount) + " samples";
+        });
 #else
     (void)context;
     (void)options;
     (void)read;
-    throw CommandFailed{"tessaro-cli: plot needs the build with Qt"};
+    NeedsQt("plot");
 #endif
 }
 
@@ -74,22 +102,21 @@ int CmdReport(CliContext& context, const GlobalOptions& options, ArgReader& give
 #ifdef TESSARO_CLI_PICTURES
     if (PictureFormatOf(read.output) != PictureFormat::Pdf)
         throw UsageError{"OUT must end in .pdf"};
-    RefuseToReplace(read.output, read.force);
-    const RecordData record = LoadRecordSource(context, options, read.file);
-    const DrawingSession session;
-    const RecordReport report =
-        RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
-    std::string error;
-    if (!WriteReportPdf(report, read.output, &error))
-        FailNotSaved(NameOfPath(read.output), error);
-    *context.out << "Reported " << report.trend.values.size() << " of " << record.SampleCount()
-                 << " samples to " << NameOfPath(read.output) << '\n';
-    return kExitOk;
+    return DrawRecording(
+        context, options, read,
+        [&](const RecordData& record, std::string& error) -> std::optional<std::string> {
+            const RecordReport report =
+                RecordReportOf(record, read.browse.bounds, read.browse.filterText, read.samples);
+            if (!WriteReportPdf(report, read.output, &error))
+                return std::nullopt;
+            return "Reported " + std::to_string(report.trend.values.size()) + " of " +
+                   std::to_string(record.SampleCount()) + " samples";
+        });
 #else
     (void)context;
     (void)options;
     (void)read;
-    throw CommandFailed{"tessaro-cli: report needs the build with Qt"};
+    NeedsQt("report");
 #endif
 }
 

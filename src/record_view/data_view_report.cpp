@@ -201,8 +201,8 @@ bool DataViewReport::WritePdf(const std::filesystem::path& path, const ReportCho
         const RecordReport report =
             RecordReportOf(host_.Recording().Record(), view_.Model().ShownBounds(),
                            view_.Model().FilterText(), false);
-        return WritePortraitPdf(
-            path, report.title, PageOf(choice.paper),
+        return tessaro::WritePdf(
+            path, report.title, PdfPages{.size = PageOf(choice.paper)},
             [&](QPainter& painter, QPagedPaintDevice& device) {
                 PaintReport(painter, device, report);
             },

@@ -12,18 +12,17 @@
 
 namespace tessaro {
 
-bool WritePortraitPdf(const std::filesystem::path& path, const QString& title,
-                      QPageSize::PageSizeId page,
-                      const std::function<void(QPainter&, QPagedPaintDevice&)>& paint,
-                      std::string* error) {
+bool WritePdf(const std::filesystem::path& path, const QString& title, const PdfPages& pages,
+              const std::function<void(QPainter&, QPagedPaintDevice&)>& paint, std::string* error) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kPictureDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(page), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        const double m = pages.marginMm;
+        writer.setPageLayout(QPageLayout(QPageSize(pages.size), pages.orientation,
+                                         QMarginsF(m, m, m, m), QPageLayout::Millimeter));
         writer.setTitle(title);
         writer.setCreator(QString::fromLatin1(kPdfCreator) + QStringLiteral(" ") +
                           QStringLiteral(TESSARO_VERSION));

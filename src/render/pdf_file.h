@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -15,12 +16,19 @@ namespace tessaro {
 // The program's name as PDFs give it for their creator.
 inline constexpr const char* kPdfCreator = "Tessaro Communication Tool";
 
-// Writes a portrait PDF at the pictures' resolution with 15 mm margins, `title` in its metadata
-// and the program as creator; `paint` draws the pages. The file is written whole through a
-// temporary file or not at all; false with the reason in `error`.
-[[nodiscard]] bool WritePortraitPdf(const std::filesystem::path& path, const QString& title,
-                                    QPageSize::PageSizeId page,
-                                    const std::function<void(QPainter&, QPagedPaintDevice&)>& paint,
-                                    std::string* error);
+// A PDF's pages: their size, which way up, and the margin on every side.
+struct PdfPages {
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double marginMm = 15;
+};
+
+// Writes a PDF at the pictures' resolution on `pages`, `title` in its metadata and the program
+// as creator; `paint` draws the pages. The file is written whole through a temporary file or
+// not at all; false with the reason in `error`. The one PDF writer of the pictures and reports.
+[[nodiscard]] bool WritePdf(const std::filesystem::path& path, const QString& title,
+                            const PdfPages& pages,
+                            const std::function<void(QPainter&, QPagedPaintDevice&)>& paint,
+                            std::string* error);
 
 }  // namespace tessaro

@@ -7,13 +7,14 @@
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include "model/atomic_file.h"
 #include "model/meter_param.h"
 #include "model/meter_texts.h"
 #include "model/record_data.h"
+#include "render/pdf_file.h"
 #include "render/qt_text.h"
 #include "render/trend_legend.h"
 #include "render/trend_scale.h"
@@ -135,31 +136,17 @@ QImage TrendPrintImage(const TrendPicture& picture) {
     return image;
 }
 
-namespace {
-
-// Draws the picture over the whole page's printable area of a PDF writer.
-QByteArray TrendPdfBytes(const TrendPicture& picture) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kPictureDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    writer.setTitle(picture.Content().title);
-    writer.setCreator(QStringLiteral("Tessaro Communication Tool"));
-    QPainter painter(&writer);
-    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
-    picture.Paint(painter, QRect(QPoint(0, 0), area.size()), writer.resolution() / 96.0);
-    painter.end();
-    return data;
-}
-
-}  // namespace
-
 bool WriteTrendPdf(const TrendPicture& picture, const std::filesystem::path& path,
                    std::string* error) {
-    return WriteBytes(path, TrendPdfBytes(picture), error);
+    // The picture over the whole printable area of one landscape page.
+    const PdfPages page{.orientation = QPageLayout::Landscape, .marginMm = 10};
+    return WritePdf(
+        path, picture.Content().title, page,
+        [&](QPainter& painter, QPagedPaintDevice& device) {
+            const QRect area = device.pageLayout().paintRectPixels(kPictureDpi);
+            picture.Paint(painter, QRect(QPoint(0, 0), area.size()), kPictureDpi / 96.0);
+        },
+        error);
 }
 
 bool WriteTrendPicture(const TrendPicture& picture, const std::filesystem::path& path,

@@ -212,8 +212,8 @@ int PaintReport(QPainter& p, QPagedPaintDevice& device, const RecordReport& repo
 
 bool WriteReportPdf(const RecordReport& report, const std::filesystem::path& path,
                     std::string* error) {
-    return WritePortraitPdf(
-        path, report.title, QPageSize::A4,
+    return WritePdf(
+        path, report.title, PdfPages{},
         [&](QPainter& painter, QPagedPaintDevice& device) { PaintReport(painter, device, report); },
         error);
 }

@@ -298,8 +298,9 @@ int PaintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocu
 
 bool WriteDocumentPdf(const ReportDocument& document, PaperSize paper,
                       const std::filesystem::path& path, std::string* error) {
-    return WritePortraitPdf(
-        path, document.title, paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4,
+    return WritePdf(
+        path, document.title,
+        PdfPages{.size = paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4},
         [&](QPainter& painter, QPagedPaintDevice& device) {
             PaintDocument(painter, device, document);
         },
