@@ -132,8 +132,14 @@ TEST_F(ArchiveTabTest, TheArchiveTabOpensARecordingInTheRecordView) {
 TEST_F(ArchiveTabTest, SeveralRecordingsGoToTheCampaignHandlerOrTheUserIsAskedForOne) {
     MakeArchivedFrame();
     QList<qint64> asked;
+    // The frame opens several as one campaign: an id the archive does not hold is reported
+    // and nothing opens.
     frame->Archive().Open({1, 2});
     ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_TRUE(frame->RecordView() == nullptr || frame->RecordView()->ShownCampaign() == nullptr);
+    // Without a handler the user is asked to choose one.
+    frame->Archive().SetOpenSeveral({});
+    frame->Archive().Open({1, 2});
     EXPECT_EQ(prompter.messages.back().text, "Choose one recording to open it in the Record view.");
     frame->Archive().SetOpenSeveral([&asked](const QList<qint64>& ids) { asked = ids; });
     frame->Archive().Open({2, 1});
