@@ -1,4 +1,6 @@
 // Trend chart speed: full renders, one cursor step and filling the data through the setters.
+// A campaign of 1,000,000 samples at 1600 x 500 must redraw within a frame (16 ms), as must a
+// day of live readings (86,400, with gaps) on the Meter view's black trend.
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -85,6 +87,67 @@ void BM_TrackCursorStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrackCursorStep)->Unit(benchmark::kMicrosecond);
+
+// A chart of `n` float points in time mode, as the Record view and the live trend fill theirs:
+// pen 2 on black, the whole data in view. `gapEvery` > 0 leaves a point without a value (a
+// missed reading) that often.
+std::unique_ptr<CTrendWave> MakeLongChart(int n, int gapEvery, int height) {
+    auto chart = std::make_unique<CTrendWave>();
+    chart->resize(kWidth, height);
+    chart->SetPointLimit(n);
+    chart->SetAutoRefresh(false);
+    const int types[] = {3};
+    chart->SetDataSize(1, n, types);
+    chart->SetTimeFormat(1, u"%H:%M:%S");
+    chart->SetCurrentCurve(0);
+    chart->SetCurvePen(2, tessaro::kPenSolid);
+    chart->SetPlotBkColor(tessaro::Rgb(0, 0, 0));
+    chart->SetCurveBkColor(0, tessaro::Rgb(0, 0, 0));
+    chart->SetCurveRange(0, 20, 120);
+    chart->SetYRange(20, 120);
+    chart->SetYTickStep(10);
+    for (int i = 0; i < n; ++i) {
+        const bool gap = gapEvery > 0 && i % gapEvery == gapEvery - 1;
+        chart->SetValue(i, gap ? NAN
+                               : static_cast<float>(60.0 + 20.0 * std::sin(i * 0.0001) +
+                                                    8.0 * std::sin(i * 0.37)));
+        chart->SetXValue(i, 1700000000 + i);
+    }
+    chart->SetXRange(0, static_cast<float>(n - 1));
+    chart->SetViewWidth(n - 1);
+    chart->SetXTickStep(static_cast<float>(n / 8));
+    chart->SetAutoRefresh(true);
+    chart->show();
+    QApplication::processEvents();
+    return chart;
+}
+
+void BM_RenderCampaignMillion(benchmark::State& state) {
+    auto chart = MakeLongChart(1000000, 0, kHeight);
+    for (auto _ : state)
+        chart->SetAutoRefresh(true);
+}
+BENCHMARK(BM_RenderCampaignMillion)->Unit(benchmark::kMillisecond);
+
+// The same with an excluded stretch shaded and an event flagged.
+void BM_RenderCampaignMillionMarked(benchmark::State& state) {
+    auto chart = MakeLongChart(1000000, 0, kHeight);
+    chart->SetMarks({{200000, 260000, tessaro::TrendMark::Look::Shade, QStringLiteral("Excluded"),
+                      tessaro::Rgb(60, 60, 90)},
+                     {700000, 700100, tessaro::TrendMark::Look::Flag, QStringLiteral("Event"),
+                      tessaro::Rgb(255, 200, 0)}});
+    for (auto _ : state)
+        chart->SetAutoRefresh(true);
+}
+BENCHMARK(BM_RenderCampaignMillionMarked)->Unit(benchmark::kMillisecond);
+
+// A day of readings a second with a missed one every ten minutes.
+void BM_RenderLiveDay(benchmark::State& state) {
+    auto chart = MakeLongChart(86400, 600, 300);
+    for (auto _ : state)
+        chart->SetAutoRefresh(true);
+}
+BENCHMARK(BM_RenderLiveDay)->Unit(benchmark::kMillisecond);
 
 void BM_FillThroughSetters(benchmark::State& state) {
     CTrendWave chart;

@@ -1,14 +1,18 @@
 // The Meter view's costs: one RefreshDisp (status to texts, the panel redrawn into its buffer
 // and copied to the window) should stay under 1 ms, a resize of the view under 5 ms.
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include "../tests/meter_view/meter_view_host.h"
 #include "chart/gdi_canvas.h"
+#include "meter_view/live_trend.h"
 #include "meter_view/meter_panel.h"
 #include "meter_view/meter_pictures.h"
 #include "meter_view/panel_drawing.h"
@@ -41,6 +45,30 @@ struct ShownView {
     meter_test::MeterViewHost host;
     std::unique_ptr<CVireoView> view;
 };
+
+// The live trend over its last 24 hours: 86,400 readings a second apart with a missed one
+// every ten minutes, redrawn as one poll redraws it (the window's points taken and drawn).
+void BM_LiveTrendDay(benchmark::State& state) {
+    LiveSeries series;
+    const std::time_t start = 1700000000;
+    for (int i = 0; i < 86400; ++i) {
+        if (i % 600 == 599) {
+            series.Gap(start + i);
+        } else {
+            series.Add(start + i, 60.0 + 20.0 * std::sin(i * 0.0001) + 8.0 * std::sin(i * 0.37));
+        }
+    }
+    LiveTrend trend;
+    trend.resize(1600, 300);
+    trend.WindowList().setCurrentIndex(2);  // "Last 24 Hours"
+    trend.show();
+    QCoreApplication::processEvents();
+    const AlarmLimits limits{.high = 85.0, .low = 40.0};
+    for (auto _ : state)
+        trend.Show(series, QStringLiteral("dB"), limits);
+    state.counters["points"] = trend.ShownPoints();
+}
+BENCHMARK(BM_LiveTrendDay)->Unit(benchmark::kMillisecond);
 
 // A poll's display work: a new status each time, so nothing is drawn from a cache.
 void BM_RefreshDisp(benchmark::State& state) {

@@ -5,6 +5,8 @@
 // .TRec name; then SQL changes to the stored rows (any column of recordings, samples, marks,
 // audit and the schema version, set to a value of any type, rows deleted or added).
 //
+// Between the two, the archive is used: lists with filters, edits, marks and removals.
+//
 // Invariants: the import never waits on a FIFO or a device and says whether every entry went
 // in (exit 0) or not (1); a file the archive takes is kept byte for byte under its SHA-256 with
 // one sample row per sample, and one it refuses is not kept at all; the archive verifies clean
@@ -196,6 +198,95 @@ void CheckImported(archive::ArchiveStore& store, const std::vector<Imported>& en
     CHECK(store.Verify().empty());
 }
 
+std::string TextOf(Input& input) {
+    const std::vector<std::uint8_t> bytes = input.Take(input.Byte() % 24);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What the archive's users do to it: lists with filters, edits of the survey fields, marks
+// and removals, each on a recording that may not be there. Each is whole or not at all.
+void Use(Input& input, archive::ArchiveStore& store) {
+    for (int step = input.Byte() % 6; step > 0 && !input.Done(); --step) {
+        const std::int64_t id = 1 + input.Byte() % 10;
+        const bool there = store.Get(id).has_value();
+        switch (input.Byte() % 4) {
+            case 0: {
+                archive::ArchiveFilter filter;
+                const std::uint8_t which = input.Byte();
+                if (which & 1)
+                    filter.site = TextOf(input);
+                if (which & 2)
+                    filter.serial = TextOf(input);
+                if (which & 4)
+                    filter.testName = TextOf(input);
+                if (which & 8)
+                    filter.anyText = TextOf(input);
+                if (which & 16)
+                    filter.startFrom = static_cast<std::uint32_t>(input.I64());
+                if (which & 32)
+                    filter.startTo = static_cast<std::uint32_t>(input.I64());
+                const auto all = store.List({});
+                const auto some = store.List(filter);
+                CHECK(some.size() <= all.size());
+                for (const auto& info : some) {
+                    if (filter.startFrom)
+                        CHECK(info.startTime >= *filter.startFrom);
+                    if (filter.startTo)
+                        CHECK(info.startTime <= *filter.startTo);
+                }
+                break;
+            }
+            case 1: {
+                archive::SurveyEdit edit;
+                const std::uint8_t which = input.Byte();
+                if (which & 1)
+                    edit.site = TextOf(input);
+                if (which & 2)
+                    edit.position = TextOf(input);
+                if (which & 4)
+                    edit.operatorName = TextOf(input);
+                if (which & 8)
+                    edit.note = TextOf(input);
+                if (which & 16)
+                    edit.weather = TextOf(input);
+                if (which & 32)
+                    edit.calBefore = std::optional<double>(input.Byte() / 2.0);
+                if (which & 64)
+                    edit.calAfter = std::optional<double>();
+                const auto before = store.Get(id);
+                CHECK(store.Edit(id, edit, TextOf(input)) == there);
+                if (there) {
+                    archive::SurveyFields expected = before->info.survey;
+                    edit.ApplyTo(expected);
+                    CHECK(store.Get(id)->info.survey == expected);
+                }
+                break;
+            }
+            case 2: {
+                archive::Mark mark;
+                mark.recordingId = id;
+                mark.fromTime = input.I64();
+                mark.toTime = input.I64();
+                mark.kind =
+                    input.Byte() % 2 ? archive::MarkKind::Exclude : archive::MarkKind::Event;
+                mark.note = TextOf(input);
+                try {
+                    (void)store.AddMark(mark, TextOf(input));
+                    CHECK(there);
+                } catch (const ArchiveError& e) {
+                    CHECK(there != (e.Fault() == archive::ArchiveFault::NotFound));
+                }
+                break;
+            }
+            default:
+                CHECK(store.Remove(id, TextOf(input)) == there);
+                CHECK(!store.Get(id) && store.Samples(id).empty());
+                break;
+        }
+        CHECK(store.Verify().empty());
+    }
+}
+
 // Changes rows behind the archive's back. Returns the recordings whose bytes or hash changed.
 std::set<std::int64_t> Tamper(Input& input, const std::filesystem::path& path) {
     std::set<std::int64_t> changed;
@@ -353,6 +444,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const auto store = archive::OpenArchive(url, archive::OpenMode::Existing);
         CheckImported(*store, entries);
+        Use(input, *store);
     }
     ReadBack(url, Tamper(input, archivePath));
     return 0;

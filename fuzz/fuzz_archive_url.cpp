@@ -63,8 +63,12 @@ std::vector<Password> PasswordsIn(std::string_view text) {
                     key.push_back(raw[i]);
                 }
             }
+            // With what follows it: the next parameter, or the message's own words after the
+            // URL it shows (else the message's words could complete a bare value).
             if (key == "password")
-                found.push_back({std::string(param.substr(eq + 1)), std::string(param)});
+                found.push_back({std::string(param.substr(eq + 1)),
+                                 std::string(param) +
+                                     (param.size() < params.size() ? "&" : " cannot be read:")});
         }
         if (param.size() == params.size())
             break;

@@ -32,6 +32,15 @@ void CheckHidValue(const std::string& value) {
         // The path is the rest of the value, byte for byte.
         CHECK(choice && choice->kind == MeterChoice::Kind::Socket &&
               choice->socketPath == value.substr(5));
+    } else if (value.starts_with("tcp:")) {
+        // Only a port on the loopback network, written as it reads back.
+        if (choice) {
+            CHECK(choice->kind == MeterChoice::Kind::Socket && choice->tcp);
+            CHECK(choice->tcp->kind == SocketAddress::Kind::Tcp && choice->tcp->port != 0);
+            CHECK(choice->tcp->host.starts_with("127."));
+            const auto again = ParseHidValue(choice->tcp->Text());
+            CHECK(again && again->tcp == choice->tcp);
+        }
     } else {
         CHECK(!choice);
     }
@@ -49,7 +58,7 @@ void CheckCliCommandLine(const std::vector<std::string>& argv, const char* env) 
         if (parsed.global.device)
             CHECK(*parsed.global.device >= 0 && *parsed.global.device <= (1 << 20));
         if (parsed.global.source.kind == MeterChoice::Kind::Socket)
-            CHECK(!parsed.global.source.socketPath.empty());
+            CHECK(!parsed.global.source.socketPath.empty() || parsed.global.source.tcp);
         // The commands' own options, as they read them.
         cli::ArgReader reader(parsed.args);
         while (!reader.Done()) {

@@ -32,8 +32,12 @@ set(tessaro_windows_excluded
     "archive_view:archive_view_readonly_test.cpp:POSIX file modes"
     "cli:cli_archive_test.cpp:posix_spawn children"
     "cli:cli_monitor_process_test.cpp:posix_spawn children and signals"
+    "cli:cli_monitor_kill_test.cpp:posix_spawn children and SIGKILL"
+    "app:live_session_test.cpp:a mosquitto broker started by fork and a shell script as the alarm program"
     "cli:cli_terminal_test.cpp:posix_spawn children on a pseudo-terminal"
     "cli:cli_monitor_test.cpp:FIFOs"
+    "cli:cli_monitor_kill_test.cpp:posix_spawn children killed with SIGKILL"
+    "cli:cli_monitor_archive_test.cpp:setenv/unsetenv and a PostgreSQL server on a Unix socket"
     "cli:cli_survey_report_test.cpp:setenv/unsetenv"
     "monitor:monitor_loop_test.cpp:sysconf page sizes"
     "monitor:monitor_parts_test.cpp:posix_spawn children (alarm program)"
@@ -41,7 +45,8 @@ set(tessaro_windows_excluded
     "protocol:download_memory_test.cpp:FIFOs and setenv"
     "report:survey_marks_test.cpp:FIFOs"
     "app:app_settings_test.cpp:lstat and nanosecond file times of the INI file"
-    "app:instrument_shared_meter_test.cpp:Unix socket folders from mkdtemp")
+    "app:instrument_shared_meter_test.cpp:Unix socket folders from mkdtemp"
+    "app:live_session_test.cpp:a mosquitto broker started by fork on a loopback port")
 foreach(entry ${tessaro_windows_excluded})
     string(REPLACE ":" ";" parts "${entry}")
     list(GET parts 0 folder)

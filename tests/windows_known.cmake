@@ -104,7 +104,13 @@ set_tests_properties(
     [=[PeriodsOnTheClock.DaysOnChangeDaysLastAsLongAsTheClockSays]=]
     [=[PeriodsOnTheClock.HalfHourDaylightSavingShortensTheHourItSkipsInto]=]
     [=[SurveyDays.TheNightTheClocksGoBackIsNineHoursLong]=]
+    [=[DeviceTime.TimesAroundTheChangesReadTheSameWhateverCameBefore]=]
     PROPERTIES LABELS "windows-known;zone-names")
+
+# native-dialogs: the print dialog on Windows is the system's own, not a Qt dialog a test can answer
+set_tests_properties(
+    [=[app.ReportCommandsTest.PrintAsksTheTemplateBeforeThePrinter]=]
+    PROPERTIES LABELS "windows-known;native-dialogs")
 
 # symlinks: the test makes a symbolic link, which Wine cannot and Windows allows only with a privilege
 set_tests_properties(

@@ -24,7 +24,7 @@ QString NumberText(std::optional<double> v) {
 
 QString LimitHint(std::optional<double> meter, const QString& unit) {
     if (!meter)
-        return QObject::tr("none");
+        return QObject::tr("the meter's own");
     const int decimals = unit == QStringLiteral("Lux") ? 0 : 1;
     return QObject::tr("the meter's: %1 %2").arg(QString::number(*meter, 'f', decimals), unit);
 }

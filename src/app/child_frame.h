@@ -8,13 +8,13 @@ namespace tessaro {
 
 class Prompter;
 
-// The tab that frames one view. The Meter view's tab cannot be closed; closing the Record
-// view's tab only hides it (the view lives on and comes back with View > Record View).
+// The tab that frames one view. The Meter view's tab cannot be closed; closing the Record or
+// Archive view's tab only hides it (the view lives on and comes back with its View command).
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 
 public:
-    enum class Kind { Meter, Record };
+    enum class Kind { Meter, Record, Archive };
 
     // `hide` takes the tab out of the tab row when the Record view's tab is closed.
     CChildFrame(Kind kind, QWidget* view, Prompter& prompter, std::function<void()> hide);

@@ -50,6 +50,12 @@ constexpr PromptRow kPrompts[] = {
      "Try the program with simulated meters instead of real ones\nTry With Simulated Meters"},
     {CommandId::MeterView, "Show the Meter view\nMeter View"},
     {CommandId::RecordView, "Show the Record view\nRecord View"},
+    {CommandId::ArchiveView, "Show the recordings of the archive\nArchive View"},
+    {CommandId::AddToArchive, "Add the record file shown to the archive\nAdd To Archive"},
+    {CommandId::ArchiveImportFolder,
+     "Add every record file of a folder to the archive\nImport Folder"},
+    {CommandId::ArchiveSettings,
+     "Choose the archive and whether every download goes into it\nArchive Settings"},
     {CommandId::Help, "Open the help document\nHelp"},
     {CommandId::AppAbout, "Display program information, version number and copyright\nAbout"},
     {CommandId::AppExit, "Quit the application\nExit"},
@@ -118,6 +124,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     open->setIcon(ToolIcon("open"));
     file_->addAction(open);
+    file_->addAction(Make(CommandId::AddToArchive, QStringLiteral("Add To &Archive")));
     file_->addAction(Make(CommandId::Export, QStringLiteral("&Export...")));
     Action(CommandId::Export)->setIcon(ToolIcon("export"));
     Action(CommandId::Export)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -137,6 +144,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     Action(CommandId::AppExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* comm = bar->addMenu(QStringLiteral("&Communication"));
+    communication_ = comm;
     comm->addAction(Make(CommandId::Connect, QStringLiteral("&Connect")));
     comm->addAction(Make(CommandId::Disconnect, QStringLiteral("&Disconnect")));
     comm->addSeparator();
@@ -157,11 +165,17 @@ void FrameActions::BuildMenus(QMainWindow& window) {
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(Make(CommandId::MeterView, QStringLiteral("&Meter View")));
     view->addAction(Make(CommandId::RecordView, QStringLiteral("&Record View")));
+    view->addAction(Make(CommandId::ArchiveView, QStringLiteral("&Archive View")));
     view->addSeparator();
     view->addAction(Make(CommandId::ViewToolBar, QStringLiteral("&Tool Bar")));
     view->addAction(Make(CommandId::ViewStatusBar, QStringLiteral("&Status Bar")));
     Action(CommandId::ViewToolBar)->setCheckable(true);
     Action(CommandId::ViewStatusBar)->setCheckable(true);
+
+    QMenu* archive = bar->addMenu(QStringLiteral("&Archive"));
+    archive->addAction(Make(CommandId::ArchiveImportFolder, QStringLiteral("&Import Folder...")));
+    archive->addSeparator();
+    archive->addAction(Make(CommandId::ArchiveSettings, QStringLiteral("&Settings...")));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(Make(CommandId::Help, QStringLiteral("&Help")));
@@ -198,7 +212,7 @@ void FrameActions::BuildMenus(QMainWindow& window) {
         window.addAction(look);
     }
 
-    for (QMenu* menu : {file_, comm, view, help, simulator_}) {
+    for (QMenu* menu : {file_, comm, view, archive, help, simulator_}) {
         menu->setAccessibleName(Spoken(menu->title()));
         menu->setToolTipsVisible(false);
     }

@@ -45,6 +45,7 @@ public:
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
     // The top-level menus in order (File, Communication, View, Help, Simulator).
     [[nodiscard]] QMenu* FileMenu() const { return file_; }
+    [[nodiscard]] QMenu* CommunicationMenu() const { return communication_; }
     [[nodiscard]] QMenu* SimulatorMenu() const { return simulator_; }
     [[nodiscard]] std::vector<QAction*> LookActions() const;
 
@@ -64,6 +65,7 @@ private:
     Sender send_;
     std::map<int, QAction*> actions_;
     QMenu* file_ = nullptr;
+    QMenu* communication_ = nullptr;
     QMenu* simulator_ = nullptr;
     static constexpr int kRecentEntries = 8;
 

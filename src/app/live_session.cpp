@@ -3,13 +3,18 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QSettings>
 
+#include "app/app_settings.h"
 #include "app/live_monitor.h"
 #include "app/pc_recorder.h"
 #include "archive/os_user.h"
+#include "archive_view/archive_settings.h"
 #include "monitor/live_outputs.h"
 #include "monitor/live_spool.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 
@@ -22,13 +27,35 @@ QString ArchiveName(const archive::ArchiveUrl& url) {
     return QObject::tr("the PostgreSQL archive");
 }
 
+// The archive of the window: the one its archive settings name, else TESSARO_ARCHIVE's, else
+// the default file.
+archive::ArchiveUrlParse WindowArchiveUrl() {
+    if (const auto stored = OpenAppSettings()) {
+        const ArchiveSettings chosen = LoadArchiveSettings(*stored);
+        if (!chosen.url.isEmpty()) {
+            archive::ArchiveUrlParse parsed =
+                archive::ParseArchiveUrl(ToNativeString(chosen.url.trimmed()));
+            if (!parsed.url)
+                parsed.error = "Archive settings: " + parsed.error;
+            return parsed;
+        }
+    }
+    if (const char* text = std::getenv("TESSARO_ARCHIVE"); text != nullptr && *text != '\0') {
+        archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(text);
+        if (!parsed.url)
+            parsed.error = "TESSARO_ARCHIVE: " + parsed.error;
+        return parsed;
+    }
+    return {archive::DefaultArchiveUrl(), {}};
+}
+
 }  // namespace
 
 LiveSession::LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive, QWidget* window)
     : QObject(window),
       monitor_(monitor),
       meterOf_(std::move(meter)),
-      archiveOf_(std::move(archive)),
+      archiveOf_(archive ? std::move(archive) : ArchiveOf(WindowArchiveUrl)),
       window_(window) {
     recorder_ = new PcRecorder(this);
     recordOnPc_ = new QAction(tr("Record On &PC"), this);
@@ -40,14 +67,20 @@ LiveSession::LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive,
         tr("The live alarm's limits and hold time, the program it runs and MQTT"));
     connect(alarmSettings_, &QAction::triggered, this, &LiveSession::ShowAlarmSettings);
     connect(recorder_, &PcRecorder::Message, this, &LiveSession::StatusText);
+    pane_ = new QLabel(window);
+    pane_->setAccessibleDescription(tr("Record On PC"));
+    pane_->hide();
     connect(recorder_, &PcRecorder::ActiveChanged, this, [this](bool active) {
         // Stopped from elsewhere (Disconnect): the item follows.
         const QSignalBlocker quiet(recordOnPc_);
         recordOnPc_->setChecked(active);
+        ShowPane();
     });
     connect(&monitor_, &LiveMonitor::ReadingTaken, this, &LiveSession::TakeReading);
     connect(&monitor_, &LiveMonitor::GapTaken, this, &LiveSession::TakeGap);
     connect(&monitor_, &LiveMonitor::AlarmEventRaised, this, &LiveSession::TakeAlarm);
+    if (const auto stored = OpenAppSettings())
+        Load(*stored);
 }
 
 LiveSession::~LiveSession() {
@@ -91,12 +124,20 @@ void LiveSession::SetRecording(bool on) {
     QString error;
     if (!meter) {
         error = tr("Record On PC needs a connected meter.");
+    } else if (meter->param.SerialNumber().empty()) {
+        error =
+            tr("Record On PC needs the meter's serial number: its parameters could not be "
+               "read.");
+    } else if (const archive::ArchiveUrlParse url = archiveOf_(); !url.url) {
+        error = QString::fromStdString(url.error);
     } else {
-        const PcRecorder::Target target{archiveOf_(), DefaultLiveSpoolFolder(),
+        const PcRecorder::Target target{*url.url, DefaultLiveSpoolFolder(),
                                         archive::CurrentUserName()};
         if (recorder_->Start(target, meter->deviceType, meter->param, meter->intervalSeconds,
                              error)) {
-            Q_EMIT StatusText(tr("Recording on PC into %1").arg(ArchiveName(target.url)));
+            // The pane says it from now on; where to is its tip (a path is long for the bar).
+            pane_->setToolTip(tr("Recording on PC into %1").arg(ArchiveName(target.url)));
+            Q_EMIT StatusText(tr("Record On PC started"));
             return;
         }
     }
@@ -114,8 +155,11 @@ void LiveSession::ShowAlarmSettings() {
     dialog_ = new AlarmSettingsDialog(settings_, meter, monitor_.Unit(), window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QDialog::accepted, this, [this] {
-        if (const auto values = dialog_->Values())
+        if (const auto values = dialog_->Values()) {
             Apply(*values);
+            if (const auto stored = OpenAppSettings())
+                Save(*stored);
+        }
     });
     connect(dialog_, &QObject::destroyed, this, [this] { dialog_ = nullptr; });
     dialog_->open();
@@ -162,6 +206,8 @@ void LiveSession::TakeReading(std::time_t time, std::uint32_t tickMs, const Live
     lastReading_ = time;
     unit_ = reading.unit;
     recorder_->TakeReading(time, tickMs, reading.value);
+    if (recorder_->Active())
+        ShowPane();
     if (!settings_.program.isEmpty() || !settings_.mqtt.isEmpty()) {
         if (!outputs_ && meterOf_) {
             if (const auto meter = meterOf_())
@@ -171,6 +217,12 @@ void LiveSession::TakeReading(std::time_t time, std::uint32_t tickMs, const Live
             outputs_->Reading(time, reading.value);
     }
     Tell();
+}
+
+void LiveSession::ShowPane() {
+    pane_->setVisible(recorder_->Active());
+    if (recorder_->Active())
+        pane_->setText(tr("On PC: %1").arg(recorder_->Readings()));
 }
 
 void LiveSession::TakeGap(std::time_t time) {

@@ -16,6 +16,7 @@
 #include "report/live_reading.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QSettings;
 class QWidget;
@@ -43,8 +44,9 @@ public:
         std::uint32_t intervalSeconds = 1;  // the refresh interval
     };
     using MeterOf = std::function<std::optional<Meter>()>;
-    using ArchiveOf = std::function<archive::ArchiveUrl()>;
+    using ArchiveOf = std::function<archive::ArchiveUrlParse()>;
 
+    // Without `archive`, the archive TESSARO_ARCHIVE names, else the default file.
     LiveSession(LiveMonitor& monitor, MeterOf meter, ArchiveOf archive, QWidget* window);
     ~LiveSession() override;
 
@@ -52,6 +54,9 @@ public:
     void AddMenuItems(QMenu& menu);
     [[nodiscard]] QAction* RecordOnPc() const { return recordOnPc_; }
     [[nodiscard]] QAction* AlarmSettingsItem() const { return alarmSettings_; }
+    // The status bar's pane that shows a recording on the PC while one runs ("On PC: 120", the
+    // readings taken; the archive in its tip); the frame places it.
+    [[nodiscard]] QLabel* Pane() const { return pane_; }
 
     void Load(QSettings& settings);
     void Save(QSettings& settings) const;
@@ -76,6 +81,7 @@ private:
     void TakeAlarm(const AlarmEvent& event, const QString& text);
     void StartOutputs(const Meter& meter, const std::string& unit);
     void Tell();
+    void ShowPane();
 
     LiveMonitor& monitor_;
     MeterOf meterOf_;
@@ -83,6 +89,7 @@ private:
     QWidget* window_;
     QAction* recordOnPc_ = nullptr;
     QAction* alarmSettings_ = nullptr;
+    QLabel* pane_ = nullptr;
     AlarmSettingsDialog* dialog_ = nullptr;
     LiveAlarmSettings settings_;
     PcRecorder* recorder_ = nullptr;

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,11 +27,13 @@
 #include "app/app_icon.h"
 #include "app/app_look.h"
 #include "app/app_settings.h"
+#include "app/archive_tab.h"
 #include "app/child_frame.h"
 #include "app/desktop_notifier.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/live_monitor.h"
+#include "app/live_session.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
 #include "app/status_panes.h"
@@ -37,11 +42,14 @@
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
+#include "link/meter_models.h"
 #include "meter_view/vireo_view.h"
 #include "protocol/command_workflows.h"
 #include "protocol/instrument_session.h"
 #include "record_view/data_view.h"
+#include "render/qt_text.h"
 #include "report/live_reading.h"
+#include "report/record_list.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "widgets/prompter.h"
@@ -102,6 +110,10 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     connect(monitor_, &LiveMonitor::SeriesChanged, this, &CMainFrame::QueueTrendRedraw);
     connect(monitor_, &LiveMonitor::AlarmEventRaised, this,
             [this](const AlarmEvent&, const QString& text) { statusBar()->showMessage(text); });
+    live_ = new LiveSession(
+        *monitor_, [this] { return ConnectedMeter(); }, {}, this);
+    connect(live_, &LiveSession::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     connect(controller_.get(), &InstrumentController::LinkIdle, this, [this] {
         if (closeConfirmed_)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -125,6 +137,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActiveChildChanged(); });
 
     actions_ = new FrameActions(*this, [this](CommandId id) { SendCommand(id); });
+    live_->AddMenuItems(*actions_->CommunicationMenu());
+    statusBar()->addPermanentWidget(live_->Pane());
     // The bars' shared font, also for the menus that drop from them (windows of their own).
     QApplication::setFont(BarFont(), "QMenu");
     menuBar()->setFont(BarFont());
@@ -133,6 +147,11 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     if (auto* tabs = mdi_->findChild<QTabBar*>())
         tabs->setFont(BarFont());
     panes_ = new StatusPanes(*statusBar());
+    archive_ = std::make_unique<ArchiveTab>(
+        *this, *mdi_, prompter_, app_, *records_, [this] { ActiveChildChanged(); },
+        [this] { TabHidden(); });
+    connect(archive_.get(), &ArchiveTab::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     // The Simulator menu exists only with simulated meters, and only when it has items.
     if (options.simulatorMenu)
         controller_->PopulateSimulatorMenu(*actions_->SimulatorMenu());
@@ -152,6 +171,8 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
 CMainFrame::~CMainFrame() {
     destroying_ = true;
     idleTimer_->stop();
+    // Exit closes a recording on the PC with everything written.
+    live_->MeterClosed();
     // The settings taken from their owners: the last meter's type and the current record file.
     app_.DeviceType = DeviceType();
     app_.DatRecFile = Recording().Path();
@@ -159,6 +180,7 @@ CMainFrame::~CMainFrame() {
     controller_->CloseDevice();
     // The views go first, while everything they may ask of the frame still exists. A hidden
     // Record frame is out of the tab row and has no parent.
+    archive_.reset();
     for (CChildFrame* child : {recordChild_, meterChild_}) {
         if (child != nullptr)
             delete child;
@@ -205,6 +227,22 @@ void CMainFrame::TakePoll(bool ok) {
     }
     if (const std::optional<LiveReading> reading = ReadingOf(TestCtrl().Status, DeviceType()))
         monitor_->TakeReading(clock.Now(), clock.TickMs(), *reading);
+}
+
+std::optional<LiveSession::Meter> CMainFrame::ConnectedMeter() {
+    if (controller_->Link().Connected() == 0)
+        return std::nullopt;
+    // The serial number names the recording: read the parameters first when they are not known.
+    if (TestCtrl().SetParam.SerialNumber().empty())
+        SendCommand(CommandId::ReadParams);
+    if (destroying_ || controller_->Link().Connected() == 0)
+        return std::nullopt;
+    LiveSession::Meter meter;
+    meter.deviceType = DeviceType();
+    meter.param = TestCtrl().SetParam;
+    meter.model = ProductNameToUtf8(controller_->Link().DeviceName());
+    meter.intervalSeconds = static_cast<std::uint32_t>(std::max(1, app_.ReadParamInterval));
+    return meter;
 }
 
 void CMainFrame::QueueTrendRedraw() {
@@ -287,6 +325,10 @@ void CMainFrame::HideRecordChild() {
     // Out of the tab row; the frame and its view live on without a parent until shown again.
     mdi_->removeSubWindow(recordChild_);
     recordChild_->hide();
+    TabHidden();
+}
+
+void CMainFrame::TabHidden() {
     if (meterChild_ != nullptr && meterChild_->mdiArea() != nullptr) {
         // The area drops a tab's maximized state when the active tab leaves it; the Meter tab
         // goes on filling the area.
@@ -338,6 +380,13 @@ void CMainFrame::UpdateViewTitle() {
         if (dot >= 0)
             name.truncate(dot);
         title = QStringLiteral("%1[%2]").arg(title, name.left(255));
+        // A campaign is named by its first and last recording's start.
+        if (const Campaign* c = records_->ShownCampaign();
+            c != nullptr && c->recordings.front().firstLocal && c->recordings.back().firstLocal) {
+            title = QStringLiteral("Record[%1 - %2]")
+                        .arg(ToQString(ListTimeText(*c->recordings.front().firstLocal)),
+                             ToQString(ListTimeText(*c->recordings.back().firstLocal)));
+        }
     }
     child->setWindowTitle(title);
     child->setAccessibleName(title);

@@ -13,6 +13,7 @@
 
 #include "app/app_frame.h"
 #include "app/help_opener.h"
+#include "app/live_session.h"
 #include "meters/meter_source.h"
 #include "ui_base/meter_updates.h"
 
@@ -22,6 +23,7 @@ class QTimer;
 
 namespace tessaro {
 
+class ArchiveTab;
 class CChildFrame;
 class CVireoView;
 class Clock;
@@ -99,8 +101,12 @@ public:
     [[nodiscard]] StatusPanes& Panes() { return *panes_; }
     // The readings Auto Refresh took this session, with their alarm.
     [[nodiscard]] LiveMonitor& Monitor() { return *monitor_; }
+    // Record On PC, Alarm Settings, the alarm program and MQTT.
+    [[nodiscard]] LiveSession& Live() { return *live_; }
     [[nodiscard]] QMdiArea& MdiArea() { return *mdi_; }
     [[nodiscard]] HelpOpener& Help() { return help_; }
+    // The archive: the Archive view's tab, its commands and the downloads kept before Save As.
+    [[nodiscard]] ArchiveTab& Archive() { return *archive_; }
     [[nodiscard]] CChildFrame* MeterChild() const { return meterChild_; }
     [[nodiscard]] CChildFrame* RecordChild() const { return recordChild_; }
     // Whether a view's tab is in the tab row.
@@ -122,10 +128,15 @@ private:
     void ShowView(int which);
     void CreateView(int which);
     void HideRecordChild();
+    // After a tab left the tab row: the Meter tab goes on filling the area, in front.
+    void TabHidden();
     void ActiveChildChanged();
     void RefreshRecentMenu();
     // After an Auto Refresh poll: its reading (or the gap) into the live monitor.
     void TakePoll(bool ok);
+    // The connected meter as Record On PC names its recording (its parameters read when
+    // unknown); none without a connected meter.
+    [[nodiscard]] std::optional<LiveSession::Meter> ConnectedMeter();
     // The Meter view's trend from the live series; queued so a poll redraws it once.
     void QueueTrendRedraw();
     void UpdateWindowTitle();
@@ -140,8 +151,10 @@ private:
     Prompter& prompter_;
     std::unique_ptr<RecordFiles> records_;
     std::unique_ptr<InstrumentController> controller_;
+    std::unique_ptr<ArchiveTab> archive_;
     FrameActions* actions_ = nullptr;
     LiveMonitor* monitor_ = nullptr;
+    LiveSession* live_ = nullptr;
     bool trendRedrawQueued_ = false;
     StatusPanes* panes_ = nullptr;
     QMdiArea* mdi_ = nullptr;

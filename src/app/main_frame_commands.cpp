@@ -11,10 +11,13 @@
 #include "app/about_dlg.h"
 #include "app/app_look.h"
 #include "app/app_settings.h"
+#include "app/archive_tab.h"
 #include "app/child_frame.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
 #include "app/main_frame.h"
+
+#include "app/live_session.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
 #include "meter_view/vireo_view.h"
@@ -36,6 +39,9 @@ bool InRange(CommandId id, CommandId first, CommandId last) {
 void CMainFrame::SendCommand(CommandId id) {
     if (destroying_)
         return;
+    // Disconnect closes a recording on the PC before the link lets the meter go.
+    if (id == CommandId::Disconnect)
+        live_->MeterClosed();
     RunCommand(id);
     if (!destroying_)
         UpdateCommandStates();
@@ -50,6 +56,8 @@ bool CMainFrame::RunCommand(CommandId id) {
         OnAppLook(ToInt(id));
         return true;
     }
+    if (archive_ && archive_->Run(id))
+        return true;
     switch (id) {
         case CommandId::FileOpen:
             records_->OpenFromDialog();
@@ -122,6 +130,8 @@ void CMainFrame::UpdateCommandStates() {
     actions_->Action(CommandId::SaveTrendAs)->setEnabled(canExport);
     actions_->Action(CommandId::FilePrint)->setEnabled(canExport);
     actions_->Action(CommandId::SaveReportAs)->setEnabled(canExport);
+    if (archive_)
+        archive_->UpdateStates(*actions_, Recording());
     actions_->Action(CommandId::ViewToolBar)->setChecked(!actions_->ToolBar()->isHidden());
     actions_->Action(CommandId::ViewStatusBar)->setChecked(!statusBar()->isHidden());
     for (QAction* look : actions_->LookActions())

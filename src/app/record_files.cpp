@@ -82,13 +82,31 @@ bool RecordFiles::SaveAs(std::span<const std::uint8_t> buffer, std::int32_t devi
 
 RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
     frame_.Updates().Flush();  // the Meter view is current before the dialog opens
+    if (keepDownload_) {
+        if (const auto file = RecordFileOf(download.deviceType, download.fileBytes))
+            keepDownload_(*file);
+    }
     if (!SaveAs(download.fileBytes, download.deviceType))
         return Taken::NotSaved;
     if (!frame_.ShowRecordView())
         return Taken::Saved;
     recording_.Adopt(download.deviceType, std::move(download.fileBytes));
+    campaign_.reset();
     ShowRecording();
     return Taken::Shown;
+}
+
+bool RecordFiles::OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name) {
+    if (!frame_.ShowRecordView())
+        return false;
+    const QString path = QDir(FromNativeString(frame_.App().RecFolder)).filePath(name);
+    if (!recording_.OpenBytes(std::move(fileBytes))) {
+        frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(path)));
+        return false;
+    }
+    recording_.SetPath(ToNativeString(path));
+    ShowRecording();
+    return true;
 }
 
 void RecordFiles::OpenFromDialog() {
@@ -102,11 +120,47 @@ void RecordFiles::OpenFromDialog() {
     } else {
         request.folder = FromNativeString(frame_.App().RecFolder);
     }
+    request.several = true;  // several downloads of one site open as one campaign
     const auto answer = frame_.GetPrompter().OpenFileName(request);
     if (!answer || answer->path.isEmpty())
         return;
+    if (!answer->more.isEmpty()) {
+        (void)OpenCampaign(QStringList{answer->path} + answer->more);
+        return;
+    }
     if (Open(answer->path))
         Remember(answer->path);
+}
+
+bool RecordFiles::OpenCampaign(const QStringList& paths) {
+    std::vector<RecordData> records(static_cast<std::size_t>(paths.size()));
+    std::vector<CampaignSource> sources;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // Each file read and decoded as File > Open reads one.
+        CurrentRecording one;
+        if (!one.Open(ToFsPath(paths[i]))) {
+            frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(paths[i])));
+            return false;
+        }
+        records[static_cast<std::size_t>(i)] = one.Record();
+        sources.push_back({ToNativeString(paths[i]), &records[static_cast<std::size_t>(i)]});
+    }
+    CampaignResult built = BuildCampaign(sources);
+    if (!built.campaign) {
+        frame_.GetPrompter().Warning(QStringLiteral("The files cannot be opened together: %1")
+                                         .arg(DisplayFileName(FromNativeString(built.error))));
+        return false;
+    }
+    // The recording that starts first heads the view with its parameters.
+    const QString first = FromNativeString(built.campaign->recordings.front().name);
+    if (!recording_.Open(ToFsPath(first))) {
+        frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(first)));
+        return false;
+    }
+    recording_.SetPath(ToNativeString(first));
+    campaign_ = std::move(*built.campaign);
+    ShowRecording();
+    return true;
 }
 
 bool RecordFiles::Open(const QString& path) {
@@ -115,6 +169,7 @@ bool RecordFiles::Open(const QString& path) {
         return false;
     }
     recording_.SetPath(ToNativeString(path));
+    campaign_.reset();
     ShowRecording();
     return true;
 }
@@ -165,8 +220,13 @@ void RecordFiles::ShowRecording() {
         // Every caller switches to the Record view first; one that did not still gets it.
         if (frame_.RecordView() == nullptr)
             (void)frame_.ShowRecordView();
-        if (CDataView* view = frame_.RecordView())
-            view->ShowRecording();
+        if (CDataView* view = frame_.RecordView()) {
+            if (campaign_) {
+                view->ShowCampaign(&*campaign_);
+            } else {
+                view->ShowRecording();
+            }
+        }
     }
     // Loading may have opened a message box over another tab: bring the Record view forward
     // again and give its tab the file's name.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include "model/current_recording.h"
+#include "report/survey_campaign.h"
 
 namespace tessaro {
 
@@ -45,10 +47,28 @@ public:
     // shown.
     [[nodiscard]] Taken TakeDownload(Download download);
 
+    // Runs with each completed download's record-file bytes before its Save As (the archive
+    // keeps it there, so a cancelled dialog loses nothing); none: nothing runs.
+    using DownloadKeeper = std::function<void(std::span<const std::uint8_t> fileBytes)>;
+    void SetDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
+    // A recording from the archive: its record file's bytes, shown in the Record view as an
+    // opened file is, named `name` (the Save As of it starts there, in the record folder).
+    // Warns and returns false when the bytes are no record file.
+    [[nodiscard]] bool OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name);
+
     // File > Open: the Record view, the open dialog, then the file.
     void OpenFromDialog();
     // Reads, decodes and shows a record file; warns and returns false when it cannot.
     [[nodiscard]] bool Open(const QString& path);
+    // Several record files of one meter joined into one campaign and shown as one recording
+    // (the one that starts first is current); files that cannot be read, or that cannot be
+    // joined (another meter type, overlapping different samples), are named in a warning and
+    // nothing changes. False then.
+    [[nodiscard]] bool OpenCampaign(const QStringList& paths);
+    // The campaign shown, null while one recording is.
+    [[nodiscard]] const Campaign* ShownCampaign() const {
+        return campaign_ ? &*campaign_ : nullptr;
+    }
     // Recent file `index` of the File menu; a file that cannot be opened leaves the list.
     void OpenRecent(int index);
     // Files dropped on the window: only the first counts, and only a .TRec file.
@@ -66,6 +86,8 @@ private:
     RecentFileList& recent_;
     std::function<void()> recentChanged_;
     CurrentRecording recording_;
+    DownloadKeeper keepDownload_;
+    std::optional<Campaign> campaign_;
 };
 
 }  // namespace tessaro

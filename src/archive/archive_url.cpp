@@ -1,11 +1,16 @@
 #include "archive/archive_url.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <libpq-fe.h>
+
+#include "model/file_path.h"
 
 namespace tessaro::archive {
 
@@ -36,41 +41,47 @@ std::string DecodedKey(std::string_view key) {
     return decoded;
 }
 
-// The URL as a message may repeat it: a password in its user part (user:PASSWORD@, up to the
-// first '@' before any '/', as libpq reads it) or in a parameter (?password=...) is masked.
-std::string Shown(const std::string& text) {
+// Where a URL spells a password, as libpq reads it: in its user part (user:PASSWORD@, the user
+// part ending at the first '@' before any '/') and in every parameter whose key is "password"
+// (?password=..., the key %XX-decoded). Each as (first byte, length); libpq keeps only the
+// last, but the text holds them all.
+std::vector<std::pair<std::size_t, std::size_t>> PasswordSpans(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     const auto scheme = text.find("://");
     if (scheme == std::string::npos)
-        return text;
-    std::string shown = text;
+        return spans;
     const std::size_t start = scheme + 3;
     std::size_t host = start;
-    if (const std::size_t at = shown.find_first_of("@/", start);
-        at != std::string::npos && shown[at] == '@') {
-        const std::size_t colon = shown.find(':', start);
-        if (colon < at)
-            shown = shown.substr(0, colon + 1) + "****" + shown.substr(at);
-        host = shown.find('@', start) + 1;
+    if (const std::size_t at = text.find_first_of("@/", start);
+        at != std::string::npos && text[at] == '@') {
+        if (const std::size_t colon = text.find(':', start); colon < at)
+            spans.emplace_back(colon + 1, at - colon - 1);
+        host = at + 1;
     }
     // The parameters follow the host and path.
-    const std::size_t query = shown.find('?', host);
+    const std::size_t query = text.find('?', host);
     if (query == std::string::npos)
-        return shown;
-    std::string masked = shown.substr(0, query + 1);
-    std::string_view rest = std::string_view(shown).substr(query + 1);
-    while (true) {
-        const std::string_view param = rest.substr(0, rest.find('&'));
-        const auto eq = param.find('=');
-        if (eq != std::string_view::npos && DecodedKey(param.substr(0, eq)) == "password")
-            masked += std::string(param.substr(0, eq + 1)) + "****";
-        else
-            masked += param;
-        if (param.size() == rest.size())
-            break;
-        masked += '&';
-        rest.remove_prefix(param.size() + 1);
+        return spans;
+    std::size_t param = query + 1;
+    while (param <= text.size()) {
+        const std::size_t end = std::min(text.find('&', param), text.size());
+        const std::size_t eq = text.find('=', param);
+        if (eq < end && DecodedKey(std::string_view(text).substr(param, eq - param)) == "password")
+            spans.emplace_back(eq + 1, end - eq - 1);
+        param = end + 1;
     }
-    return masked;
+    return spans;
+}
+
+// The URL as a message may repeat it: every password it spells masked.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    std::size_t from = 0;
+    for (const auto& [first, length] : PasswordSpans(text)) {
+        shown += text.substr(from, first - from) + "****";
+        from = first + length;
+    }
+    return shown + text.substr(from);
 }
 
 // libpq's reason for refusing a URI without what it quotes of it: its messages end with the
@@ -96,7 +107,9 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
             result.error = "the archive URL 'sqlite:' needs a file path (sqlite:PATH)";
             return result;
         }
-        result.url = ArchiveUrl{ArchiveEngine::Sqlite, std::filesystem::path(path), {}, text};
+        // The text is UTF-8 (a command line, a setting): on Windows it names the file through
+        // UTF-16, not through the code page.
+        result.url = ArchiveUrl{ArchiveEngine::Sqlite, PathOfName(path), {}, text};
         return result;
     }
     if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {
@@ -109,14 +122,21 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
             result.error = "the archive URL " + Shown(text) + " cannot be read: " + why;
             return result;
         }
+        // Any password the text spells, also one a later empty one overrides for libpq: the
+        // text itself is what is kept in the settings and shown.
+        const auto spans = PasswordSpans(text);
+        bool password = std::any_of(spans.begin(), spans.end(),
+                                    [](const auto& span) { return span.second != 0; });
         for (PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
-            if (std::string(o->keyword) == "password" && o->val != nullptr && *o->val != '\0') {
-                result.error =
-                    "the archive URL holds a password; a password is not kept in the settings "
-                    "or given on the command line: put it in ~/.pgpass, a service file or "
-                    "PGPASSWORD instead";
-                return result;
-            }
+            if (std::string(o->keyword) == "password" && o->val != nullptr && *o->val != '\0')
+                password = true;
+        }
+        if (password) {
+            result.error =
+                "the archive URL holds a password; a password is not kept in the settings "
+                "or given on the command line: put it in ~/.pgpass, a service file or "
+                "PGPASSWORD instead";
+            return result;
         }
         result.url = ArchiveUrl{ArchiveEngine::Postgres, {}, text, text};
         return result;

@@ -6,8 +6,8 @@
 #include "archive/archive_types.h"
 #include "model/device_time.h"
 #include "model/local_time.h"
-#include "report/record_summary.h"
 #include "render/qt_text.h"
+#include "report/record_summary.h"
 
 namespace tessaro {
 

@@ -11,8 +11,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "archive/survey_rules.h"
 #include "archive_view/archive_texts.h"
+#include "report/survey_form.h"
 #include "widgets/prompter.h"
 
 namespace tessaro {
@@ -124,17 +124,19 @@ bool SurveyFieldsDialog::TakeCalibration(QLineEdit* field, const QString& label,
     if (!field->isModified())
         return true;
     const QString text = field->text();
-    QString typed = text.trimmed();
-    typed.replace(QLatin1Char(','), QLatin1Char('.'));  // a decimal comma as typed
-    const archive::CalibrationParse parse = archive::ParseCalibration(Utf8(typed));
-    if (!parse.ok) {
-        prompter_.Warning(QStringLiteral("%1 %2, not '%3'.")
-                              .arg(label, QString::fromStdString(parse.error), text));
+    const SurveyNumber level = ParseCalibrationLevel(Utf8(text));
+    if (!level.ok) {
+        prompter_.Warning(
+            QStringLiteral("%1 expects %2, not '%3'.")
+                .arg(label,
+                     QString::fromUtf8(kCalibrationExpects.data(),
+                                       static_cast<qsizetype>(kCalibrationExpects.size())),
+                     text));
         field->setFocus();
         field->selectAll();
         return false;
     }
-    out = parse.value;
+    out = level.value;
     return true;
 }
 

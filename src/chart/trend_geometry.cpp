@@ -7,17 +7,6 @@
 
 namespace tessaro {
 
-namespace {
-// Far outside any image, yet small enough that differences of two never overflow an int.
-constexpr double kCoordinateLimit = 1 << 28;
-}  // namespace
-
-int TruncToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), -kCoordinateLimit, kCoordinateLimit));
-}
-
 int TruncToXUnits(double v) {
     if (std::isnan(v))
         return 0;
@@ -32,10 +21,6 @@ float PixelScale(int plotWidth, int viewWidth) {
     return static_cast<float>(plotWidth - 1) / static_cast<float>(viewWidth);
 }
 
-int PointOffset(std::int64_t x, int viewStart, float scale) {
-    return TruncToInt(static_cast<float>(x - viewStart) * scale);
-}
-
 int TickPixelX(float tick, int viewStart, float scale, int plotLeft) {
     return TruncToInt((tick - static_cast<float>(viewStart)) * scale +
                       static_cast<float>(plotLeft));
@@ -43,10 +28,6 @@ int TickPixelX(float tick, int viewStart, float scale, int plotLeft) {
 
 float ValueScale(const GdiRect& pane, float minimum, float maximum) {
     return static_cast<float>(pane.bottom - pane.top - 1) / (maximum - minimum);
-}
-
-int ValueToY(float value, const GdiRect& pane, float minimum, float scale) {
-    return TruncToInt(static_cast<float>(pane.bottom - 1) - (value - minimum) * scale);
 }
 
 std::array<GdiRect, kTrendMaxCurves> StackPanes(const GdiRect& curveArea,

@@ -15,13 +15,25 @@ namespace tessaro {
 
 inline constexpr int kTrendMaxCurves = 8;
 inline constexpr int kTrendMaxPoints = 65536;
+// How far an owner may raise the point limit: a campaign of several million samples.
+inline constexpr int kTrendLargestPointLimit = 1 << 23;
 // The scroll bar works in 16-bit positions; wider X ranges are scaled down to this.
 inline constexpr int kTrendScrollLimit = 32767;
 inline constexpr int kTrendScrollBarHeight = 16;
 
 // trunc(v) as an int, saturated far outside any image (NaN gives 0): a float coordinate that
-// overflowed must still land somewhere a line walk can clip cheaply.
-[[nodiscard]] int TruncToInt(double v);
+// overflowed must still land somewhere a line walk can clip cheaply. Inline: the curves map
+// every one of up to millions of points through it. The limit lies far outside any image, yet
+// small enough that differences of two never overflow an int.
+inline constexpr double kTrendCoordinateLimit = 1 << 28;
+[[nodiscard]] inline int TruncToInt(double v) {
+    if (v > -kTrendCoordinateLimit && v < kTrendCoordinateLimit)
+        return static_cast<int>(v);  // truncates toward zero
+    if (v != v)
+        return 0;
+    return v < 0 ? -static_cast<int>(kTrendCoordinateLimit)
+                 : static_cast<int>(kTrendCoordinateLimit);
+}
 // trunc(v) saturated to the int range (NaN gives 0), for quantities in X units or scroll units:
 // X positions may lie far beyond any pixel coordinate.
 [[nodiscard]] int TruncToXUnits(double v);
@@ -29,14 +41,18 @@ inline constexpr int kTrendScrollBarHeight = 16;
 // Pixels per X unit across the plot: (plot width - 1) / view width.
 [[nodiscard]] float PixelScale(int plotWidth, int viewWidth);
 // Offset from the plot's left edge of a point at X position `x`.
-[[nodiscard]] int PointOffset(std::int64_t x, int viewStart, float scale);
+[[nodiscard]] inline int PointOffset(std::int64_t x, int viewStart, float scale) {
+    return TruncToInt(static_cast<float>(x - viewStart) * scale);
+}
 // Pixel column of an X tick value.
 [[nodiscard]] int TickPixelX(float tick, int viewStart, float scale, int plotLeft);
 
 // Rows per value unit of a pane: (bottom - top - 1) / (maximum - minimum).
 [[nodiscard]] float ValueScale(const GdiRect& pane, float minimum, float maximum);
 // Row of a value: the minimum on the pane's last row, the maximum on its first. Not clamped.
-[[nodiscard]] int ValueToY(float value, const GdiRect& pane, float minimum, float scale);
+[[nodiscard]] inline int ValueToY(float value, const GdiRect& pane, float minimum, float scale) {
+    return TruncToInt(static_cast<float>(pane.bottom - 1) - (value - minimum) * scale);
+}
 
 // Panes of the curves: every slot gets the curve area; with `separate` on, the slots flagged in
 // `shown` are stacked top to bottom with a two-pixel gap, the last one reaching the bottom.

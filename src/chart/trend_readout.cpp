@@ -1,6 +1,7 @@
 #include "chart/trend_readout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <QStringList>
@@ -15,6 +16,7 @@ namespace {
 constexpr ColorRef kBlack = Rgb(0, 0, 0);
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kCaptionFill = Rgb(220, 220, 250);
+constexpr ColorRef kMarkFill = Rgb(255, 240, 200);
 constexpr int kFrameWidth = TrendLayout::kFrameWidth;
 
 // The name shown in a curve's name box: its name, or its slot number counted from 1.
@@ -49,6 +51,8 @@ QString TrendReadout::Description(const Scene& scene) const {
         if (c.visible)
             parts << (ReadoutName(c, i) + u' ' + texts_[i]).trimmed();
     }
+    if (!markText_.isEmpty())
+        parts << markText_;
     return parts.join(QStringLiteral(", "));
 }
 
@@ -64,8 +68,12 @@ void TrendReadout::Format(const Scene& scene, int index) {
         const TrendCurveStyle& c = scene.curves[i];
         if (!c.visible)
             continue;
-        texts_[i] = FormatReadoutValue(scene.series.Value(i, index), c.readoutDecimals, c.unit);
+        const float v = scene.series.Value(i, index);
+        // A point without a value is where a curve breaks (a missed reading, a gap).
+        texts_[i] = std::isnan(v) ? QStringLiteral("no value")
+                                  : FormatReadoutValue(v, c.readoutDecimals, c.unit);
     }
+    markText_ = MarkTextAt(scene.marks, index);
 }
 
 void TrendReadout::Layout(const Scene& scene) {
@@ -106,13 +114,25 @@ void TrendReadout::Draw(GdiCanvas& canvas, const Scene& scene) {
     // background already, so only the columns the last boxes and these cover need clearing:
     // a mouse step then clears a few boxes' width instead of the whole plot's.
     const GdiRect& plot = scene.plot;
-    const int boxesLeft = captionBox_.left - 1;
+    // The marks' texts take what the boxes leave of the band, cut to fit.
+    GdiRect markBox{plot.left, captionBox_.top, captionBox_.left - 4, captionBox_.bottom};
+    QString markText;
+    if (!markText_.isEmpty() && markBox.Width() > 4 * scene.charWidth) {
+        markText = scene.font.Metrics().elidedText(markText_, Qt::ElideRight, markBox.Width() - 4);
+        markBox.right = std::min(markBox.right, markBox.left + scene.font.TextExtent(markText) + 4);
+    }
+    const int boxesLeft = markText.isEmpty() ? captionBox_.left - 1 : markBox.left - 1;
     const int clearLeft = std::max(plot.left - kFrameWidth, std::min(drawnLeft_, boxesLeft));
     drawnLeft_ = boxesLeft;
     canvas.FillRect(
         {clearLeft, captionBox_.top - 1, plot.right + kFrameWidth, captionBox_.bottom + 1},
         scene.background);
     const GdiFont& font = scene.font;
+    if (!markText.isEmpty()) {
+        canvas.FillRect(markBox, kMarkFill);
+        canvas.DrawText(markText, markBox, Qt::AlignCenter, font, kBlack);
+        canvas.FrameRect(markBox.Inflated(1), kBlack);
+    }
     canvas.FillRect(captionBox_, kCaptionFill);
     canvas.DrawText(scene.xAxis.caption, captionBox_, Qt::AlignCenter, font, kBlack);
     canvas.FrameRect(captionBox_.Inflated(1), kBlack);

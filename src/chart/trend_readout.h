@@ -8,6 +8,7 @@
 
 #include "chart/gdi_canvas.h"
 #include "chart/trend_curve_style.h"
+#include "chart/trend_marks.h"
 #include "chart/trend_series.h"
 
 namespace tessaro {
@@ -27,6 +28,7 @@ public:
         int charWidth = 0;
         int charHeight = 0;
         ColorRef background = 0;
+        std::span<const TrendMark> marks = {};
     };
 
     // Character widths of the value boxes: the X value box, then curve slots 0..7.
@@ -36,7 +38,8 @@ public:
 
     // Formats, lays out and draws the band for point `index` (a valid point).
     void Show(GdiCanvas& canvas, const Scene& scene, int index);
-    // The texts last shown, as "X text, name value, ...".
+    // The texts last shown, as "X text, name value, ...", then the texts of the marks holding
+    // the point.
     [[nodiscard]] QString Description(const Scene& scene) const;
     // A full render painted the whole band with the background.
     void ForgetDrawn() { drawnLeft_ = std::numeric_limits<int>::max(); }
@@ -54,6 +57,7 @@ private:
     std::array<GdiRect, kTrendMaxCurves> nameBoxes_;
     std::array<GdiRect, kTrendMaxCurves> valueBoxes_;
     QString xText_;
+    QString markText_;  // the marks holding the point, shown left of the boxes
     std::array<QString, kTrendMaxCurves> texts_;
     // Leftmost column the boxes covered since the last full render (which paints the whole
     // band with the background); INT_MAX when none did.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tessaro {
 
@@ -72,11 +73,15 @@ void CurveValues::SetInteger(std::size_t index, float value) {
     }
 }
 
+int TrendSeries::SetPointLimit(int limit) {
+    return std::exchange(pointLimit_, std::clamp(limit, 1, kTrendLargestPointLimit));
+}
+
 bool TrendSeries::Resize(int curves, int points, std::span<const int> types) {
     if (curves < 1 || curves > kTrendMaxCurves || points < 0)
         return false;
     const int oldCurves = curves_;
-    capacity_ = points_ = std::min(points, kTrendMaxPoints);
+    capacity_ = points_ = std::min(points, pointLimit_);
     const std::size_t elements = static_cast<std::size_t>(capacity_) + 2;
     xValues_.assign(elements, 0);
     for (int i = 0; i < curves; ++i) {

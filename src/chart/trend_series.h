@@ -77,10 +77,14 @@ private:
 // of every curve. Every buffer holds capacity + 2 elements.
 class TrendSeries {
 public:
-    // False (nothing changed) for curves outside 1..8 or points < 0. Points are cut to
-    // kTrendMaxPoints. `types` gives the element type of each curve; curves it does not cover
-    // keep theirs, and a curve newly in use gets 16-bit integers.
+    // False (nothing changed) for curves outside 1..8 or points < 0. Points are cut to the
+    // point limit (kTrendMaxPoints unless raised). `types` gives the element type of each curve;
+    // curves it does not cover keep theirs, and a curve newly in use gets 16-bit integers.
     bool Resize(int curves, int points, std::span<const int> types);
+
+    // Clamped to 1..kTrendLargestPointLimit; returns the previous limit.
+    int SetPointLimit(int limit);
+    [[nodiscard]] int PointLimit() const { return pointLimit_; }
 
     [[nodiscard]] int PointCount() const { return points_; }
     [[nodiscard]] int Capacity() const { return capacity_; }
@@ -114,6 +118,7 @@ public:
 private:
     int points_ = 0;
     int capacity_ = 0;
+    int pointLimit_ = kTrendMaxPoints;
     int curves_ = 0;
     std::vector<std::int64_t> xValues_;
     std::array<CurveValues, kTrendMaxCurves> values_;

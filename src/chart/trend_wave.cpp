@@ -85,6 +85,11 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
     for (int i = 0; i < curves; ++i)
         d.curves[i].visible = true;
     d.ClearMark();
+    // Breaks, marks and a range being chosen belonged to the old data.
+    CancelRange();
+    d.breaks.clear();
+    d.marks.clear();
+    d.MarksChanged();
     // The visible run is recomputed by the owner's next SetXRange; until then keep it inside
     // the new data so nothing reads past the buffers.
     const int n = d.series.PointCount();
@@ -93,6 +98,31 @@ int CTrendWave::SetDataSize(int curves, int points, std::span<const int> types) 
     d.RestartWindow();
     d.UpdateScrollBar();
     return 1;
+}
+
+int CTrendWave::SetPointLimit(int limit) {
+    return d_->series.SetPointLimit(limit);
+}
+
+void CTrendWave::SetBreaks(std::vector<int> points) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points == d_->breaks)
+        return;
+    d_->breaks = std::move(points);
+    d_->Refresh();
+}
+
+void CTrendWave::SetMarks(std::vector<TrendMark> marks) {
+    if (marks == d_->marks)
+        return;
+    d_->marks = std::move(marks);
+    d_->MarksChanged();
+    d_->Refresh();
+}
+
+const std::vector<TrendMark>& CTrendWave::Marks() const {
+    return d_->marks;
 }
 
 int CTrendWave::SetCurrentCurve(int curve) {

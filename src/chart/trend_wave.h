@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "chart/gdi_canvas.h"
 #include "chart/trend_geometry.h"
+#include "chart/trend_marks.h"
 
 namespace tessaro {
 
@@ -24,6 +26,13 @@ inline constexpr std::uint32_t TWN_CURSORMOVED = static_cast<std::uint32_t>(-102
 // controls can show the width now shown. nIndex is the cursor's point.
 inline constexpr std::uint32_t TWN_ZOOMED = static_cast<std::uint32_t>(-103);
 
+// Notification code of a range of points chosen with Shift and a drag, or with [ and ]: nIndex
+// and nLast are its first and last point, x and y where a menu for it belongs.
+inline constexpr std::uint32_t TWN_RANGECHOSEN = static_cast<std::uint32_t>(-104);
+// Notification code of a context menu asked for (the right button, the menu key or Shift+F10):
+// nIndex is the point there (-1 for none), x and y where the menu belongs.
+inline constexpr std::uint32_t TWN_CONTEXTMENU = static_cast<std::uint32_t>(-105);
+
 struct TrendWaveNotifyHeader {
     const CTrendWave* hwndFrom = nullptr;  // the chart
     std::uintptr_t idFrom = 0;             // the chart's control id
@@ -35,6 +44,9 @@ struct NMTRENDWAVE {
     TrendWaveNotifyHeader hdr;
     int nCurve = -1;  // curve whose pane was hit; -1 unless panes are separate
     int nIndex = -1;  // point index; -1 when no point was hit
+    int nLast = -1;   // TWN_RANGECHOSEN: the range's last point
+    int x = -1;       // TWN_RANGECHOSEN, TWN_CONTEXTMENU: where a menu belongs, in the chart
+    int y = -1;
 };
 
 // Curve element types: what a curve's values are stored as.
@@ -51,7 +63,9 @@ enum TrendElementType : int {
 // mouse, pans with the scroll bar along the plot's bottom and double-clicks to mark a point.
 // With the keyboard focus (Tab or a click), Left/Right move the cursor one point, Page Up/Down
 // pan a window's width, Home/End pan to either end, +/- zoom the X axis in and out around the
-// cursor, and Enter or Space mark the cursor's point as a double click would.
+// cursor, and Enter or Space mark the cursor's point as a double click would. A range of points
+// is chosen with Shift and a drag, or by keys: [ at its start, the arrows, ] at its end (Escape
+// gives it up); the owner hears of it (TWN_RANGECHOSEN) and of context menus asked for.
 class CTrendWave : public QWidget {
     Q_OBJECT
 
@@ -105,6 +119,19 @@ public:
     // The view widths the + and - keys step through (any order); without any, they halve and
     // double the width.
     void SetZoomWidths(std::span<const int> widths);
+    // The most points SetDataSize keeps (kTrendMaxPoints unless raised, at most
+    // kTrendLargestPointLimit): owners of longer data (a campaign, a day of live readings)
+    // raise it. Returns the previous limit; takes effect at the next SetDataSize.
+    int SetPointLimit(int limit);
+    // Points where the curve starts afresh instead of joining the point before (the first
+    // sample after a gap between recordings), in any order; replaces the previous ones. A point
+    // whose value is NaN breaks the curve too.
+    void SetBreaks(std::vector<int> points);
+    // Stretches of points to shade or flag (indexes into the current data); replaces the
+    // previous marks. SetDataSize clears the marks and the breaks. The text of each mark holding
+    // the cursor point shows in the readout band and ends the accessible description.
+    void SetMarks(std::vector<TrendMark> marks);
+    [[nodiscard]] const std::vector<TrendMark>& Marks() const;
     // What the plot says, centred, while there is no point to show (empty: nothing); it is
     // also the chart's accessible description then.
     void SetEmptyText(const QString& text);
@@ -145,12 +172,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Choosing a range (trend_wave_events.cpp): begun at a point (-1 does nothing), its free end
+    // moved, handed to the owner with where its menu belongs, or given up.
+    void BeginRange(int index, bool byKeys);
+    void ExtendRange(int index);
+    void FinishRange(int x, int y);
+    bool CancelRange();
+    // The point under (x, y), -1 for none; where the cursor's point is drawn.
+    [[nodiscard]] int PointUnder(int x, int y) const;
+    [[nodiscard]] QPoint CursorSpot() const;
+
     class Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -57,8 +57,8 @@ GdiRect CTrendWave::Impl::ClientRect() const {
 }
 
 TrendReadout::Scene CTrendWave::Impl::ReadoutScene() const {
-    return {series,    curves,     xAxis,      layout_.Plot(), *labelFont_, labelFontGeneration_,
-            charWidth, charHeight, background_};
+    return {series,    curves,     xAxis,       layout_.Plot(), *labelFont_, labelFontGeneration_,
+            charWidth, charHeight, background_, shownMarks_};
 }
 
 TrendCursor::Scene CTrendWave::Impl::CursorScene() const {
@@ -216,11 +216,16 @@ void CTrendWave::Impl::ChoosePoint(int curve, int index) {
 
 bool CTrendWave::Impl::Notify(std::uint32_t code, int curve, int index) {
     NMTRENDWAVE record;
-    record.hdr.hwndFrom = &owner_;
-    record.hdr.idFrom = static_cast<std::uintptr_t>(controlId);
     record.hdr.code = code;
     record.nCurve = curve;
     record.nIndex = index;
+    return Notify(record);
+}
+
+bool CTrendWave::Impl::Notify(const NMTRENDWAVE& given) {
+    NMTRENDWAVE record = given;
+    record.hdr.hwndFrom = &owner_;
+    record.hdr.idFrom = static_cast<std::uintptr_t>(controlId);
     // The owner may react by tearing the chart down; do not touch it afterwards if so.
     const QPointer<CTrendWave> alive(&owner_);
     Q_EMIT owner_.Notify(record);

@@ -17,6 +17,8 @@
 #include "chart/trend_cursor.h"
 #include "chart/trend_curve_style.h"
 #include "chart/trend_layout.h"
+#include "chart/trend_marks.h"
+#include "chart/trend_range_pick.h"
 #include "chart/trend_readout.h"
 #include "chart/trend_series.h"
 #include "chart/trend_wave.h"
@@ -71,6 +73,16 @@ public:
     void MarkCursorPoint();
     void OnScrollAction(int action);
     void DrawFocusRings(bool focused);
+    // Crosshair and readout at `index` (kept inside the window), as the mouse puts them.
+    void ShowCursorAt(int index);
+    // The owner's marks or the range being chosen changed: what the chart draws and reads out
+    // follows.
+    void MarksChanged() { shownMarks_ = rangePick.WithMarks(marks); }
+    [[nodiscard]] TrendCursor::Scene CursorScene() const;
+    // Pixel column of point `index` (any index, inside the window or not).
+    [[nodiscard]] int PointColumn(int index) const;
+    // Tells the owner; false when the owner tore the chart down meanwhile.
+    bool Notify(const NMTRENDWAVE& record);
 
     // The owner reads these back.
     [[nodiscard]] const QImage& Image() const { return image_; }
@@ -98,6 +110,9 @@ public:
     QScrollBar* scrollBar = nullptr;  // child widget of the chart
     std::vector<int> zoomWidths;      // what + and - step through, ascending; empty: by 2
     QString emptyText;                // said in the plot while there are no points
+    std::vector<TrendMark> marks;     // shaded and flagged stretches of points
+    std::vector<int> breaks;          // points the curve does not join to the one before, sorted
+    TrendRangePick rangePick;         // the range the user is choosing
 
     // A new data set is shown from its start: the next scroll bar plan puts the window at the
     // X minimum instead of keeping the old position.
@@ -126,7 +141,6 @@ private:
     }
     [[nodiscard]] GdiRect ClientRect() const;
     [[nodiscard]] TrendReadout::Scene ReadoutScene() const;
-    [[nodiscard]] TrendCursor::Scene CursorScene() const;
     void SetScrollPosition(int position);
     bool ScrollBy(std::int64_t delta);
     void OnScroll(int code, std::int64_t position);
@@ -141,13 +155,14 @@ private:
     void DrawLimitLines(GdiCanvas& canvas);
     void DrawTitles(GdiCanvas& canvas);
     void DrawCurves(GdiCanvas& canvas);
+    // Shaded marks go under the grid and the curves, flags over them.
+    void DrawShadedMarks(GdiCanvas& canvas);
+    void DrawFlags(GdiCanvas& canvas);
     void DrawEmptyText(GdiCanvas& canvas);
     void UpdateReadout(GdiCanvas& canvas, int index);
     // The readout's texts as the chart's accessible description (empty when none is shown).
     void DescribeReadout(bool shown);
 
-    // Crosshair and readout at `index` (kept inside the window), as the mouse puts them.
-    void ShowCursorAt(int index);
     // What a double click does once it knows the pane and the point: mark and report them.
     void ChoosePoint(int curve, int index);
     // Tells the owner about a point; false when the owner tore the chart down meanwhile.
@@ -175,6 +190,7 @@ private:
 
     QImage image_;
     bool restartWindow_ = false;
+    std::vector<TrendMark> shownMarks_;  // the owner's and the range being chosen
 };
 
 }  // namespace tessaro

@@ -1,10 +1,12 @@
 // CTrendWave::Impl: drawing the whole chart into the back buffer.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include <QScrollBar>
 
+#include "chart/curve_trace.h"
 #include "chart/trend_labels.h"
 #include "chart/trend_wave.h"
 #include "chart/trend_wave_impl.h"
@@ -38,6 +40,8 @@ void CTrendWave::Impl::Render() {
         }
     }
 
+    if (series.PointCount() > 0)
+        DrawShadedMarks(canvas);
     DrawAxes(canvas);
     if (series.PointCount() == 0)
         DrawEmptyText(canvas);
@@ -45,6 +49,7 @@ void CTrendWave::Impl::Render() {
     bool readoutShown = false;
     if (layout_.VisibleCurves() > 0 && series.PointCount() > 0) {
         DrawCurves(canvas);
+        DrawFlags(canvas);
         if (xAxis.visible.count > 0) {
             cursor_.SetPoint(std::clamp(cursor_.Point(), xAxis.visible.first,
                                         xAxis.visible.first + xAxis.visible.count - 1));
@@ -274,13 +279,58 @@ void CTrendWave::Impl::DrawEmptyText(GdiCanvas& canvas) {
     canvas.DrawText(emptyText, layout_.CurveArea(), Qt::AlignCenter, *labelFont_, ink);
 }
 
+int CTrendWave::Impl::PointColumn(int index) const {
+    const float s = PixelScale(layout_.PlotWidth(), xAxis.viewWidth);
+    return layout_.Plot().left + PointOffset(XPosition(index), xAxis.viewStart, s);
+}
+
+void CTrendWave::Impl::DrawShadedMarks(GdiCanvas& canvas) {
+    const GdiRect area = layout_.CurveArea();
+    const int n = series.PointCount();
+    canvas.SetClip(area);
+    for (const TrendMark& m : shownMarks_) {
+        if (m.look != TrendMark::Look::Shade || m.last < m.first || m.last < 0 || m.first >= n)
+            continue;
+        const MarkColumns span = ColumnsOfMark(m, n, [&](int i) { return PointColumn(i); });
+        canvas.FillRect({std::max(span.left, area.left), area.top, std::min(span.right, area.right),
+                         area.bottom},
+                        m.color);
+    }
+    canvas.ClearClip();
+}
+
+void CTrendWave::Impl::DrawFlags(GdiCanvas& canvas) {
+    const GdiRect area = layout_.CurveArea();
+    const int n = series.PointCount();
+    canvas.SetClip(area);
+    for (const TrendMark& m : shownMarks_) {
+        if (m.look != TrendMark::Look::Flag || m.last < m.first || m.last < 0 || m.first >= n)
+            continue;
+        const MarkColumns span = ColumnsOfMark(m, n, [&](int i) { return PointColumn(i); });
+        const int x = PointColumn(std::max(m.first, 0));
+        if (x < area.left - 8 || x >= area.right)
+            continue;
+        canvas.Line(x, area.top, x, area.bottom, {m.color, 1, kPenSolid});
+        // A pennant pointing right at the top: 1, 3, 5, 7, 5, 3, 1 pixels wide.
+        for (int t = 0; t < 7; ++t) {
+            const int w = 7 - 2 * std::abs(t - 3);
+            canvas.FillRect({x + 1, area.top + t, x + 1 + w, area.top + t + 1}, m.color);
+        }
+        // A mark over more than one point also shows how far it reaches.
+        if (m.last > m.first)
+            canvas.FillRect({span.left, area.top, span.right, area.top + 2}, m.color);
+    }
+    canvas.ClearClip();
+}
+
 void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
     const GdiRect& plot = layout_.Plot();
     const int marked = cursor_.Marked();
     const float s = PixelScale(layout_.PlotWidth(), xAxis.viewWidth);
     const int first = std::clamp(xAxis.visible.first, 0, series.PointCount());
     const int end = first + std::clamp(xAxis.visible.count, 0, series.PointCount() - first);
-    const int r = markerRadius;
+    // Rings around points packed denser than the columns would only smear the curve.
+    const int r = end - first <= layout_.PlotWidth() ? markerRadius : 0;
     // Decided once here rather than per point: in time mode a point's X position is its index.
     const bool timeMode = xAxis.TimeMode();
     const std::int64_t* xs = series.XValues().data();
@@ -294,44 +344,33 @@ void CTrendWave::Impl::DrawCurves(GdiCanvas& canvas) {
         const CurveValues& values = series.Values(slot);
         // Every curve in use holds capacity + 2 values, so each visible point has one.
         values.Visit([&](auto read) {
-            int px = 0;
-            int py = 0;
+            CurveTrace trace(canvas, pen, r);
             bool markedShown = false;
             int mx = 0;
             int my = 0;
+            auto nextBreak = std::lower_bound(breaks.begin(), breaks.end(), first + 1);
             for (int j = first; j < end; ++j) {
+                if (nextBreak != breaks.end() && *nextBreak == j) {
+                    trace.Break();
+                    ++nextBreak;
+                }
+                const float v = read(static_cast<std::size_t>(j));
+                if (std::isnan(v)) {
+                    // No reading here: the curve breaks instead of joining its neighbours.
+                    trace.Break();
+                    continue;
+                }
                 const std::int64_t position = timeMode ? j : xs[j];
                 const int x = plot.left + PointOffset(position, xAxis.viewStart, s);
-                const int y = ValueToY(read(static_cast<std::size_t>(j)), c.pane, c.minimum, q);
-                if (j != first) {
-                    // Points that share a column add nothing but cost a line each; the marked
-                    // point is kept so its triangle finds it.
-                    if (x == px && j != marked)
-                        continue;
-                    canvas.Line(px, py, x, y, pen);
-                    if (r > 0 && (std::abs(x - px) > r || (x == px && std::abs(y - py) > r))) {
-                        canvas.Ellipse({x - r, y - r, x + r, y + r}, pen);
-                    }
-                }
+                const int y = ValueToY(v, c.pane, c.minimum, q);
+                trace.Add(x, y);
                 if (j == marked) {
                     markedShown = true;
                     mx = x;
                     my = y;
                 }
-                px = x;
-                py = y;
             }
-            if (end - first == 1) {
-                // A lone point has no line to show it: a dot of the pen's width stands for it,
-                // ringed like every other point when the markers are on.
-                if (c.penWidth <= 1) {
-                    canvas.SetPixel(px, py, c.color);
-                } else {
-                    canvas.Line(px, py, px, py, pen);
-                }
-                if (r > 0)
-                    canvas.Ellipse({px - r, py - r, px + r, py + r}, pen);
-            }
+            trace.Break();
             if (markedShown) {
                 const GdiPen tri{c.color >> 1, 1, kPenSolid};
                 for (int t = 0; t <= 3; ++t) {

@@ -13,7 +13,6 @@
 #include "archive/live_recording.h"
 #include "archive/os_user.h"
 #include "archive/recording_facts.h"
-#include "archive/survey_rules.h"
 #include "cli/cli_commands.h"
 #include "cli/record_file_args.h"
 #include "cli/record_source.h"
@@ -24,6 +23,7 @@
 #include "report/browse_filter.h"
 #include "report/param_rows.h"
 #include "report/record_summary.h"
+#include "report/survey_form.h"
 
 namespace tessaro::cli {
 
@@ -62,10 +62,12 @@ struct SurveyOptions {
     archive::SurveyEdit edit;
 
     static std::optional<double> Calibration(const std::string& text, const char* what) {
-        const archive::CalibrationParse parse = archive::ParseCalibration(text);
-        if (!parse.ok)
-            throw UsageError{std::string(what) + " " + parse.error + ", not '" + text + "'"};
-        return parse.value;  // empty: clears it
+        const SurveyNumber level = ParseCalibrationLevel(text);
+        if (!level.ok) {
+            throw UsageError{std::string(what) + " expects " + std::string(kCalibrationExpects) +
+                             ", not '" + text + "'"};
+        }
+        return level.value;  // empty: clears it
     }
 
     bool Take(ArgReader& args) {

@@ -67,8 +67,9 @@ std::int64_t ParseDuration(const std::string& text, const std::string& what) {
     errno = 0;
     char* end = nullptr;
     const double v = number.empty() ? -1 : std::strtod(number.c_str(), &end);
-    if (scale == 0 || number.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 ||
-        v * scale > 366.0 * 86400)
+    // A time under half a millisecond would round to no time at all, as "0s" does.
+    if (scale == 0 || number.empty() || *end != '\0' || !std::isfinite(v) ||
+        v * scale * 1000 < 0.5 || v * scale > 366.0 * 86400)
         throw UsageError{what +
                          " expects a time such as 90s, 15min, 2h or 7d (up to a year), "
                          "not '" +

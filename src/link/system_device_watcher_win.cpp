@@ -18,6 +18,10 @@ namespace tessaro {
 
 const wchar_t kDeviceWatcherWindowClass[] = L"TessaroDeviceWatcher";
 
+std::wstring DeviceWatcherWindowTitle() {
+    return L"Tessaro device watcher " + std::to_wstring(::GetCurrentProcessId());
+}
+
 namespace {
 
 // GUID_DEVINTERFACE_HID, the interface class every HID collection is announced under.
@@ -175,8 +179,8 @@ private:
             ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
             return nullptr;
         }
-        return ::CreateWindowExW(0, kDeviceWatcherWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                 nullptr, instance, this);
+        return ::CreateWindowExW(0, kDeviceWatcherWindowClass, DeviceWatcherWindowTitle().c_str(),
+                                 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     }
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

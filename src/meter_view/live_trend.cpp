@@ -28,6 +28,8 @@ LiveTrend::LiveTrend(QWidget* parent) : QWidget(parent) {
     const int floatCurve[] = {kTrendFloat};
     const int readoutWidths[] = {18, 10};
     chart_->SetAutoRefresh(false);
+    // A day of readings a second, or a whole session, is longer than the chart's default.
+    chart_->SetPointLimit(static_cast<int>(LiveSeries::kMostPoints));
     chart_->SetDataSize(1, 0, floatCurve);
     chart_->SetFixedReadoutWidths(true);
     chart_->SetReadoutWidths(readoutWidths);

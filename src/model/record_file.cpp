@@ -63,11 +63,11 @@ std::vector<std::uint8_t> BuildRecordFile(std::int32_t deviceType, std::uint32_t
     return buffer;
 }
 
-bool WriteRecordFile(std::int32_t deviceType, std::span<const std::uint8_t> buffer,
-                     const std::filesystem::path& path) {
+std::optional<std::vector<std::uint8_t>> RecordFileOf(std::int32_t deviceType,
+                                                      std::span<const std::uint8_t> buffer) {
     const RecordTypeInfo* type = RecordTypeOf(deviceType);
     if (type == nullptr || buffer.size() < kRecordHeaderSize)
-        return false;
+        return std::nullopt;
 
     // The count in the header must match the samples that follow it: never more than the type
     // holds, never more than the buffer really has.
@@ -84,7 +84,13 @@ bool WriteRecordFile(std::int32_t deviceType, std::span<const std::uint8_t> buff
     std::copy(magic.begin(), magic.end(), file.begin());
     if (count != claimed)
         StoreLE16(&file[kTestRecordsAt], static_cast<std::uint16_t>(count));
-    return WriteFileAtomically(path, file);
+    return file;
+}
+
+bool WriteRecordFile(std::int32_t deviceType, std::span<const std::uint8_t> buffer,
+                     const std::filesystem::path& path) {
+    const std::optional<std::vector<std::uint8_t>> file = RecordFileOf(deviceType, buffer);
+    return file && WriteFileAtomically(path, *file);
 }
 
 std::optional<std::int32_t> ReadRecordFile(std::vector<std::uint8_t>& buffer,

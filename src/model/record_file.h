@@ -25,6 +25,13 @@ class MeterParam;
                                                         const MeterParam& recordParam,
                                                         std::span<const std::uint8_t> samples);
 
+// The record file of `deviceType` that `buffer` (laid out as a record file) makes, as
+// WriteRecordFile writes it: the type's magic, TestRecords lowered to the type's most samples
+// and to what the buffer holds, 96 + TestRecords * b bytes. Nothing for an unknown type or a
+// buffer shorter than the header. A download goes into the archive as these bytes.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> RecordFileOf(
+    std::int32_t deviceType, std::span<const std::uint8_t> buffer);
+
 // Writes `buffer` (laid out as a record file) to `path` as a record of `deviceType`: the file
 // gets the type's magic and TestRecords lowered to the type's most samples and to what the
 // buffer holds, 96 + TestRecords * b bytes; `buffer` itself is not changed. The file is written to

@@ -104,17 +104,27 @@ void LiveRecorder::Reading(std::time_t wall, std::int64_t elapsedMs, double show
             Commit(true);
         } else if (slot < nextSlot_) {
             return;  // a second reading within a slot already taken
-        } else if (slot > nextSlot_) {
+        } else if (slot > nextSlot_ + kLateSlots) {
             Commit(true);  // polls missed: never samples glued across the hole
+        } else {
+            // A poll that came late by less than an interval (the window's timer polls on
+            // whole seconds): the slot it missed holds the reading before, as the meter's
+            // display did.
+            while (nextSlot_ < slot)
+                Append(lastValue_);
         }
     }
     if (!open_)
         Begin(wall, elapsedMs);
-    const std::int64_t slot = nextSlot_++;
     if (!firstPendingMs_)
         firstPendingMs_ = elapsedMs;
-    pending_.emplace_back(startInstant_ + slot * (stepMs_ / 1000),
-                          archive::SampleRowValue(shown, decimals_));
+    Append(archive::SampleRowValue(shown, decimals_));
+}
+
+void LiveRecorder::Append(double value) {
+    const std::int64_t slot = nextSlot_++;
+    pending_.emplace_back(startInstant_ + slot * (stepMs_ / 1000), value);
+    lastValue_ = value;
     ++samples_;
 }
 

@@ -16,8 +16,10 @@ class LiveArchiveWriter;
 // Logs a meter's live readings into the archive as live recordings: the meter's parameters with
 // the PC's start time and the refresh interval as the recording's, one sample per interval, for
 // as long as it runs. What it takes is committed at least every `commitMs` (a kill loses at most
-// that much). A recording is a run of readings without a hole: a gap (the meter gone, a poll
-// missed, the zone's offset changed) ends it with a mark and the next reading starts another.
+// that much). A recording is a run of readings without a hole: a gap (the meter gone, polls
+// missed for two intervals or more, the zone's offset changed) ends it with a mark and the next
+// reading starts another. A poll late by less than an interval leaves one slot that keeps the
+// reading before it.
 class LiveRecorder {
 public:
     struct Settings {
@@ -58,7 +60,11 @@ public:
     [[nodiscard]] long long Samples() const { return samples_; }
 
 private:
+    // Slots a late poll may leave that take the reading before.
+    static constexpr std::int64_t kLateSlots = 1;
+
     void Begin(std::time_t wall, std::int64_t elapsedMs);
+    void Append(double value);
     void Commit(bool close);
 
     LiveArchiveWriter& writer_;
@@ -76,6 +82,7 @@ private:
     std::int64_t firstSeq_ = 0;
     std::optional<std::int64_t> firstPendingMs_;
     std::vector<std::pair<std::int64_t, double>> pending_;
+    double lastValue_ = 0;
     std::vector<archive::LiveMark> marks_;
     long long recordings_ = 0;
     long long samples_ = 0;

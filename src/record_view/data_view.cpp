@@ -24,6 +24,7 @@
 #include "record_view/data_view_report.h"
 #include "record_view/pane_layout.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
 #include "render/qt_text.h"
 #include "render/trend_scale.h"
@@ -86,6 +87,10 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
     setMinimumSize(300, 100);
     ConnectControls();
     OnInitialUpdate();
+    marks_ = std::make_unique<RecordViewMarks>(Chart(), host_.GetPrompter(), this);
+    // A mark made or removed changes the figures of the kept samples, nothing else.
+    connect(marks_.get(), &RecordViewMarks::MarksChanged, this,
+            [this] { ShowStatistics(RecordLoaded() ? &shownRows_ : nullptr); });
 }
 
 CDataView::~CDataView() {

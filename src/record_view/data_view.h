@@ -19,6 +19,7 @@
 #include "record_view/record_view_model.h"
 #include "report/record_list.h"
 #include "report/record_summary.h"
+#include "report/sidecar_marks.h"
 
 class QModelIndex;
 class QPrinter;
@@ -32,6 +33,8 @@ class DataViewExport;
 class DataViewReport;
 class DataViewPanes;
 class RecordListModel;
+class RecordViewMarks;
+struct Campaign;
 class ViewHost;
 
 // The Record view: browse the recording the main frame holds as a record list, a parameter list
@@ -62,6 +65,14 @@ public:
 
     // Shows the host's current recording, new or changed; ignored while none is loaded.
     void ShowRecording();
+    // A campaign (several record files of one meter on one timeline, each recording named by
+    // its record file) shown as one recording: the parameters of the host's current recording
+    // (the campaign's first), every sample in time order, the time between recordings a gap in
+    // the trend, every file's marks. The main frame keeps the campaign while it is shown.
+    void ShowCampaign(const Campaign* campaign);
+    [[nodiscard]] const Campaign* ShownCampaign() const { return campaign_; }
+    // The marks of the shown recording, on the trend and in its record file's sidecar.
+    [[nodiscard]] RecordViewMarks& Marks() const { return *marks_; }
 
     // Export (32795) and Copy Trend To Clipboard (32796), and whether they are enabled.
     void OnExport();
@@ -124,6 +135,9 @@ private:
     void FillZoomLists();
     void SetupRecordColumns();
     void FillRecords(const std::optional<BrowseBounds>& bounds);
+    // What ShowRecording and ShowCampaign share: the host's recording gives the parameters,
+    // `campaign` (or that recording alone) the samples, `files` the sidecars of the marks.
+    void ShowRecordingOf(const Campaign* campaign, std::vector<SidecarMarks::Source> files);
     void FitYAxis();
     // The note over the record list and in the trend (empty: none).
     void ShowEmptyNote(const QString& text);
@@ -171,10 +185,13 @@ private:
     std::unique_ptr<DataViewPanes> panes_;
     std::unique_ptr<DataViewExport> export_;
     std::unique_ptr<DataViewReport> report_;
+    std::unique_ptr<RecordViewMarks> marks_;
+    RecordRows shownRows_;  // the rows of the last fill, without their texts
 
     GdiFont viewFont;
     // Whether the host's current recording has been shown.
     bool shown_ = false;
+    const Campaign* campaign_ = nullptr;  // when a campaign is shown; the recording is its first
     MeterParamText paramText{};
     ExportExtras shownExtras_;
 };

@@ -108,24 +108,37 @@ void DataViewPanes::Relayout() {
     form_.legendFrame->setGeometry(frame);
 }
 
-void DataViewPanes::SetupStatisticsList() {
+void DataViewPanes::SetupStatisticsList(bool excluding) {
     CMyListCtrl& list = *form_.statisticsList;
-    SetupParamList(list, {QStringLiteral("Statistics"), QStringLiteral("Value")}, {},
-                   &font_.Font());
+    QStringList headers{QStringLiteral("Statistics"), QStringLiteral("Value")};
+    if (excluding)
+        headers << QStringLiteral("Excluding marks");
+    SetupParamList(list, headers, {}, &font_.Font());
     // The labels as wide as the longest, the values in the rest.
     list.horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    if (excluding)
+        list.horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     list.horizontalHeader()->setStretchLastSection(true);
 }
 
-void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples) {
+void DataViewPanes::ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples,
+                                   const std::vector<SummaryRow>* kept) {
     CMyListCtrl& list = *form_.statisticsList;
+    // With exclusions the figures of the samples kept stand beside those of all samples.
+    if ((list.columnCount() == 3) != (kept != nullptr))
+        SetupStatisticsList(kept != nullptr);
     list.setUpdatesEnabled(false);
     list.clearContents();
     list.setRowCount(static_cast<int>(statistics.size()));
     for (int i = 0; i < static_cast<int>(statistics.size()); ++i) {
-        const SummaryRow& row = statistics[static_cast<std::size_t>(i)];
-        for (int column = 0; column < 2; ++column) {
-            auto* item = new QTableWidgetItem(ToQString(column == 0 ? row.label : row.value));
+        const auto k = static_cast<std::size_t>(i);
+        const SummaryRow& row = statistics[k];
+        const std::u16string keptValue =
+            kept != nullptr && k < kept->size() ? (*kept)[k].value : std::u16string();
+        for (int column = 0; column < list.columnCount(); ++column) {
+            auto* item = new QTableWidgetItem(ToQString(column == 0   ? row.label
+                                                        : column == 1 ? row.value
+                                                                      : keptValue));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             list.setItem(i, column, item);
         }

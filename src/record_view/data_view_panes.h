@@ -32,8 +32,10 @@ public:
     // The statistics list: its columns, and its rows. Its need follows its texts, so the lists
     // beside each other share the room anew; statistics of no sample (`ofSamples` false) have
     // no values and keep the need of the last ones that had, so the panes stay where they were.
-    void SetupStatisticsList();
-    void ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples);
+    // `excluding`: a third column, "Excluding marks", for the figures of the samples kept.
+    void SetupStatisticsList(bool excluding = false);
+    void ShowStatistics(const std::vector<SummaryRow>& statistics, bool ofSamples,
+                        const std::vector<SummaryRow>* kept = nullptr);
 
     // Draws the legend into its buffer and has it repainted.
     void PaintLegend();

@@ -22,11 +22,15 @@
 #include "record_view/data_view_panes.h"
 #include "record_view/data_view_report.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
 #include "render/qt_text.h"
 #include "render/trend_legend.h"
 #include "render/trend_scale.h"
 #include "report/browse_filter.h"
+#include "report/survey_campaign.h"
+#include "report/survey_marks.h"
+#include "ui_base/file_names.h"
 #include "ui_base/view_host.h"
 #include "widgets/my_list_ctrl.h"
 
@@ -43,14 +47,38 @@ int ToInt(std::size_t n) {
 void CDataView::ShowRecording() {
     if (!host_.Recording().Loaded())
         return;
+    // The marks beside the record file (a recording without one keeps none).
+    const std::string& path = host_.Recording().Path();
+    std::vector<SidecarMarks::Source> files;
+    if (!path.empty())
+        files.push_back({ToFsPath(FromNativeString(path)), std::nullopt, std::nullopt});
+    ShowRecordingOf(nullptr, std::move(files));
+}
+
+void CDataView::ShowCampaign(const Campaign* campaign) {
+    if (campaign == nullptr || !host_.Recording().Loaded())
+        return;
+    std::vector<SidecarMarks::Source> files;
+    for (const CampaignRecording& r : campaign->recordings) {
+        SidecarMarks::Source source{ToFsPath(FromNativeString(r.name)), r.first, std::nullopt};
+        if (r.last)
+            source.end = *r.last + std::max<std::int64_t>(r.interval, 1);
+        files.push_back(std::move(source));
+    }
+    ShowRecordingOf(campaign, std::move(files));
+}
+
+void CDataView::ShowRecordingOf(const Campaign* campaign, std::vector<SidecarMarks::Source> files) {
     const RecordData* newRecord = &host_.Recording().Record();
     const std::int32_t oldType = model_.DeviceType();
     const std::int32_t deviceType = newRecord->deviceType;
     const MeterParam recordParam = newRecord->header.Param();
     ParamToText(&recordParam, &paramText, deviceType);
     // A new recording is shown whole; the number boxes and dates follow the choice.
-    model_.NewRecording(deviceType, ToInt(std::min(newRecord->SampleCount(), kMaxRecordSamples)),
-                        RecordHeaderText(paramText));
+    const std::size_t samples = campaign != nullptr
+                                    ? campaign->samples.size()
+                                    : std::min(newRecord->SampleCount(), kMaxRecordSamples);
+    model_.NewRecording(deviceType, ToInt(samples), RecordHeaderText(paramText));
     export_->ForgetExportPath();
     report_->ForgetRecording();
     ApplyCurveChecks();
@@ -58,6 +86,8 @@ void CDataView::ShowRecording() {
     FillParamList(&paramText, *form_.paramList, deviceType);
 
     shown_ = true;
+    campaign_ = campaign;
+    marks_->Load(std::move(files));
     form_.allRadio->setChecked(true);
     EnableBrowseInputs();
     form_.curveChecks[0]->setAccessibleName(ToQString(LegendRows(LegendSetOf(deviceType))[0].text));
@@ -121,6 +151,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     const RecordData* record = ShownRecord();
     if (record == nullptr || model_.SampleCount() < 1) {
         ShowEmptyNote(record == nullptr ? QString() : QString::fromUtf8(kNoSamples));
+        marks_->ShowOn({}, 1);
         ListTable empty;
         empty.columns = recordModel_->Table().columns;
         recordModel_->SetTable(std::move(empty));
@@ -133,7 +164,12 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
         return;
     }
 
-    RecordRows rows = tessaro::FillRecords(*record, bounds);
+    CampaignRows filled = campaign_ != nullptr
+                              ? FillCampaignRows(*campaign_, bounds)
+                              : CampaignRows{tessaro::FillRecords(*record, bounds), {}};
+    RecordRows rows = std::move(filled.rows);
+    shownRows_ = rows;
+    shownRows_.table = {};
     model_.SetRowsShown(ToInt(rows.RowsShown()));
     const int rowsShown = model_.RowsShown();
     const int curveCount = model_.CurveCount();
@@ -151,8 +187,11 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
     const auto& legend = LegendRows(LegendSetOf(model_.DeviceType()));
     {
         ChartBatch batch(*this);
+        // A campaign can hold more samples than the chart takes by default.
+        c.SetPointLimit(std::max(rowsShown, kTrendMaxPoints));
         c.SetDataSize(curveCount, rowsShown,
                       std::span(floatCurves).first(static_cast<std::size_t>(curveCount)));
+        c.SetBreaks(std::move(filled.breaks));
         c.SetCurrentCurve(0);
         c.SetReadoutDecimals(0, light ? rows.valueDecimals : 1);
         c.SetCurveColor(0, legend[0].color);
@@ -187,6 +226,7 @@ void CDataView::FillRecords(const std::optional<BrowseBounds>& bounds) {
             maximum = std::max(maximum, v);
         }
         model_.FitY(maximum, rows.alarmHigh);
+        marks_->ShowOn(shownRows_.times, rows.sampleStep);
 
         if (curveCount == 1)
             c.SetDualAxis(false);
@@ -237,11 +277,20 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
         shownExtras_ = ExportExtrasOf(*rows);
     } else if (const RecordData* record = ShownRecord(); record != nullptr) {
         // A recording without samples, or a browse that let none through: the count is known.
-        shownExtras_ = ExportExtrasOf(tessaro::FillRecords(*record, BrowseBounds{1, 0}));
+        shownExtras_ = ExportExtrasOf(campaign_ != nullptr
+                                          ? FillCampaignRows(*campaign_, BrowseBounds{1, 0}).rows
+                                          : tessaro::FillRecords(*record, BrowseBounds{1, 0}));
     } else {
         shownExtras_ = {};
     }
-    panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
+    // With excluded time the figures of the samples kept stand beside.
+    const std::vector<SurveyMark>& marks = marks_->Marks();
+    if (rows != nullptr && HasExclusions(marks)) {
+        const ExportExtras kept = ExportExtrasOf(WithoutExcluded(*rows, marks));
+        panes_->ShowStatistics(shownExtras_.statistics, rows->RowsShown() > 0, &kept.statistics);
+    } else {
+        panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
+    }
 }
 
 void CDataView::ApplyCurveChecks() {

@@ -7,9 +7,11 @@
 #include "model/device_time.h"
 #include "model/record_data.h"
 #include "model/text_encoding.h"
+#include "render/survey_trend.h"
 #include "render/trend_picture.h"
 #include "render/trend_scale.h"
 #include "report/survey_campaign.h"
+#include "report/survey_marks.h"
 #include "report/survey_periods.h"
 #include "report/survey_summary.h"
 #include "report/survey_tables.h"
@@ -19,9 +21,6 @@ namespace tessaro {
 namespace {
 
 constexpr const char* kNotGiven = "not given";
-// A report's trend draws at most this many points; a longer campaign keeps each bucket's least
-// and greatest reading, so no peak is lost.
-constexpr std::size_t kMostTrendPoints = 4000;
 
 std::u16string U16(std::string_view utf8) {
     // Survey fields are kept as the bytes given; what is not UTF-8 shows as U+FFFD here.
@@ -120,57 +119,6 @@ ListTable StatisticsTable(const Campaign& c, const PeriodFigures& all,
                        : std::string(r.label) + unit;
         row(label, a ? Fixed(*a, r.decimals) : "", k ? Fixed(*k, r.decimals) : "");
     }
-    return t;
-}
-
-TrendContent CampaignTrend(const Campaign& c, const std::vector<SurveyMark>& marks) {
-    TrendContent t;
-    t.title = QStringLiteral("Trend");
-    t.curveName = c.Sound() ? QStringLiteral("Noise") : QStringLiteral("Lux");
-    t.unit = c.Sound()       ? QStringLiteral("dB")
-             : c.footCandles ? QStringLiteral("FC")
-                             : QStringLiteral("Lux");
-    const std::size_t n = c.samples.size();
-    const std::size_t bucket =
-        std::max<std::size_t>(1, (n + kMostTrendPoints / 2 - 1) / (kMostTrendPoints / 2));
-    double top = 0;
-    for (std::size_t i = 0; i < n; i += bucket) {
-        const std::size_t end = std::min(n, i + bucket);
-        std::size_t lo = i;
-        std::size_t hi = i;
-        for (std::size_t j = i; j < end; ++j) {
-            if (c.samples[j].value < c.samples[lo].value)
-                lo = j;
-            if (c.samples[j].value > c.samples[hi].value)
-                hi = j;
-        }
-        auto take = [&](std::size_t j) {
-            t.times.push_back(c.samples[j].instant);
-            t.values.push_back(static_cast<float>(c.samples[j].value));
-            top = std::max(top, c.samples[j].value);
-        };
-        take(std::min(lo, hi));
-        if (hi != lo)
-            take(std::max(lo, hi));
-    }
-    if (!c.recordings.empty()) {
-        const CampaignRecording& r = c.recordings.front();
-        t.limits.push_back({QStringLiteral("Low alarm"), static_cast<float>(r.alarmLow),
-                            Rgb(0, 0, 255), kPenDash});
-        t.limits.push_back({QStringLiteral("High alarm"), static_cast<float>(r.alarmHigh),
-                            Rgb(255, 0, 0), kPenDash});
-        top = std::max(top, r.alarmHigh);
-    }
-    t.yMin = 0;
-    t.yMax = TrendTop(c.deviceType, top, c.recordings.empty() ? 0 : c.recordings.front().alarmHigh);
-    t.yTickStep = RoundTickStep(t.yMin, t.yMax, 10);
-    const XAxisPlan x = PlanXAxis(t.values.size());
-    const XZoomPlan wide = PlanZoomX(static_cast<float>(x.last), 1.0);
-    t.viewStart = 0;
-    t.viewWidth = wide.viewWidth;
-    t.xTickStep = static_cast<float>(wide.tickStep);
-    t.timeFormat = QStringLiteral("%d/%m/%y %H:%M");
-    (void)marks;
     return t;
 }
 
@@ -322,7 +270,7 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
     if (!c.samples.empty()) {
         ReportBlock trend;
         trend.kind = ReportBlock::Kind::Trend;
-        trend.trend = CampaignTrend(c, in.marks);
+        trend.trend = SurveyTrendOf(c, in.marks);
         doc.blocks.push_back(std::move(trend));
     }
 
@@ -333,13 +281,16 @@ ReportDocument SurveyReportOf(const SurveyReportInput& in) {
                 QStringLiteral("No exclusions or events were marked."));
     } else {
         ListTable marks;
-        marks.columns = {u"Kind", u"From", u"To", u"Duration", u"Note", u"By"};
-        for (const SurveyMark& m : in.marks) {
-            marks.AddRow({U16(MarkKindName(m.kind)), U16(LocalText(m.from)), U16(LocalText(m.to)),
+        // Numbered as the trend labels them.
+        marks.columns = {u"No.", u"Kind", u"From", u"To", u"Duration", u"Note", u"By"};
+        for (std::size_t k = 0; k < in.marks.size(); ++k) {
+            const SurveyMark& m = in.marks[k];
+            marks.AddRow({QString::number(k + 1).toStdU16String(), U16(MarkKindName(m.kind)),
+                          U16(LocalText(m.from)), U16(LocalText(m.to)),
                           U16(Duration(m.to - m.from)), U16(m.note.empty() ? "" : m.note),
                           U16(m.author.empty() ? std::string(kNotGiven) : m.author)});
         }
-        doc.blocks.push_back(TableBlock(std::move(marks), {0.8, 1.5, 1.5, 0.9, 3, 1}));
+        doc.blocks.push_back(TableBlock(std::move(marks), {0.4, 0.8, 1.5, 1.5, 0.9, 2.6, 1}));
     }
 
     // Proof.

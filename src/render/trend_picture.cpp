@@ -112,6 +112,23 @@ private:
     int last_ = 0;
 };
 
+// Shaded marks lie under the grid and the curve, from halfway to the point before each to
+// halfway to the point after, as the chart shades them.
+void ShadeMarks(QPainter& p, const TrendContent& c, const GdiRect& plot) {
+    const int n = static_cast<int>(std::min(c.times.size(), c.values.size()));
+    const float s = PixelScale(plot.Width(), c.viewWidth);
+    for (const TrendMark& m : c.marks) {
+        if (m.look != TrendMark::Look::Shade || m.last < m.first || m.last < 0 || m.first >= n)
+            continue;
+        const MarkColumns span =
+            ColumnsOfMark(m, n, [&](int i) { return plot.left + PointOffset(i, c.viewStart, s); });
+        const int left = std::max(span.left, plot.left);
+        const int right = std::min(span.right, plot.right);
+        if (right > left)
+            p.fillRect(QRect(left, plot.top, right - left, plot.Height()), ToQColor(m.color));
+    }
+}
+
 }  // namespace
 
 TrendPicture::TrendPicture(TrendContent content, TrendLook look)
@@ -203,6 +220,7 @@ void TrendPicture::Paint(QPainter& p, const QRect& target, double scale) const {
         return;
     }
     p.fillRect(ToQRect(plot), ToQColor(print ? kWhite : kBlack));
+    ShadeMarks(p, c, plot);
 
     const QPen gridPen(ToQColor(print ? kPrintGrid : kChartGrid), std::max(1, px(0.5)), Qt::DotLine,
                        Qt::FlatCap);
@@ -288,28 +306,77 @@ void TrendPicture::Paint(QPainter& p, const QRect& target, double scale) const {
     }
 
     const PointRun run = IndexRun(n, c.viewStart, c.viewWidth);
+    auto columnOf = [&](int i) { return plot.left + PointOffset(i, c.viewStart, s); };
     if (run.count > 0) {
+        // Each stretch between points without a value is a polyline of its own.
+        std::vector<QLine> segments;
+        std::vector<QPoint> dots;
         QPolygon line;
         line.reserve(std::min(run.count, 4 * plot.Width() + 4));
+        auto endStretch = [&](ColumnFolder& folder) {
+            folder.Flush();
+            if (line.size() == 1)
+                dots.push_back(line.front());
+            // Segment by segment with round ends: one polyline of thousands of points is
+            // filled as a single self-crossing outline, many times slower.
+            for (qsizetype i = 1; i < line.size(); ++i)
+                segments.emplace_back(line[i - 1], line[i]);
+            line.clear();
+        };
         ColumnFolder folder(line);
         for (int j = run.first; j < run.first + run.count; ++j) {
-            folder.Add(plot.left + PointOffset(j, c.viewStart, s),
-                       ValueToY(c.values[static_cast<std::size_t>(j)], plot, c.yMin, q));
+            const float v = c.values[static_cast<std::size_t>(j)];
+            if (std::isnan(v)) {
+                endStretch(folder);
+                continue;
+            }
+            folder.Add(columnOf(j), ValueToY(v, plot, c.yMin, q));
         }
-        folder.Flush();
+        endStretch(folder);
         QPen pen(ToQColor(c.curveColor), px(print ? 1.5 : 2.0), Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
         p.setPen(pen);
-        if (line.size() == 1) {
-            p.drawPoint(line.front());
-        } else {
-            // Segment by segment with round ends: one polyline of thousands of points is
-            // filled as a single self-crossing outline, many times slower.
-            std::vector<QLine> segments;
-            segments.reserve(static_cast<std::size_t>(line.size()));
-            for (qsizetype i = 1; i < line.size(); ++i)
-                segments.emplace_back(line[i - 1], line[i]);
-            p.drawLines(segments.data(), static_cast<int>(segments.size()));
+        p.drawLines(segments.data(), static_cast<int>(segments.size()));
+        for (const QPoint& dot : dots)
+            p.drawPoint(dot);
+    }
+
+    // Marks' texts and flags over the curve: a flag is a line down the plot, a pennant at its top
+    // with the flag's text beside it, and a bar along the top as far as the mark reaches.
+    for (const TrendMark& m : c.marks) {
+        if (m.last < m.first || m.last < 0 || m.first >= n)
+            continue;
+        const MarkColumns span = ColumnsOfMark(m, n, columnOf);
+        if (m.look == TrendMark::Look::Shade) {
+            // A shaded stretch's text stands inside it, at the top, over the curve.
+            if (!m.text.isEmpty()) {
+                const int w = Ceil(lm.horizontalAdvance(m.text)) + px(4);
+                const QRect box(std::max(span.left, plot.left) + px(2), plot.top + px(2), w, lineH);
+                p.fillRect(box, ToQColor(m.color));
+                p.setPen(print ? black : ToQColor(kWhite));
+                p.drawText(box, Qt::AlignCenter, m.text);
+            }
+            continue;
+        }
+        const int x = columnOf(std::max(m.first, 0));
+        const QColor color = ToQColor(m.color);
+        p.setPen(QPen(color, px(1), Qt::SolidLine, Qt::FlatCap));
+        StraightLine(p, x, plot.top, x, plot.bottom - 1);
+        if (m.last > m.first)
+            p.fillRect(QRect(span.left, plot.top, span.right - span.left, px(2)), color);
+        const int h = px(8);
+        const QPolygon pennant(
+            {QPoint(x, plot.top), QPoint(x + h, plot.top + h / 2), QPoint(x, plot.top + h)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(pennant);
+        p.setBrush(Qt::NoBrush);
+        if (!m.text.isEmpty()) {
+            const int w = Ceil(lm.horizontalAdvance(m.text)) + px(4);
+            const QRect box(x + h + px(1), plot.top, w, lineH);
+            p.fillRect(box, ToQColor(print ? kWhite : kBlack));
+            p.setPen(print ? black : ToQColor(kWhite));
+            p.drawText(box, Qt::AlignCenter, m.text);
         }
     }
     p.setClipRect(target);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "chart/gdi_canvas.h"
+#include "chart/trend_marks.h"
 
 class QPainter;
 
@@ -33,8 +34,11 @@ struct TrendContent {
     QString unit;
     ColorRef curveColor = Rgb(128, 128, 0);
     std::vector<std::int64_t> times;  // instant of each point, seconds since 1970 (UTC)
-    std::vector<float> values;
+    std::vector<float> values;        // NaN: no value here, the curve breaks
     std::vector<TrendLimit> limits;
+    // Shaded stretches and flags, by point index, as the chart draws them; a flag's text (a
+    // short label such as the mark's number) stands beside it.
+    std::vector<TrendMark> marks;
     QString timeFormat = QStringLiteral("%d/%m/%y %H:%M:%S");
     // The points shown: X positions viewStart .. viewStart + viewWidth (a point's X position is
     // its index), ticks every xTickStep points.

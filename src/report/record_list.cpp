@@ -9,6 +9,8 @@
 #include "model/meter_texts.h"
 #include "model/record_data.h"
 #include "model/sample_times.h"
+#include "report/local_clock.h"
+#include "report/survey_campaign.h"
 
 namespace tessaro {
 
@@ -132,6 +134,53 @@ RecordRows FillRecords(const RecordData& record, const std::optional<BrowseBound
         rows.localTimes.push_back(time.local);
     }
     return rows;
+}
+
+CampaignRows FillCampaignRows(const Campaign& campaign, const std::optional<BrowseBounds>& bounds) {
+    CampaignRows out;
+    RecordRows& rows = out.rows;
+    rows.deviceType = campaign.deviceType;
+    rows.footCandles = campaign.footCandles;
+    rows.cWeighting = campaign.cWeighting;
+    rows.valueDecimals = campaign.valueDecimals;
+    rows.sampleCount = campaign.samples.size();
+    if (!campaign.recordings.empty()) {
+        const CampaignRecording& first = campaign.recordings.front();
+        rows.alarmLow = first.alarmLow;
+        rows.alarmHigh = first.alarmHigh;
+        rows.sampleStep = first.interval;
+    }
+    rows.table.columns = RecordColumnTitles(campaign.deviceType, campaign.footCandles);
+    if (rows.table.columns.empty())
+        return out;
+    rows.table.cells.reserve(rows.sampleCount * 3);
+    rows.times.reserve(rows.sampleCount);
+    rows.values.reserve(rows.sampleCount);
+    rows.localTimes.reserve(rows.sampleCount);
+    auto stretch = campaign.stretchStarts.begin();
+    bool gapBefore = false;
+    for (std::size_t k = 0; k < campaign.samples.size(); ++k) {
+        // A sample that starts a stretch starts the trend afresh, even when the browse left out
+        // the samples before it.
+        if (stretch != campaign.stretchStarts.end() && *stretch == k) {
+            gapBefore = k > 0;
+            ++stretch;
+        }
+        const SurveySample& sample = campaign.samples[k];
+        if (bounds && (sample.instant < bounds->from || sample.instant > bounds->to))
+            continue;
+        if (gapBefore && !rows.times.empty())
+            out.breaks.push_back(static_cast<int>(rows.times.size()));
+        gapBefore = false;
+        const CivilTime local = WallCivil(sample.wall);
+        rows.table.cells.push_back(NumberText(static_cast<long long>(rows.times.size()) + 1));
+        rows.table.cells.push_back(ListTimeText(local));
+        rows.table.cells.push_back(DecimalText(sample.value, rows.valueDecimals));
+        rows.times.push_back(sample.instant);
+        rows.values.push_back(sample.value);
+        rows.localTimes.push_back(local);
+    }
+    return out;
 }
 
 }  // namespace tessaro

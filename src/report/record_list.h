@@ -14,6 +14,7 @@
 namespace tessaro {
 
 class MeterParam;
+struct Campaign;
 struct RecordData;
 
 // Inclusive bounds of a browse, as instants (seconds since 1970, UTC).
@@ -55,5 +56,16 @@ struct RecordRows {
 // bounds), numbered 1, 2, 3... after filtering, with its time and its value as the list shows them.
 [[nodiscard]] RecordRows FillRecords(const RecordData& record,
                                      const std::optional<BrowseBounds>& bounds);
+
+// The rows of a campaign (several recordings on one timeline) as the record list shows them:
+// numbered in time order, the first recording's alarm limits and interval (the statistics count
+// each sample for it), and `breaks`: the rows that start a stretch after a gap (the first row
+// shown aside), where a trend starts afresh instead of joining across.
+struct CampaignRows {
+    RecordRows rows;
+    std::vector<int> breaks;
+};
+[[nodiscard]] CampaignRows FillCampaignRows(const Campaign& campaign,
+                                            const std::optional<BrowseBounds>& bounds);
 
 }  // namespace tessaro

@@ -25,6 +25,12 @@ enum class CommandId : int {
     SaveTrendAs = 32851,
     SaveReportAs = 32852,
     FilePrint = 57607,
+    // The measurement archive (this program's own commands): View > Archive View, File > Add
+    // To Archive, Archive > Import Folder and Archive > Settings.
+    ArchiveView = 32860,
+    AddToArchive = 32861,
+    ArchiveImportFolder = 32862,
+    ArchiveSettings = 32863,
     // Views and help.
     MeterView = 32799,
     RecordView = 32800,

@@ -246,7 +246,7 @@ void OpenFileDialog::OpenEntry(const QModelIndex& index) {
 }
 
 void OpenFileDialog::Choose(const QString& path) {
-    answer_ = Prompter::FileAnswer{path, filter_->currentText()};
+    answer_ = Prompter::FileAnswer{path, filter_->currentText(), {}};
     accept();
 }
 

@@ -109,6 +109,7 @@ std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                       : request.several               ? QFileDialog::ExistingFiles
                                                        : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);
@@ -121,10 +122,17 @@ std::optional<Prompter::FileAnswer> RunFileDialog(QWidget* parent,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return std::nullopt;
     // The URL keeps every byte of the name a native dialog chose; selectedFiles would not.
-    const QString path = LocalFileOfUrl(dialog.selectedUrls().front());
+    const QList<QUrl> urls = dialog.selectedUrls();
+    const QString path = LocalFileOfUrl(urls.front());
     if (path.isEmpty())
         return std::nullopt;
-    return Prompter::FileAnswer{path, dialog.selectedNameFilter()};
+    Prompter::FileAnswer answer{path, dialog.selectedNameFilter(), {}};
+    for (qsizetype i = 1; i < urls.size(); ++i) {
+        const QString more = LocalFileOfUrl(urls[i]);
+        if (!more.isEmpty())
+            answer.more << more;
+    }
+    return answer;
 }
 
 // Whether Qt would show a dialog of the platform (a desktop portal, the desktop's own dialog, the

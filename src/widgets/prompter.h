@@ -37,10 +37,12 @@ public:
         QStringList filters;     // "Record File(*.TRec)", ...
         QString selectedFilter;  // the filter shown first; empty: the first
         QString defaultSuffix;   // added when the user types none, without the dot
+        bool several = false;    // Open: the user may choose several files
     };
     struct FileAnswer {
-        QString path;
+        QString path;  // the (first) file chosen
         QString selectedFilter;
+        QStringList more;  // Open with `several`: the other files chosen
     };
     // Save As and Open dialogs; nothing when the user cancels.
     virtual std::optional<FileAnswer> SaveFileName(const FileRequest& request) = 0;

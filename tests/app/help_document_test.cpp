@@ -64,7 +64,8 @@ TEST_F(HelpDocumentTest, NamesEveryMenuCommand) {
         CollectCommands(*top->menu(), commands);
     }
     // The menus the window has, Simulator included, so the check below sees them all.
-    EXPECT_EQ(menus, (QStringList{"File", "Communication", "View", "Help", "Simulator"}));
+    EXPECT_EQ(menus,
+              (QStringList{"File", "Communication", "View", "Archive", "Help", "Simulator"}));
     EXPECT_TRUE(commands.contains(QStringLiteral("Save Trend As...")));
     EXPECT_TRUE(commands.contains(QStringLiteral("Press the Button of")));
 

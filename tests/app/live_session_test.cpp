@@ -20,6 +20,7 @@
 #include "archive/archive_store.h"
 #include "model/device_type.h"
 #include "support/mqtt_broker.h"
+#include "support/test_platform.h"
 
 namespace tessaro {
 namespace {
@@ -38,7 +39,8 @@ LiveReading Reading(double value) {
 class LiveSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8().constData(), 1);
+        test::SetEnvironment("XDG_DATA_HOME",
+                             dir_.filePath(QStringLiteral("data")).toUtf8().constData());
         url_ = *archive::ParseArchiveUrl("sqlite:" +
                                          dir_.filePath(QStringLiteral("a.sqlite")).toStdString())
                     .url;
@@ -52,13 +54,16 @@ protected:
                     return std::nullopt;
                 return meter_;
             },
-            [this] { return url_; }, &window_);
+            [this] {
+                return archive::ArchiveUrlParse{url_, {}};
+            },
+            &window_);
         QObject::connect(session_.get(), &LiveSession::StatusText,
                          [this](const QString& text) { said_ << text; });
     }
     void TearDown() override {
         session_.reset();
-        ::unsetenv("XDG_DATA_HOME");
+        test::UnsetEnvironment("XDG_DATA_HOME");
     }
 
     QTemporaryDir dir_;
@@ -78,7 +83,7 @@ TEST_F(LiveSessionTest, RecordOnPcLogsTheReadingsWithTheAlarmMarksAndStopsWithTh
     session_->Apply({{85.0, std::nullopt, 3}, {}, {}});
     session_->RecordOnPc()->setChecked(true);
     ASSERT_TRUE(session_->Recorder().Active()) << said_.join('\n').toStdString();
-    EXPECT_THAT(said_.join('\n').toStdString(), HasSubstr("Recording on PC into"));
+    EXPECT_THAT(said_.join('\n').toStdString(), HasSubstr("Record On PC started"));
     for (int t = 0; t < 20; ++t)
         monitor_.TakeReading(1767441600 + t, 1000u * t, Reading(t >= 5 && t < 12 ? 95 : 60));
     monitor_.TakeGap(1767441620);

@@ -64,6 +64,7 @@ QMenu* TopMenu(CMainFrame& frame, const QString& title) {
 }
 
 const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
+                                          "Add To &Archive",
                                           "&Export...\tCtrl+E",
                                           "&Copy Trend To Clipboard\tCtrl+Shift+C",
                                           "Save &Trend As...",
@@ -73,7 +74,8 @@ const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
                                           "Recent File",
                                           "-",
                                           "E&xit\tCtrl+Q"};
-const QStringList kFileOfMeterView = {"&Open...\tCtrl+O", "-", "Recent File", "-", "E&xit\tCtrl+Q"};
+const QStringList kFileOfMeterView = {
+    "&Open...\tCtrl+O", "Add To &Archive", "-", "Recent File", "-", "E&xit\tCtrl+Q"};
 
 TEST_F(FrameTest, MenusFollowTheActiveView) {
     MakeFrame();
@@ -81,16 +83,20 @@ TEST_F(FrameTest, MenusFollowTheActiveView) {
     EXPECT_EQ(Shown(TopMenu(*frame, "&File")), kFileWithRecordItems);
     EXPECT_EQ(Shown(TopMenu(*frame, "&Communication")),
               QStringList({"&Connect", "&Disconnect", "-", "&Read Parameters", "&Set Parameters",
-                           "Set &Time", "-", "&Data Download", "-", "Try With Simulated &Meters"}));
+                           "Set &Time", "-", "&Data Download", "-", "Try With Simulated &Meters",
+                           "-", "Record On &PC", "&Alarm Settings..."}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&View")),
-              QStringList({"&Meter View", "&Record View", "-", "&Tool Bar", "&Status Bar"}));
+              QStringList({"&Meter View", "&Record View", "&Archive View", "-", "&Tool Bar",
+                           "&Status Bar"}));
+    EXPECT_EQ(Shown(TopMenu(*frame, "&Archive")),
+              QStringList({"&Import Folder...", "-", "&Settings..."}));
     EXPECT_EQ(Shown(TopMenu(*frame, "&Help")), QStringList({"&Help\tF1", "&About..."}));
     // The looks' menu is never shown, nor the Simulator menu without simulated meters.
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         if (action->isVisible())
             titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Communication", "&View", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Communication", "&View", "&Archive", "&Help"}));
 
     frame->SendCommand(CommandId::MeterView);
     EXPECT_EQ(frame->Actions().MenuId(), 309);

@@ -36,8 +36,13 @@ TEST(ArchiveUrl, NamesTheEngineAndWhere) {
 }
 
 TEST(ArchiveUrl, RefusesAPasswordWithoutRepeatingIt) {
+    // Also a password libpq would not use, as a later empty one overrides it: the URL is kept
+    // in the settings and shown as it is written.
     for (const char* text : {"postgresql://kim:s3cr3t@db.example/noise",
-                             "postgresql://db.example/noise?password=s3cr3t"}) {
+                             "postgresql://db.example/noise?password=s3cr3t",
+                             "postgresql://db.example/noise?password=s3cr3t&password=",
+                             "postgresql://kim:s3cr3t@db.example/noise?password=",
+                             "postgresql://db.example/noise?pass%77ord=s3cr3t&password="}) {
         const auto parsed = ParseArchiveUrl(text);
         EXPECT_FALSE(parsed.url) << text;
         EXPECT_THAT(parsed.error, ::testing::HasSubstr("password"));
@@ -46,10 +51,10 @@ TEST(ArchiveUrl, RefusesAPasswordWithoutRepeatingIt) {
     }
     // Refused for another reason before the password is looked at: libpq's own message quotes
     // the whole URL or the value at fault, and a mistyped scheme is repeated in the message.
-    for (const char* text : {"postgresql://kim:s3cr3t@[::1/noise",
-                             "postgresql://kim:s3cr3t@db.example/noise?sslmode",
-                             "postgresql://kim:s3%zcr3t@db.example/noise",
-                             "postgresq://kim:s3cr3t@db.example/noise"}) {
+    for (const char* text :
+         {"postgresql://kim:s3cr3t@[::1/noise", "postgresql://kim:s3cr3t@db.example/noise?sslmode",
+          "postgresql://kim:s3%zcr3t@db.example/noise",
+          "postgresq://kim:s3cr3t@db.example/noise"}) {
         const auto parsed = ParseArchiveUrl(text);
         EXPECT_FALSE(parsed.url) << text;
         EXPECT_FALSE(parsed.error.empty()) << text;

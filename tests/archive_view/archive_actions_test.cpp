@@ -148,7 +148,10 @@ TEST_F(ArchiveActionsTest, AddFileAndFetchSayWhatWentWrong) {
     auto actions = Make();
     actions->OnAddFile(std::vector<std::uint8_t>{1, 2, 3}, "/tmp/x.TRec");
     ASSERT_EQ(prompter_.messages.size(), 1u);
-    EXPECT_TRUE(prompter_.messages[0].text.startsWith("File:/tmp/x.TRec\nCan not be added"));
+    // The file's name as the system writes it (its separators differ on Windows).
+    EXPECT_TRUE(prompter_.messages[0].text.startsWith("File:"))
+        << prompter_.messages[0].text.toStdString();
+    EXPECT_TRUE(prompter_.messages[0].text.contains("x.TRec\nCan not be added"));
     EXPECT_FALSE(actions->Fetch(99));
     EXPECT_EQ(prompter_.messages.size(), 2u);
     QSignalSpy open(actions.get(), &ArchiveActions::OpenRequested);

@@ -35,8 +35,7 @@ TEST(SurveyFieldsDialog, CalibrationIsCheckedOnOkAndAWrongValueKeepsTheDialogOpe
     survey.calBefore = 94.0;
     ScriptedPrompter prompter;
     const std::vector<std::pair<QString, std::optional<double>>> good = {
-        {"93.8", 93.8},     {"93,8", 93.8}, {" 114 ", 114.0},
-        {"", std::nullopt}, {"0", 0.0},     {"200", 200.0}};
+        {"93.8", 93.8}, {" 114 ", 114.0}, {"", std::nullopt}, {"0", 0.0}, {"200", 200.0}};
     for (const auto& [text, value] : good) {
         SurveyFieldsDialog dialog({WithSurvey(survey)}, prompter);
         EXPECT_EQ(dialog.CalBeforeField()->text(), "94.0");
@@ -51,7 +50,7 @@ TEST(SurveyFieldsDialog, CalibrationIsCheckedOnOkAndAWrongValueKeepsTheDialogOpe
         EXPECT_FALSE(dialog.Edit().site);
     }
     EXPECT_TRUE(prompter.messages.empty());
-    for (const QString bad : {"loud", "200.1", "-1", "94 dB", "nan", "1e2"}) {
+    for (const QString bad : {"loud", "200.1", "-1", "94 dB", "nan", "1e2", "93,8"}) {
         SurveyFieldsDialog dialog({WithSurvey(survey)}, prompter);
         dialog.CalAfterField()->setFocus();
         QTest::keyClicks(dialog.CalAfterField(), bad);

@@ -324,16 +324,12 @@ TEST_F(RenderTest, NaNLimitLinesDrawNothing) {
     EXPECT_EQ(chart->BackBuffer(), without);
 }
 
-struct SameColumnCase {
-    int marked;  // -1: no marked point
-    bool spike;
-};
+class SameColumnTest : public ChartFixture, public ::testing::WithParamInterface<int> {};
 
-class SameColumnTest : public ChartFixture, public ::testing::WithParamInterface<SameColumnCase> {};
-
-// Points 1 and 2 share column 50; point 2 jumps to 90. Unmarked, it is skipped and the curve
-// runs flat from point 1 to point 3; marked, it is drawn so its triangle has a place.
-TEST_P(SameColumnTest, OnlyAMarkedPointInItsPredecessorsColumnIsDrawn) {
+// Points 1 and 2 share column 50; point 2 jumps to 90. Whether or not a point is marked, the
+// column keeps its peak: it is drawn from point 1's row up to point 2's, and the line to point
+// 3 leaves from point 2.
+TEST_P(SameColumnTest, APointInItsPredecessorsColumnKeepsItsPeak) {
     SizePlot(101, 100);
     LoadNumeric({0, 50, 50, 100}, {0, 0, 90, 0}, 0.0f, 100.0f, 100);
     chart->SetCurveRange(0, -100, 100);
@@ -341,29 +337,22 @@ TEST_P(SameColumnTest, OnlyAMarkedPointInItsPredecessorsColumnIsDrawn) {
     chart->SetXTickStep(1000.0f);
     chart->SetYRange(0.0f, 100.0f);
     chart->SetYTickStep(100.0f);
-    if (GetParam().marked >= 0)
-        chart->SelectPoint(GetParam().marked);
+    if (GetParam() >= 0)
+        chart->SelectPoint(GetParam());
     const GdiRect pane = CurveArea();
     const float q = ValueScale(pane, -100.0f, 100.0f);
     const int zero = ValueToY(0.0f, pane, -100.0f, q);
     const int ninety = ValueToY(90.0f, pane, -100.0f, q);
     const int x = Plot().left + 50;
-    // Column 50 between the two values, clear of the marked triangle (8 rows above its point)
-    // and of the line's own end point.
+    // Column 50 between the two values, clear of the marked triangle (8 rows above its point).
     int red = 0;
     for (int y = ninety + 1; y < zero - 10; ++y)
         red += PixelAt(x, y) == kRed ? 1 : 0;
-    if (GetParam().spike) {
-        EXPECT_EQ(red, zero - 10 - ninety - 1);
-    } else {
-        EXPECT_EQ(red, 0);
-        EXPECT_EQ(PixelAt(x + 25, zero), kRed);  // the line to point 3 leaves from point 1
-    }
+    EXPECT_EQ(red, zero - 10 - ninety - 1);
+    EXPECT_NE(PixelAt(x + 25, zero), kRed);  // no flat line from point 1 to point 3
 }
 
-INSTANTIATE_TEST_SUITE_P(Marks, SameColumnTest,
-                         ::testing::Values(SameColumnCase{-1, false}, SameColumnCase{1, false},
-                                           SameColumnCase{2, true}));
+INSTANTIATE_TEST_SUITE_P(Marks, SameColumnTest, ::testing::Values(-1, 1, 2));
 
 // Two-line labels: the time (after the last space) on the top line, the date below it.
 TEST_F(RenderTest, TwoLineLabelsPutTheTimeAboveTheDate) {

@@ -11,6 +11,7 @@
 #include "model/device_type.h"
 #include "scripted_clock.h"
 #include "support/pg_server.h"
+#include "support/test_platform.h"
 
 namespace tessaro::test {
 namespace {
@@ -25,13 +26,13 @@ protected:
         const char* data = std::getenv("XDG_DATA_HOME");
         if (data != nullptr)
             savedData_ = data;
-        ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+        test::SetEnvironment("XDG_DATA_HOME", Path("data").c_str());
     }
     void TearDown() override {
         if (savedData_)
-            ::setenv("XDG_DATA_HOME", savedData_->c_str(), 1);
+            test::SetEnvironment("XDG_DATA_HOME", savedData_->c_str());
         else
-            ::unsetenv("XDG_DATA_HOME");
+            test::UnsetEnvironment("XDG_DATA_HOME");
         CliTest::TearDown();
     }
     Result Monitor(std::vector<std::string> args) {

@@ -111,6 +111,7 @@ TEST_F(CliMonitorTest, UsageErrors) {
              {"--low", "90", "--high", "20"},
              {"--duration", "5 weeks"},
              {"--duration", "0s"},
+             {"--duration", "0.0000001s"},  // no millisecond once rounded
              {"--mqtt", "mqtt://user:pw@localhost"},
              {"--mqtt", "ftp://x"},
              {"--bogus"},

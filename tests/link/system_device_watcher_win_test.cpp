@@ -27,17 +27,10 @@ constexpr char kKeyboardPath[] =
 constexpr GUID kHidClass = {
     0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
-// This program's watcher window: test programs running beside this one have theirs.
+// This program's watcher window (test programs running beside this one have theirs).
 HWND OurWatcherWindow() {
-    HWND window = nullptr;
-    while ((window = ::FindWindowExW(HWND_MESSAGE, window, kDeviceWatcherWindowClass, nullptr)) !=
-           nullptr) {
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(window, &process);
-        if (process == ::GetCurrentProcessId())
-            return window;
-    }
-    return nullptr;
+    return ::FindWindowExW(HWND_MESSAGE, nullptr, kDeviceWatcherWindowClass,
+                           DeviceWatcherWindowTitle().c_str());
 }
 
 // Sends the watcher's window what the system sends it when a HID interface comes or goes: the

@@ -174,14 +174,22 @@ TEST_F(LiveRecorderTest, AGapOrAMissedPollEndsTheRecordingAndAlarmsAreEventMarks
     ms += 6000;
     for (int k = 0; k < 3; ++k, ms += 2000)
         recorder.Reading(kT0 + ms / 1000, ms, 70.0);
-    ms += 2000;  // one poll missed without a failure: a hole all the same
+    // One poll late by 1.5 s (less than an interval): its slot keeps the reading before.
+    ms += 1500;
+    recorder.Reading(kT0 + ms / 1000, ms, 72.0);
+    ms += 2000;
+    ms += 4000;  // two polls missed without a failure: a hole all the same
     for (int k = 0; k < 2; ++k, ms += 2000)
         recorder.Reading(kT0 + ms / 1000, ms, 71.0);
     recorder.Close();
     const auto all = Recordings();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].info.sampleCount, 5);
-    EXPECT_EQ(all[1].info.sampleCount, 3);
+    ASSERT_EQ(all[1].info.sampleCount, 5);
+    const auto held = Store()->Samples(all[1].info.id);
+    EXPECT_DOUBLE_EQ(held[2].second, 70.0);
+    EXPECT_DOUBLE_EQ(held[3].second, 70.0) << "the late poll's slot holds the reading before";
+    EXPECT_DOUBLE_EQ(held[4].second, 72.0);
     EXPECT_EQ(all[2].info.sampleCount, 2);
     EXPECT_EQ(all[1].info.startTime, ToDeviceTime(kT0 + 16));
     EXPECT_EQ(all[0].info.intervalSeconds, 2u);

@@ -83,10 +83,14 @@ public:
     // The next Save As answers: a path and the type chosen beside it (none: the one the dialog
     // showed first), or Cancel.
     void AnswerSave(const QString& path, const QString& filter = {}) {
-        saveAnswers.push_back(FileAnswer{path, filter});
+        saveAnswers.push_back(FileAnswer{path, filter, {}});
     }
     void CancelSave() { saveAnswers.push_back(std::nullopt); }
-    void AnswerOpen(const QString& path) { openAnswers.push_back(FileAnswer{path, QString()}); }
+    void AnswerOpen(const QString& path) { openAnswers.push_back(FileAnswer{path, QString(), {}}); }
+    // Several files chosen at once (an Open that allows it).
+    void AnswerOpenSeveral(const QStringList& paths) {
+        openAnswers.push_back(FileAnswer{paths.value(0), QString(), paths.mid(1)});
+    }
 
     [[nodiscard]] QStringList Texts() const {
         QStringList texts;

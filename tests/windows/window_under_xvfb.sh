@@ -7,6 +7,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shot=${SHOT:-$work/window.png}
 
+# The prefix's Wine desktop, if it was started without a display, would keep the window off the
+# X server: start afresh inside it.
+wineserver -k 2>/dev/null || true
+wineserver -w
 cat >"$work/run.sh" <<SCRIPT
 set -e
 openbox >/dev/null 2>&1 &

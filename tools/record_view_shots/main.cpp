@@ -3,14 +3,16 @@
 //
 //   record_view_shots [--light] [--horizontal] [--only list|trend] [--size WxH] [--select N]
 //                     [--samples N] [--xzoom CHOICE] [--yzoom CHOICE] [--empty-browse]
-//                     [output.png]
+//                     [--marks] [output.png]
 //
 // --xzoom and --yzoom choose an entry of the zoom lists by its position (0 first), as the user
 // would, before --select double-clicks a row. --empty-browse browses a date range that ends
-// before it begins.
+// before it begins. --marks gives the recording a sidecar (in a temporary folder) with an
+// excluded stretch and an event, and puts the trend's cursor on the event.
 //
 // Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
 // one it falls back to the offscreen platform.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "../support/preview_host.h"
 #include "chart/trend_wave.h"
@@ -34,6 +38,8 @@
 #include "model/record_file.h"
 #include "record_view/data_view.h"
 #include "record_view/record_list_model.h"
+#include "report/marks_sidecar.h"
+#include "report/record_list.h"
 #include "ui_base/app_state.h"
 
 namespace {
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
     int xZoom = -1;
     int yZoom = -1;
     bool emptyBrowse = false;
+    bool marks = false;
     QString only;
     QString output = QStringLiteral("record_view.png");
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +98,8 @@ int main(int argc, char** argv) {
             samples = std::atoi(argv[++i]);
         } else if (arg == QLatin1String("--xzoom") && i + 1 < argc) {
             xZoom = std::atoi(argv[++i]);
+        } else if (arg == QLatin1String("--marks")) {
+            marks = true;
         } else if (arg == QLatin1String("--empty-browse")) {
             emptyBrowse = true;
         } else if (arg == QLatin1String("--yzoom") && i + 1 < argc) {
@@ -130,6 +139,35 @@ int main(int argc, char** argv) {
         view.Form().rangeRadio->click();
         view.Form().fromDate->setDate(view.Form().toDate->date().addDays(1));
         view.Form().browseButton->click();
+    }
+    QTemporaryDir markFolder;
+    if (marks) {
+        const std::vector<std::int64_t> times =
+            tessaro::FillRecords(host.recording.Record(), std::nullopt).times;
+        const std::size_t n = times.size();
+        const auto mark = [&](std::size_t from, std::size_t to, tessaro::MarkKind kind,
+                              const char* note) {
+            tessaro::SurveyMark m;
+            m.from = times[std::min(from, n - 1)];
+            m.to = times[std::min(to, n - 1)];
+            m.kind = kind;
+            m.note = note;
+            return m;
+        };
+        const std::vector<tessaro::SurveyMark> shown{
+            mark(n / 4, n / 4 + n / 8, tessaro::MarkKind::Exclude, "rain on the microphone"),
+            mark(2 * n / 3, 2 * n / 3 + 2, tessaro::MarkKind::Event, "passing siren")};
+        const std::string file =
+            markFolder.filePath(light ? "Office light.TRec" : "Workshop noise.TRec").toStdString();
+        if (!tessaro::WriteMarksFile(tessaro::MarksSidecarPath(file), shown))
+            std::fprintf(stderr, "cannot write the marks\n");
+        host.recording.SetPath(file);
+        view.ShowRecording();
+        view.Chart().SelectPoint(static_cast<int>(2 * n / 3));
+        view.Chart().SelectPoint(-1);
+        view.Chart().setFocus();
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(&view.Chart(), &right);
     }
     if (select >= 0)
         view.OnRecordListDoubleClick(view.RecordModel().index(select, 0));

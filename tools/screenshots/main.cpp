@@ -4,7 +4,8 @@
 //   xvfb-run -a -s '-screen 0 1280x900x24' screenshots docs/screenshots --xcb [--all]
 //
 // main_window_meter.png: the Meter tab after Connect; main_window_record.png: the Record tab
-// with a recording the simulated light meter holds. Under a real X server also
+// with a recording the simulated light meter holds; main_window_archive.png: the Archive tab
+// over a sample archive. Under a real X server also
 // main_window_menu_communication.png, the window with that menu open; with --all every menu
 // (main_window_menu_<menu>.png), the nine looks (main_window_look_<id>.png) and the About box
 // (about.png), for checking them by eye.
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -23,11 +25,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../archive_view_shots/sample_archive.h"
 #include "../support/printing_prompter.h"
 #include "app/about_dlg.h"
+#include "app/archive_tab.h"
 #include "app/main_frame.h"
 #include "app/recent_file_list.h"
 #include "app/record_files.h"
+#include "archive/archive_url.h"
+#include "archive_view/archive_actions.h"
+#include "archive_view/archive_table_model.h"
+#include "archive_view/archive_view.h"
 #include "link/clock.h"
 #include "model/device_type.h"
 #include "model/record_data.h"
@@ -99,6 +107,10 @@ int main(int argc, char** argv) {
     // Private settings and files: the pictures never depend on the user's own.
     QTemporaryDir scratch;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    // The default archive too: a season of surveys of its own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
+    tools::FillSampleArchive(
+        *archive::OpenArchive(archive::DefaultArchiveUrl(), archive::OpenMode::Create));
     AppState app;
     app.AppFolder = scratch.path().toStdString();
     app.RecFolder = scratch.filePath(QStringLiteral("REC")).toStdString();
@@ -124,6 +136,12 @@ int main(int argc, char** argv) {
     }
     Settle(300);
     ok &= Save(*frame, out, "main_window_record.png");
+    frame->SendCommand(CommandId::ArchiveView);
+    Settle(300);
+    ArchiveView& archived = frame->Archive().Actions().View();
+    archived.SelectIds({archived.Model().Rows().at(2).id});
+    Settle(100);
+    ok &= Save(*frame, out, "main_window_archive.png");
     frame->SendCommand(CommandId::MeterView);
     Settle(300);
     if (all) {
