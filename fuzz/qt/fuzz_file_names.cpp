@@ -17,18 +17,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "../fuzz_input.h"
 #include "ui_base/file_names.h"
 #include "ui_base/folder_listing.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 // A private folder for the listings, made once, emptied for every input and removed at exit.
 const std::string& Folder() {
