@@ -18,6 +18,7 @@ set(tessaro_windows_excluded
     # FIFOs, rlimits, mounts, file modes and owners
     "model:record_file_test.cpp:FIFOs"
     "model:atomic_file_test.cpp:RLIMIT_FSIZE and POSIX file modes"
+    "model:user_data_folder_test.cpp:XDG_DATA_HOME and HOME, the POSIX places (user_data_folder_win_test.cpp has the Windows ones)"
     "app:record_file_fifo_test.cpp:FIFOs"
     "report:workbook_export_test.cpp:a full file system from a tmpfs mount"
     "link:meter_lock_test.cpp:flock, device nodes and POSIX lock folders (meter_lock_win_test.cpp has the Windows lock)"

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include "model/file_path.h"
+#include "model/user_data_folder.h"
 
 namespace tessaro::archive {
 
@@ -150,15 +151,8 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
 }
 
 std::filesystem::path DefaultArchivePath() {
-    std::filesystem::path base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
-        base = data;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        base = std::filesystem::temp_directory_path();
-    }
-    return base / "Tessaro" / "archive.sqlite";
+    const std::optional<std::filesystem::path> data = UserDataFolder();
+    return (data ? *data : std::filesystem::temp_directory_path()) / "Tessaro" / "archive.sqlite";
 }
 
 ArchiveUrl DefaultArchiveUrl() {

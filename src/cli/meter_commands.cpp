@@ -22,6 +22,7 @@
 #include "model/record_data.h"
 #include "model/record_file.h"
 #include "model/text_encoding.h"
+#include "model/user_data_folder.h"
 #include "report/param_rows.h"
 #include "report/param_rules.h"
 
@@ -263,15 +264,10 @@ namespace {
 // Where a download into the archive without -o keeps its record file:
 // $XDG_DATA_HOME/Tessaro/downloads/download-YYYYMMDD-HHMMSS.TRec (~/.local/share without it).
 std::filesystem::path ScheduledDownloadPath() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-        data = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        data = std::filesystem::path(home) / ".local" / "share";
-    } else {
+    const std::optional<std::filesystem::path> data = UserDataFolder();
+    if (!data)
         throw CommandFailed{"download --archive without -o needs HOME or XDG_DATA_HOME"};
-    }
-    const std::filesystem::path folder = data / "Tessaro" / "downloads";
+    const std::filesystem::path folder = *data / "Tessaro" / "downloads";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::tm local{};

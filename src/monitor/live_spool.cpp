@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "model/atomic_file.h"
+#include "model/user_data_folder.h"
 
 namespace tessaro {
 
@@ -230,16 +231,12 @@ std::vector<LiveEntry> LiveSpool::Read(const std::filesystem::path& path, std::s
 }
 
 std::filesystem::path DefaultLiveSpoolFolder() {
-    std::filesystem::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-        data = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        data = std::filesystem::path(home) / ".local" / "share";
-    } else {
+    std::optional<std::filesystem::path> data = UserDataFolder();
+    if (!data) {
         std::error_code ec;
         data = std::filesystem::current_path(ec);
     }
-    return data / "Tessaro" / "live-spool";
+    return *data / "Tessaro" / "live-spool";
 }
 
 std::string LiveSpoolName(const std::string& who, const std::string& serial) {
