@@ -50,6 +50,10 @@ public:
     virtual bool Remove(std::int64_t id, const std::string& who) = 0;
     // Adds a mark to a recording and returns its id; throws NotFound without the recording.
     virtual std::int64_t AddMark(const Mark& mark, const std::string& who) = 0;
+    // Changes a mark's note; false when there is no mark with that id.
+    virtual bool EditMark(std::int64_t markId, const std::string& note, const std::string& who) = 0;
+    // Removes a mark; false when there is no mark with that id.
+    virtual bool RemoveMark(std::int64_t markId, const std::string& who) = 0;
 
     // Recomputes every recording's hash and counts its sample rows.
     [[nodiscard]] virtual std::vector<VerifyProblem> Verify() = 0;

@@ -381,6 +381,35 @@ std::int64_t PostgresStore::AddMark(const Mark& mark, const std::string& who) {
     return r.Int8(0, 0);
 }
 
+bool PostgresStore::EditMark(std::int64_t markId, const std::string& note, const std::string& who) {
+    RequireSchema();
+    const std::string action = "edit";
+    PgTransaction tx(*connection_, action);
+    const PgResult r = connection_->Exec(
+        "UPDATE marks SET note = $1::bytea WHERE id = $2::bigint RETURNING recording_id",
+        PgParams().AddBytes(note).Add(markId), action);
+    if (r.Rows() == 0)
+        return false;
+    WriteAudit(who, "edit mark", r.Int8(0, 0), "mark " + std::to_string(markId), action);
+    tx.Commit();
+    return true;
+}
+
+bool PostgresStore::RemoveMark(std::int64_t markId, const std::string& who) {
+    RequireSchema();
+    const std::string action = "remove from";
+    PgTransaction tx(*connection_, action);
+    const PgResult r =
+        connection_->Exec("DELETE FROM marks WHERE id = $1::bigint RETURNING recording_id, kind",
+                          PgParams().Add(markId), action);
+    if (r.Rows() == 0)
+        return false;
+    WriteAudit(who, "remove mark", r.Int8(0, 0),
+               "mark " + std::to_string(markId) + " " + r.Bytes(0, 1), action);
+    tx.Commit();
+    return true;
+}
+
 std::vector<VerifyProblem> PostgresStore::Verify() {
     RequireSchema();
     // One recording at a time, so a large archive is never held in memory whole.

@@ -27,6 +27,8 @@ public:
     bool Edit(std::int64_t id, const SurveyEdit& edit, const std::string& who) override;
     bool Remove(std::int64_t id, const std::string& who) override;
     std::int64_t AddMark(const Mark& mark, const std::string& who) override;
+    bool EditMark(std::int64_t markId, const std::string& note, const std::string& who) override;
+    bool RemoveMark(std::int64_t markId, const std::string& who) override;
     std::vector<VerifyProblem> Verify() override;
     std::vector<AuditEntry> Audit(std::optional<std::int64_t> id) override;
     std::vector<std::pair<std::int64_t, double>> Samples(std::int64_t id) override;

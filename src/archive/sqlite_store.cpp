@@ -442,6 +442,49 @@ std::int64_t SqliteStore::AddMark(const Mark& mark, const std::string& who) {
     return id;
 }
 
+bool SqliteStore::EditMark(std::int64_t markId, const std::string& note, const std::string& who) {
+    RequireSchema();
+    const std::string action = "edit";
+    SqliteTransaction tx(db_, true, action);
+    std::int64_t recording = 0;
+    {
+        SqliteStatement s(db_, "SELECT recording_id FROM marks WHERE id = ?1", action);
+        s.Bind(1, markId);
+        if (!s.Step())
+            return false;
+        recording = s.Int(0);
+    }
+    SqliteStatement s(db_, "UPDATE marks SET note = ?1 WHERE id = ?2", action);
+    s.BindBytes(1, note).Bind(2, markId);
+    s.Run();
+    WriteAudit(who, "edit mark", recording, "mark " + std::to_string(markId), action);
+    tx.Commit();
+    return true;
+}
+
+bool SqliteStore::RemoveMark(std::int64_t markId, const std::string& who) {
+    RequireSchema();
+    const std::string action = "remove from";
+    SqliteTransaction tx(db_, true, action);
+    std::int64_t recording = 0;
+    std::string kind;
+    {
+        SqliteStatement s(db_, "SELECT recording_id, kind FROM marks WHERE id = ?1", action);
+        s.Bind(1, markId);
+        if (!s.Step())
+            return false;
+        recording = s.Int(0);
+        kind = s.Bytes(1);
+    }
+    SqliteStatement s(db_, "DELETE FROM marks WHERE id = ?1", action);
+    s.Bind(1, markId);
+    s.Run();
+    WriteAudit(who, "remove mark", recording, "mark " + std::to_string(markId) + " " + kind,
+               action);
+    tx.Commit();
+    return true;
+}
+
 std::vector<VerifyProblem> SqliteStore::Verify() {
     RequireSchema();
     std::vector<VerifyProblem> problems;

@@ -100,12 +100,4 @@ std::optional<std::string> SidecarMarks::Remove(std::size_t index) {
     return Store(std::move(next));
 }
 
-std::optional<std::size_t> SidecarMarks::MarkAt(std::int64_t t) const {
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        if (marks_[i].Holds(t))
-            return i;
-    }
-    return std::nullopt;
-}
-
 }  // namespace tessaro

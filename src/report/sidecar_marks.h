@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/mark_place.h"
 #include "report/survey_marks.h"
 
 namespace tessaro {
@@ -16,7 +17,7 @@ namespace tessaro {
 // kept once); a change is written at once to the sidecar of every file whose samples the mark
 // touches (every file, when it touches none), and when a write fails nothing changes, on disk
 // or here, and the message says why.
-class SidecarMarks {
+class SidecarMarks final : public MarkPlace {
 public:
     struct Source {
         std::filesystem::path file;  // the record file
@@ -31,16 +32,10 @@ public:
     std::optional<std::string> Load(std::vector<Source> sources);
     void Clear();
 
-    [[nodiscard]] const std::vector<SurveyMark>& Marks() const { return marks_; }
-    [[nodiscard]] bool Empty() const { return marks_.empty(); }
-
-    // The marks in time order afterwards; `index` is into Marks().
-    std::optional<std::string> Add(SurveyMark mark);
-    std::optional<std::string> SetNote(std::size_t index, std::string note);
-    std::optional<std::string> Remove(std::size_t index);
-
-    // The first mark holding instant `t`, if any.
-    [[nodiscard]] std::optional<std::size_t> MarkAt(std::int64_t t) const;
+    [[nodiscard]] const std::vector<SurveyMark>& Marks() const override { return marks_; }
+    std::optional<std::string> Add(SurveyMark mark) override;
+    std::optional<std::string> SetNote(std::size_t index, std::string note) override;
+    std::optional<std::string> Remove(std::size_t index) override;
 
 private:
     // Writes the marks `next` to every sidecar whose share of them differs from what `marks_`

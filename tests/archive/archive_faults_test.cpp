@@ -130,7 +130,13 @@ TEST(SqliteArchiveFile, AFileTheUserMayOnlyReadListsButRefusesAddsInPlainWords) 
     TempFolder folder;
     const auto path = folder.path() / "a.sqlite";
     const auto bytes = RecordFileBytes(kDeviceTypeSound, 10, 5000);
-    (void)archive::OpenArchive(SqliteUrl(path), OpenMode::Create)->Add(bytes, {}, "x");
+    archive::Mark mark;
+    {
+        auto owner = archive::OpenArchive(SqliteUrl(path), OpenMode::Create);
+        mark.recordingId = owner->Add(bytes, {}, "x").id;
+        mark.note = "kept";
+        mark.id = owner->AddMark(mark, "x");
+    }
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     auto store = archive::OpenArchive(SqliteUrl(path), OpenMode::Existing);
     EXPECT_EQ(store->List({}).size(), 1u);
@@ -139,6 +145,14 @@ TEST(SqliteArchiveFile, AFileTheUserMayOnlyReadListsButRefusesAddsInPlainWords) 
                       &message),
               ArchiveFault::NoRight);
     EXPECT_THAT(message, HasSubstr("no right to add to this archive"));
+    EXPECT_EQ(FaultOf([&] { (void)store->EditMark(mark.id, "mine", "x"); }, &message),
+              ArchiveFault::NoRight);
+    EXPECT_THAT(message, HasSubstr("no right to edit this archive"));
+    EXPECT_EQ(FaultOf([&] { (void)store->RemoveMark(mark.id, "x"); }, &message),
+              ArchiveFault::NoRight);
+    EXPECT_THAT(message, HasSubstr("no right to remove from this archive"));
+    ASSERT_EQ(store->Get(mark.recordingId)->marks.size(), 1u);
+    EXPECT_EQ(store->Get(mark.recordingId)->marks[0].note, "kept");
 }
 
 // Kills a child in the middle of adding large recordings: the archive then holds each of them
@@ -206,6 +220,10 @@ TEST_F(PostgresArchive, KillMinusNineDuringAnAddLeavesEachRecordingWholeOrAbsent
 TEST_F(PostgresArchive, AReadOnlyRoleListsShowsAndExportsButIsToldItMayNotChangeAnything) {
     auto owner = archive::OpenArchive(Url(), OpenMode::Create);
     const auto id = owner->Add(RecordFileBytes(kDeviceTypeSound, 10, 5000), {}, "owner").id;
+    archive::Mark mark;
+    mark.recordingId = id;
+    mark.note = "kept";
+    const auto markId = owner->AddMark(mark, "owner");
     PgServer& server = PgServer::Shared();
     const std::string role = "reader_" + database_;
     ASSERT_EQ(server.Sql(database_, "CREATE ROLE " + role +
@@ -225,6 +243,8 @@ TEST_F(PostgresArchive, AReadOnlyRoleListsShowsAndExportsButIsToldItMayNotChange
          "no right to add to this archive"},
         {[&] { (void)reader->Edit(id, edit, "r"); }, "no right to edit this archive"},
         {[&] { (void)reader->Remove(id, "r"); }, "no right to remove from this archive"},
+        {[&] { (void)reader->EditMark(markId, "mine", "r"); }, "no right to edit this archive"},
+        {[&] { (void)reader->RemoveMark(markId, "r"); }, "no right to remove from this archive"},
     };
     for (const auto& r : refused) {
         std::string message;
@@ -233,6 +253,8 @@ TEST_F(PostgresArchive, AReadOnlyRoleListsShowsAndExportsButIsToldItMayNotChange
     }
     EXPECT_EQ(owner->List({}).size(), 1u);
     EXPECT_EQ(owner->Get(id)->info.survey.note, "");
+    ASSERT_EQ(owner->Get(id)->marks.size(), 1u);
+    EXPECT_EQ(owner->Get(id)->marks[0].note, "kept");
 }
 
 TEST_F(PostgresArchive, AServerThatCannotBeReachedOrGoesAwaySaysSo) {

@@ -269,6 +269,52 @@ TEST_P(StoreTest, EditsMarksAndRemovalsLeaveAnAuditTrailThatOutlivesTheRecording
     EXPECT_THAT(trail, ElementsAre("add ann", "edit bob", "mark cy", "remove dee"));
 }
 
+TEST_P(StoreTest, AMarksNoteIsEditedAndAMarkRemovedEachWithWhoAndWhatInTheTrail) {
+    auto store = Open();
+    const auto id =
+        store->Add(RecordFileBytes(kDeviceTypeSound, 10, 1000000), NoSurvey(), "ann").id;
+    const auto other =
+        store->Add(RecordFileBytes(kDeviceTypeSound, 8, 2000000), NoSurvey(), "ann").id;
+    archive::Mark mark;
+    mark.recordingId = id;
+    mark.fromTime = 10;
+    mark.toTime = 20;
+    mark.kind = archive::MarkKind::Exclude;
+    mark.note = "truck";
+    const auto first = store->AddMark(mark, "cy");
+    mark.kind = archive::MarkKind::Event;
+    mark.note = "door";
+    const auto second = store->AddMark(mark, "cy");
+    mark.recordingId = other;
+    const auto elsewhere = store->AddMark(mark, "cy");
+
+    // A note that looks like SQL is kept as it is, byte for byte.
+    const std::string hostile = "x'); DELETE FROM marks; --\xC3\xA9\n";
+    ASSERT_TRUE(store->EditMark(first, hostile, "bob"));
+    ASSERT_TRUE(store->RemoveMark(second, "dee"));
+    EXPECT_FALSE(store->EditMark(second, "gone", "bob"));
+    EXPECT_FALSE(store->RemoveMark(second, "dee"));
+    EXPECT_FALSE(store->RemoveMark(9999, "dee"));
+
+    const auto marked = store->Get(id);
+    ASSERT_EQ(marked->marks.size(), 1u);
+    EXPECT_EQ(marked->marks[0].id, first);
+    EXPECT_EQ(marked->marks[0].note, hostile);
+    EXPECT_EQ(marked->marks[0].kind, archive::MarkKind::Exclude);
+    EXPECT_EQ(marked->marks[0].madeBy, "cy");
+    ASSERT_EQ(store->Get(other)->marks.size(), 1u);
+    EXPECT_EQ(store->Get(other)->marks[0].id, elsewhere);
+
+    std::vector<std::string> trail;
+    for (const auto& entry : store->Audit(id)) {
+        EXPECT_GT(entry.at, 0);
+        trail.push_back(entry.action + " " + entry.who + " " + entry.detail);
+    }
+    EXPECT_THAT(trail, ElementsAre(HasSubstr("add ann"), "mark cy exclude", "mark cy event",
+                                   "edit mark bob mark " + std::to_string(first),
+                                   "remove mark dee mark " + std::to_string(second) + " event"));
+}
+
 TEST_P(StoreTest, VerifyNamesEveryRecordingWhoseBytesNoLongerMatch) {
     auto store = Open();
     const auto a = store->Add(RecordFileBytes(kDeviceTypeSound, 10, 1000), NoSurvey(), "x").id;

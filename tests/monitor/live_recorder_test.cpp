@@ -58,6 +58,12 @@ public:
     std::int64_t AddMark(const archive::Mark& m, const std::string& w) override {
         return Up().AddMark(m, w);
     }
+    bool EditMark(std::int64_t id, const std::string& note, const std::string& w) override {
+        return Up().EditMark(id, note, w);
+    }
+    bool RemoveMark(std::int64_t id, const std::string& w) override {
+        return Up().RemoveMark(id, w);
+    }
     std::vector<archive::VerifyProblem> Verify() override { return Up().Verify(); }
     std::vector<archive::AuditEntry> Audit(std::optional<std::int64_t> id) override {
         return Up().Audit(id);
