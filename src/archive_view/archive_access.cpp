@@ -67,11 +67,15 @@ ArchiveAccess::Fetched ArchiveAccess::Get(std::int64_t id) {
         fetched.recording = Store(OpenMode::Existing).Get(id);
         if (!fetched.recording)
             fetched.error = "no recording " + std::to_string(id) + " in the archive";
+        else
+            fetched.trail = Store(OpenMode::Existing).Audit(id);
     } catch (const ArchiveError& e) {
         Forget(e);
+        fetched = {};  // a recording without its history is not opened
         fetched.error = e.what();
     } catch (const std::exception& e) {
         store_.reset();
+        fetched = {};
         fetched.error = e.what();
     }
     return fetched;
