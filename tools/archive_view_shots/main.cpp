@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../support/printing_prompter.h"
 #include "archive/archive_store.h"
 #include "archive_view/archive_access.h"
 #include "archive_view/archive_settings_dialog.h"
@@ -27,7 +28,6 @@
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "sample_archive.h"
-#include "ui_support/scripted_prompter.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     tools::FillSampleArchive(
         *archive::OpenArchive(*archive::ParseArchiveUrl(url).url, archive::OpenMode::Create));
     ArchiveAccess access(url, scratch.filePath("queue").toStdString(), "amoreau");
-    test::ScriptedPrompter prompter;
+    tools::PrintingPrompter prompter;
 
     ArchiveView view(access, prompter);
     view.setWindowTitle(QStringLiteral("Archive"));
