@@ -24,7 +24,7 @@
 #include "archive_view/archive_table_model.h"
 #include "archive_view/archive_view.h"
 #include "archive_view/folder_import.h"
-#include "archive_view/survey_fields_dialog.h"
+#include "dialogs/survey_fields_dlg.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "sample_archive.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     Settle(200);
     ok &= Save(settings, out, "archive_settings.png");
 
-    SurveyFieldsDialog survey({view.Model().Rows().at(0)}, prompter);
+    CSurveyFieldsDlg survey({view.Model().Rows().at(0)}, prompter);
     survey.show();
     Settle(200);
     ok &= Save(survey, out, "survey_fields.png");
