@@ -32,6 +32,11 @@ struct ShownView {
     explicit ShownView(std::int32_t deviceType) {
         host.SetDeviceType(deviceType);
         host.ConnectMeter();
+        // The chosen meter then goes while another stays attached: the link is up and each
+        // poll fails at once, so what is timed is the display's work (as it always was here),
+        // not a simulated exchange.
+        host.library.AddMeter(sim::DefaultMeterConfig(deviceType, 1));
+        host.library.Unplug(0);
         view = std::make_unique<CVireoView>(host);
         view->resize(1000, 600);
         view->show();

@@ -35,6 +35,7 @@
 #include "archive/recording_facts.h"
 #include "archive/sha256.h"
 #include "cli/cli_app.h"
+#include "fuzz_input.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
@@ -45,36 +46,7 @@ using archive::ArchiveError;
 
 namespace {
 
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    std::int64_t I64() {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= static_cast<std::uint64_t>(Byte()) << (8 * i);
-        return static_cast<std::int64_t>(v);
-    }
-    std::vector<std::uint8_t> Take(std::size_t n) {
-        n = std::min(n, size_ - pos_);
-        std::vector<std::uint8_t> part(data_ + pos_, data_ + pos_ + n);
-        pos_ += n;
-        return part;
-    }
-    [[nodiscard]] bool Done() const { return pos_ >= size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using Input = tessaro::fuzz::Input;
 
 // The process's own folder, in memory where the system has one; removed when it ends.
 const std::filesystem::path& Folder() {

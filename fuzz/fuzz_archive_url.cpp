@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "archive/archive_url.h"
+#include "fuzz_input.h"
 
 using namespace tessaro::archive;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 // The passwords a URL spells, as libpq reads them: in the user part (user:PASSWORD@, the user
 // part ending at the first '@' before any '/') and as a parameter (?password=PASSWORD, the key

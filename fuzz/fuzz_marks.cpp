@@ -16,18 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "report/marks_sidecar.h"
 #include "report/survey_marks.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 int ScratchFd() {
     static const int fd = ::memfd_create("tessaro-fuzz-marks", MFD_CLOEXEC);

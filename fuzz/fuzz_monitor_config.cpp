@@ -16,6 +16,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_commands.h"
+#include "fuzz_input.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "monitor/monitor_config.h"
@@ -23,12 +24,6 @@
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 int ScratchFd() {
     static const int fd = ::memfd_create("tessaro-fuzz-monitor", MFD_CLOEXEC);

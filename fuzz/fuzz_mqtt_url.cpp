@@ -7,17 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "monitor/mqtt_url.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 bool HostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||

@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "fuzz_input.h"
 #include "meters/meter_choice.h"
 #include "sim/sim_program_options.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 void CheckHidValue(const std::string& value) {
     const std::optional<MeterChoice> choice = ParseHidValue(value);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "link/hid_library.h"
 #include "link/socket_frame.h"
 #include "link/socket_hid_transport.h"
@@ -29,30 +30,7 @@ namespace hs = tessaro::hidsocket;
 
 namespace {
 
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    std::vector<std::uint8_t> Take(std::size_t n) {
-        std::vector<std::uint8_t> out;
-        while (n-- > 0 && pos_ < size_)
-            out.push_back(data_[pos_++]);
-        return out;
-    }
-    [[nodiscard]] bool Done() const { return pos_ >= size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using Input = tessaro::fuzz::Input;
 
 // A private folder for the peer's socket, made once and removed at exit.
 const std::string& SocketPath() {

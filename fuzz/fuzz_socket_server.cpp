@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/socket_frame.h"
@@ -21,31 +22,7 @@ namespace hs = tessaro::hidsocket;
 
 namespace {
 
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    std::uint32_t U32() { return U16() | (static_cast<std::uint32_t>(U16()) << 16); }
-    std::span<const std::uint8_t> Take(std::size_t n) {
-        n = std::min(n, size_ - pos_);
-        const auto part = std::span<const std::uint8_t>(data_ + pos_, n);
-        pos_ += n;
-        return part;
-    }
-    [[nodiscard]] bool Done() const { return pos_ >= size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using Input = tessaro::fuzz::Input;
 
 constexpr std::uint64_t kConnections = 4;
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "fuzz_input.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "model/meter_param.h"
@@ -37,12 +38,6 @@
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 constexpr std::uint16_t kSamples = 600;  // every five minutes: two days and two hours
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
 #include "link/meter_link.h"
@@ -29,26 +30,8 @@ using namespace tessaro;
 
 namespace {
 
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
-
 // The input, read from the front; past its end every read gives 0.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    bool Bit() { return (Byte() & 1) != 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-    [[nodiscard]] bool Done() const { return pos_ >= size_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using Input = tessaro::fuzz::Input;
 
 // What the transport saw written, for the invariants.
 struct Writes {

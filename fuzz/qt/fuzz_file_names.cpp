@@ -17,18 +17,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "../fuzz_input.h"
 #include "ui_base/file_names.h"
 #include "ui_base/folder_listing.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 // A private folder for the listings, made once, emptied for every input and removed at exit.
 const std::string& Folder() {
@@ -64,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // Typed back, the listed form is the name again, unless the name itself holds a "\x" that
+    // reads as a byte's stand-in.
+    if (!decoded.contains(QStringLiteral("\\x")))
+        CHECK(UnescapeFileName(shown) == decoded);
+    // The input as a dialog's filter: its patterns are words, never the match-all "*".
+    for (const QString& pattern : PatternsOfFilter(decoded))
+        CHECK(!pattern.isEmpty() && pattern != QStringLiteral("*") && !pattern.contains(u' '));
+
     // A folder with these names in it lists each of them by its own bytes.
     std::filesystem::remove_all(Folder());
     std::filesystem::create_directory(Folder());
@@ -86,5 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const FolderEntry& entry : listing.entries)
         listed.insert(EncodeFileName(entry.name));
     CHECK(listed == made);
+    // Listed with the record files' pattern: those whose name ends in .TRec, in any case.
+    const QStringList records = PatternsOfFilter(QStringLiteral("Record File (*.TRec)"));
+    CHECK(records == QStringList{QStringLiteral("*.TRec")});
+    std::set<QByteArray> matching;
+    for (const QByteArray& name : made) {
+        const bool record = name.toLower().endsWith(".trec");
+        CHECK(NameMatchesPatterns(DecodeFileName(name), records) == record);
+        if (record)
+            matching.insert(name);
+    }
+    const FolderListing filtered =
+        ListFolder(DecodeFileName(QByteArray::fromStdString(Folder())), records);
+    std::set<QByteArray> filteredNames;
+    for (const FolderEntry& entry : filtered.entries)
+        filteredNames.insert(EncodeFileName(entry.name));
+    CHECK(filteredNames == matching);
     return 0;
 }

@@ -22,18 +22,13 @@
 #include <QSize>
 #include <QString>
 
+#include "../fuzz_input.h"
 #include "app/app_settings.h"
 #include "ui_base/app_state.h"
 
 using namespace tessaro;
 
 namespace {
-
-#define CHECK(condition)      \
-    do {                      \
-        if (!(condition))     \
-            __builtin_trap(); \
-    } while (false)
 
 const std::filesystem::path& ConfigFolder() {
     static const std::filesystem::path folder = [] {

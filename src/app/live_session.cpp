@@ -11,8 +11,10 @@
 #include "app/live_monitor.h"
 #include "app/pc_recorder.h"
 #include "archive/os_user.h"
+#include "archive_view/archive_settings.h"
 #include "monitor/live_outputs.h"
 #include "monitor/live_spool.h"
+#include "ui_base/file_names.h"
 
 namespace tessaro {
 
@@ -25,8 +27,19 @@ QString ArchiveName(const archive::ArchiveUrl& url) {
     return QObject::tr("the PostgreSQL archive");
 }
 
-// The archive of the window: the one TESSARO_ARCHIVE names, else the default file.
+// The archive of the window: the one its archive settings name, else TESSARO_ARCHIVE's, else
+// the default file.
 archive::ArchiveUrlParse WindowArchiveUrl() {
+    if (const auto stored = OpenAppSettings()) {
+        const ArchiveSettings chosen = LoadArchiveSettings(*stored);
+        if (!chosen.url.isEmpty()) {
+            archive::ArchiveUrlParse parsed =
+                archive::ParseArchiveUrl(ToNativeString(chosen.url.trimmed()));
+            if (!parsed.url)
+                parsed.error = "Archive settings: " + parsed.error;
+            return parsed;
+        }
+    }
     if (const char* text = std::getenv("TESSARO_ARCHIVE"); text != nullptr && *text != '\0') {
         archive::ArchiveUrlParse parsed = archive::ParseArchiveUrl(text);
         if (!parsed.url)

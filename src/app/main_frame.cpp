@@ -38,6 +38,7 @@
 #include "app/record_files.h"
 #include "app/status_panes.h"
 #include "app/view_area_accessible.h"
+#include "archive_view/archive_actions.h"
 #include "dialogs/dlg_wait_info.h"
 #include "link/clock.h"
 #include "link/hid_library.h"
@@ -152,6 +153,18 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
         [this] { TabHidden(); });
     connect(archive_.get(), &ArchiveTab::StatusText, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
+    // Several recordings chosen in the Archive view open together as one campaign.
+    archive_->SetOpenSeveral([this](const QList<qint64>& ids) {
+        std::vector<archive::ArchivedRecording> chosen;
+        for (const qint64 id : ids) {
+            std::optional<ArchiveActions::Opened> r = archive_->Actions().Fetch(id);
+            if (!r)
+                return;  // Fetch said why
+            chosen.push_back(std::move(r->recording));
+        }
+        if (records_->OpenArchived(chosen))
+            UpdateViewTitle();
+    });
     // The Simulator menu exists only with simulated meters, and only when it has items.
     if (options.simulatorMenu)
         controller_->PopulateSimulatorMenu(*actions_->SimulatorMenu());

@@ -1,5 +1,8 @@
 #include "app/record_files.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QDir>
 
 #include "app/app_frame.h"
@@ -139,31 +142,56 @@ void RecordFiles::OpenFromDialog() {
 }
 
 bool RecordFiles::OpenCampaign(const QStringList& paths) {
-    std::vector<RecordData> records(static_cast<std::size_t>(paths.size()));
-    std::vector<CampaignSource> sources;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+    std::vector<Member> members;
+    for (const QString& path : paths) {
         // Each file read and decoded as File > Open reads one.
         CurrentRecording one;
-        if (!one.Open(ToFsPath(paths[i]))) {
-            frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(paths[i])));
+        if (!one.Open(ToFsPath(path))) {
+            frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(path)));
             return false;
         }
-        records[static_cast<std::size_t>(i)] = one.Record();
-        sources.push_back({ToNativeString(paths[i]), &records[static_cast<std::size_t>(i)]});
+        members.push_back({ToNativeString(path), one.Record(), one.FileBytes()});
     }
+    return ShowJoined(std::move(members), true);
+}
+
+bool RecordFiles::OpenArchived(const std::vector<archive::ArchivedRecording>& recordings) {
+    std::vector<Member> members;
+    for (const archive::ArchivedRecording& r : recordings) {
+        CurrentRecording one;
+        one.Adopt(r.info.deviceType, r.fileBytes);
+        members.push_back({"archive:" + std::to_string(r.info.id), one.Record(), one.FileBytes()});
+    }
+    if (members.empty())
+        return false;
+    if (members.size() == 1) {
+        recording_.Adopt(members.front().record, std::move(members.front().bytes));
+        recording_.SetPath({});
+        campaign_.reset();
+        ShowRecording();
+        return true;
+    }
+    return ShowJoined(std::move(members), false);
+}
+
+bool RecordFiles::ShowJoined(std::vector<Member> members, bool fromFiles) {
+    std::vector<CampaignSource> sources;
+    for (const Member& m : members)
+        sources.push_back({m.name, &m.record});
     CampaignResult built = BuildCampaign(sources);
     if (!built.campaign) {
-        frame_.GetPrompter().Warning(QStringLiteral("The files cannot be opened together: %1")
+        frame_.GetPrompter().Warning(QStringLiteral("The recordings cannot be opened together: %1")
                                          .arg(DisplayFileName(FromNativeString(built.error))));
         return false;
     }
     // The recording that starts first heads the view with its parameters.
-    const QString first = FromNativeString(built.campaign->recordings.front().name);
-    if (!recording_.Open(ToFsPath(first))) {
-        frame_.GetPrompter().Warning(kCannotOpen.arg(DisplayFileName(first)));
+    const std::string& first = built.campaign->recordings.front().name;
+    const auto head = std::find_if(members.begin(), members.end(),
+                                   [&](const Member& m) { return m.name == first; });
+    if (head == members.end())
         return false;
-    }
-    recording_.SetPath(ToNativeString(first));
+    recording_.Adopt(head->record, std::move(head->bytes));
+    recording_.SetPath(fromFiles ? first : std::string());
     campaign_ = std::move(*built.campaign);
     ShowRecording();
     return true;

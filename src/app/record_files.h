@@ -4,11 +4,13 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "archive/archive_types.h"
 #include "archive/survey_proof.h"
 #include "model/current_recording.h"
 #include "report/survey_campaign.h"
@@ -69,6 +71,10 @@ public:
     // joined (another meter type, overlapping different samples), are named in a warning and
     // nothing changes. False then.
     [[nodiscard]] bool OpenCampaign(const QStringList& paths);
+    // Recordings from the archive (its view's Open on a selection): one is shown as a
+    // recording, several as a campaign whose recordings are named "archive:ID". They have no
+    // record file, so no sidecar of marks. False (with a warning) when they cannot be joined.
+    [[nodiscard]] bool OpenArchived(const std::vector<archive::ArchivedRecording>& recordings);
     // The campaign shown, null while one recording is.
     [[nodiscard]] const Campaign* ShownCampaign() const {
         return campaign_ ? &*campaign_ : nullptr;
@@ -81,6 +87,15 @@ public:
     [[nodiscard]] bool OpenCommandLine(const QString& path);
 
 private:
+    // A recording to join: its name in messages, decoded samples and file bytes.
+    struct Member {
+        std::string name;
+        RecordData record;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Joins `members` and shows the campaign, the earliest recording current; `fromFiles`:
+    // their names are record files (that one becomes the current file).
+    bool ShowJoined(std::vector<Member> members, bool fromFiles);
     // Adds `path` to the recent files and refreshes the menu.
     void Remember(const QString& path);
     // Hands the current recording to the Record view and brings it forward, re-titled.

@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include "model/file_path.h"
+
 namespace tessaro::archive {
 
 namespace {
@@ -105,7 +107,9 @@ ArchiveUrlParse ParseArchiveUrl(const std::string& text) {
             result.error = "the archive URL 'sqlite:' needs a file path (sqlite:PATH)";
             return result;
         }
-        result.url = ArchiveUrl{ArchiveEngine::Sqlite, std::filesystem::path(path), {}, text};
+        // The text is UTF-8 (a command line, a setting): on Windows it names the file through
+        // UTF-16, not through the code page.
+        result.url = ArchiveUrl{ArchiveEngine::Sqlite, PathOfName(path), {}, text};
         return result;
     }
     if (StartsWith(text, "postgresql://") || StartsWith(text, "postgres://")) {

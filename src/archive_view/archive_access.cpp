@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "archive/live_recording.h"
+
 namespace tessaro {
 
 using archive::ArchiveError;
@@ -64,11 +66,25 @@ ArchiveAccess::Listing ArchiveAccess::List(const archive::ArchiveFilter& filter)
 ArchiveAccess::Fetched ArchiveAccess::Get(std::int64_t id) {
     Fetched fetched;
     try {
-        fetched.recording = Store(OpenMode::Existing).Get(id);
+        archive::ArchiveStore& store = Store(OpenMode::Existing);
+        fetched.recording = store.Get(id);
         if (!fetched.recording)
             fetched.error = "no recording " + std::to_string(id) + " in the archive";
-        else
-            fetched.trail = Store(OpenMode::Existing).Audit(id);
+        // A live recording's samples are rows of the archive: laid out as a record file, it
+        // opens as any other while it is no longer than one holds.
+        if (fetched.recording && fetched.recording->info.kind == archive::RecordingKind::Live) {
+            std::string why;
+            auto bytes = archive::LiveRecordFile(
+                archive::LoadArchivedRecord(store, *fetched.recording), why);
+            if (bytes) {
+                fetched.recording->fileBytes = std::move(*bytes);
+            } else {
+                fetched.recording.reset();
+                fetched.error = why;
+            }
+        }
+        if (fetched.recording)
+            fetched.trail = store.Audit(id);
     } catch (const ArchiveError& e) {
         Forget(e);
         fetched = {};  // a recording without its history is not opened

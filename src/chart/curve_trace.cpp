@@ -26,6 +26,8 @@ void CurveTrace::AddSlow(int x, int y) {
         x_ = x;
         low_ = high_ = y;
     } else {
+        lowBefore_ = low_;
+        highBefore_ = high_;
         low_ = std::min(low_, y);
         high_ = std::max(high_, y);
     }
@@ -58,14 +60,24 @@ void CurveTrace::Break() {
 }
 
 void CurveTrace::FlushFolded() {
-    // Inside a stretch every point of this column starts a line, so the column's pixels are
-    // all its rows from the lowest to the highest, whatever their order.
     if (hasFrom_)
         canvas_.Line(fromX_, fromY_, x_, rows_.front(), pen_);
-    if (pen_.width <= 1) {
-        canvas_.Line(x_, low_, x_, high_ + 1, pen_);
-    } else {
+    if (pen_.width > 1) {
+        // Wide pens draw their end points: the column is all its rows from lowest to highest.
         canvas_.Line(x_, low_, x_, high_, pen_);
+    } else if (rows_.size() > 1) {
+        // A one-pixel pen leaves out each line's end point, and every point but the last starts
+        // a line here: the rows the points before the last span, and those on the way to the
+        // last, which itself only the line going out starts from.
+        const int last = rows_.back();
+        int top = lowBefore_;
+        int bottom = highBefore_;
+        if (last < top) {
+            top = last + 1;
+        } else if (last > bottom) {
+            bottom = last - 1;
+        }
+        canvas_.Line(x_, top, x_, bottom + 1, pen_);
     }
     hasFrom_ = true;
     fromX_ = x_;

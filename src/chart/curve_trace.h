@@ -27,6 +27,8 @@ public:
         // Most points land in the column being gathered: kept inline, as the curves feed every
         // one of up to millions of points through here.
         if (inStretch_ && x == x_ && radius_ == 0) {
+            lowBefore_ = low_;
+            highBefore_ = high_;
             low_ = y < low_ ? y : low_;
             high_ = y > high_ ? y : high_;
             rows_.push_back(y);
@@ -55,6 +57,9 @@ private:
     std::vector<int> rows_;
     int low_ = 0;
     int high_ = 0;
+    // The rows the column's points but its last one span.
+    int lowBefore_ = 0;
+    int highBefore_ = 0;
     // Where the line into the column comes from (the previous column's last point).
     bool hasFrom_ = false;
     int fromX_ = 0;

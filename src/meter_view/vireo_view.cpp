@@ -63,8 +63,10 @@ CVireoView::CVireoView(ViewHost& host, QWidget* parent)
 }
 
 CVireoView::~CVireoView() {
-    if (registered_)
-        MeterViews().erase(&host_);
+    // Only this view's own entry: a host at the same address later may have one of its own.
+    if (const auto one = MeterViews().find(&host_);
+        registered_ && one != MeterViews().end() && one->second == this)
+        MeterViews().erase(one);
 }
 
 QPushButton* CVireoView::AddButton(int id, const QString& text, QRect rect, CommandId command) {

@@ -94,8 +94,10 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
 }
 
 CDataView::~CDataView() {
-    if (registered_)
-        RecordViews().erase(&host_);
+    // Only this view's own entry: a host at the same address later may have one of its own.
+    if (const auto one = RecordViews().find(&host_);
+        registered_ && one != RecordViews().end() && one->second == this)
+        RecordViews().erase(one);
 }
 
 bool CDataView::RecordLoaded() const {

@@ -29,15 +29,6 @@ namespace tessaro {
 
 namespace {
 
-// A message with the path in place of its one "%s".
-QString WithPath(const char* format, const QString& path) {
-    QString text = QString::fromUtf8(format);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        text.replace(at, 2, path);
-    return text;
-}
-
 // The types offered beside the name, and the format each stands for.
 struct ExportChoice {
     const char* filter;

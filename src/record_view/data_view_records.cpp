@@ -60,6 +60,9 @@ void CDataView::ShowCampaign(const Campaign* campaign) {
         return;
     std::vector<SidecarMarks::Source> files;
     for (const CampaignRecording& r : campaign->recordings) {
+        // An archived recording keeps its marks in the archive, not beside a file.
+        if (r.name.starts_with("archive:"))
+            continue;
         SidecarMarks::Source source{ToFsPath(FromNativeString(r.name)), r.first, std::nullopt};
         if (r.last)
             source.end = *r.last + std::max<std::int64_t>(r.interval, 1);

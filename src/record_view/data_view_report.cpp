@@ -36,14 +36,6 @@ struct SurveyReport {
 
 namespace {
 
-QString WithPath(const char* format, const QString& path) {
-    QString text = QString::fromUtf8(format);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        text.replace(at, 2, path);
-    return text;
-}
-
 QPageSize::PageSizeId PageOf(PaperSize paper) {
     return paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4;
 }

@@ -22,4 +22,12 @@ QString ProposedExportName(const QString& recordFolder, const QString& recordFil
     return folder + FileTitle(recordFile) + QStringLiteral(".xlsx");
 }
 
+QString WithPath(const char* format, const QString& path) {
+    QString text = QString::fromUtf8(format);
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, path);
+    return text;
+}
+
 }  // namespace tessaro

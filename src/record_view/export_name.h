@@ -12,4 +12,7 @@ namespace tessaro {
 // the workbook extension.
 [[nodiscard]] QString ProposedExportName(const QString& recordFolder, const QString& recordFile);
 
+// A message of the export and the report with `path` in place of its one "%s".
+[[nodiscard]] QString WithPath(const char* format, const QString& path);
+
 }  // namespace tessaro

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include "app/app_settings.h"
 #include "app/archive_tab.h"
 #include "app/frame_actions.h"
 #include "app/instrument_controller.h"
@@ -31,10 +32,9 @@ protected:
     // A frame over a simulated sound meter holding 300 samples, its archive a file of the
     // test's own (`automatic`: every download into it).
     void MakeArchivedFrame(bool automatic = true) {
-        {
-            QSettings store(settings.FilePath(), QSettings::NativeFormat);
-            SaveArchiveSettings(store, ArchiveSettings{FromNativeString(url_), automatic});
-        }
+        // Through the program's own store: a file here, the registry on Windows.
+        if (const auto store = OpenAppSettings())
+            SaveArchiveSettings(*store, ArchiveSettings{FromNativeString(url_), automatic});
         sim::SimulatedMetersOptions options;
         options.storedSamples = 300;
         frame = std::make_unique<CMainFrame>(
@@ -132,8 +132,14 @@ TEST_F(ArchiveTabTest, TheArchiveTabOpensARecordingInTheRecordView) {
 TEST_F(ArchiveTabTest, SeveralRecordingsGoToTheCampaignHandlerOrTheUserIsAskedForOne) {
     MakeArchivedFrame();
     QList<qint64> asked;
+    // The frame opens several as one campaign: an id the archive does not hold is reported
+    // and nothing opens.
     frame->Archive().Open({1, 2});
     ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_TRUE(frame->RecordView() == nullptr || frame->RecordView()->ShownCampaign() == nullptr);
+    // Without a handler the user is asked to choose one.
+    frame->Archive().SetOpenSeveral({});
+    frame->Archive().Open({1, 2});
     EXPECT_EQ(prompter.messages.back().text, "Choose one recording to open it in the Record view.");
     frame->Archive().SetOpenSeveral([&asked](const QList<qint64>& ids) { asked = ids; });
     frame->Archive().Open({2, 1});

@@ -25,6 +25,7 @@
 #include "model/record_data.h"
 #include "model/record_file.h"
 #include "sim/sim_hid_library.h"
+#include "support/private_user_registry.h"
 #include "support/record_builder.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
@@ -32,7 +33,8 @@
 
 namespace tessaro::test {
 
-// Points the per-user settings at a private folder for one test.
+// Points the per-user settings at a private folder (on Windows a private registry key) for one
+// test.
 class PrivateSettings {
 public:
     PrivateSettings() {
@@ -45,6 +47,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    PrivateUserRegistry registry_;
 };
 
 // Writes a record file of `deviceType` with `samples` samples; false when it cannot.

@@ -7,6 +7,7 @@
 
 #include "app/child_frame.h"
 #include "app/record_files.h"
+#include "archive/archive_types.h"
 #include "frame_fixture.h"
 #include "model/device_time.h"
 #include "model/record_file.h"
@@ -78,9 +79,29 @@ TEST_F(FrameTest, FilesOfTwoMeterTypesAreNamedAndNothingChanges) {
 
     ASSERT_EQ(prompter.messages.size(), 1u);
     const QString text = prompter.messages[0].text;
-    EXPECT_TRUE(text.startsWith(u"The files cannot be opened together")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(u"The recordings cannot be opened together")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"sound.TRec") && text.contains(u"light.TRec")) << text.toStdString();
     EXPECT_FALSE(frame->Recording().Loaded());
+}
+
+// The Archive view's Open on several recordings: one campaign, named by archive ids.
+TEST_F(FrameTest, ArchivedRecordingsOpenTogetherAsOneCampaign) {
+    MakeFrameWithMeterView();
+    std::vector<archive::ArchivedRecording> chosen(2);
+    for (int k = 0; k < 2; ++k) {
+        const QString path = File(QStringLiteral("r%1.TRec").arg(k));
+        ASSERT_TRUE(WriteRecordAt(path, kDeviceTypeSound, 30, At(k == 0 ? 14 : 10)));
+        ASSERT_TRUE(ReadRecordFile(chosen[static_cast<std::size_t>(k)].fileBytes, ToFsPath(path)));
+        chosen[static_cast<std::size_t>(k)].info.id = 7 + k;
+        chosen[static_cast<std::size_t>(k)].info.deviceType = kDeviceTypeSound;
+    }
+    ASSERT_TRUE(frame->Records().OpenArchived(chosen));
+    const Campaign* campaign = frame->RecordView()->ShownCampaign();
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(campaign->recordings.front().name, "archive:8");  // the earlier one heads it
+    EXPECT_EQ(frame->RecordView()->SampleCount(), 60);
+    EXPECT_TRUE(frame->Recording().Path().empty());
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 }  // namespace

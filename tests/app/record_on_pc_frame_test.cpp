@@ -72,8 +72,10 @@ protected:
     void TearDown() override {
         frame.reset();
         // The settings file is the test run's: what this test typed must not reach the next one.
-        if (const auto stored = OpenAppSettings())
+        if (const auto stored = OpenAppSettings()) {
             stored->remove(QStringLiteral("MONITOR"));
+            stored->remove(QStringLiteral("ARCHIVE"));
+        }
         UnsetEnvironment("TESSARO_ARCHIVE");
         UnsetEnvironment("XDG_DATA_HOME");
     }
@@ -181,6 +183,24 @@ TEST_F(RecordOnPcFrameTest, AlarmSettingsTypedInTheWindowAreTheAlarmsAndAreKept)
     const auto stored = OpenAppSettings();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(LoadLiveAlarmSettings(*stored).alarm.high, 40.0);
+}
+
+TEST_F(RecordOnPcFrameTest, TheArchiveOfTheArchiveSettingsComesFirst) {
+    const std::string chosen = files.filePath(QStringLiteral("chosen.sqlite")).toStdString();
+    {
+        const auto stored = OpenAppSettings();
+        ASSERT_NE(stored, nullptr);
+        stored->setValue(QStringLiteral("ARCHIVE/Url"), QString::fromStdString("sqlite:" + chosen));
+    }
+    Press(MenuItem("&Communication", "Record On PC"));
+    ASSERT_TRUE(frame->Live().Recorder().Active()) << lines.join('\n').toStdString();
+    Run(3);
+    Press(MenuItem("&Communication", "Record On PC"));
+    EXPECT_FALSE(frame->Live().Recorder().Active());
+    const auto store = archive::OpenArchive(*archive::ParseArchiveUrl("sqlite:" + chosen).url,
+                                            archive::OpenMode::Existing);
+    EXPECT_EQ(store->List({}).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(archivePath_)) << "TESSARO_ARCHIVE only without a setting";
 }
 
 }  // namespace

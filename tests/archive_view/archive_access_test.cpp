@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "archive/archive_store.h"
+#include "archive/recording_facts.h"
 #include "archive_view/archive_access.h"
 #include "archive_view_fixture.h"
 
@@ -131,6 +133,39 @@ TEST_F(ArchiveViewTest, AnArchiveThatAppearsLaterIsListedWithoutAnotherSetUp) {
     const ArchiveAccess::Listing listing = access_.List({});
     EXPECT_FALSE(listing.missing);
     EXPECT_EQ(listing.rows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessaro::test
+
+namespace tessaro::test {
+namespace {
+
+// A live recording (Record On PC, tessaro-cli monitor --archive) opens in the Record view as a
+// record file while it fits one; a longer one is said, not opened empty.
+TEST_F(ArchiveViewTest, ALiveRecordingOpensAsARecordFileWhileItFitsOne) {
+    const auto open = [&](std::int64_t samples) {
+        auto store =
+            archive::OpenArchive(*archive::ParseArchiveUrl(Url()).url, archive::OpenMode::Create);
+        const std::string token = "tok" + std::to_string(samples);
+        const std::int64_t id = store->BeginLive(
+            {RecordFileBytes(kDeviceTypeSound, 0, Day(2026, 5, 1), "LIVE1"), token, "me"});
+        archive::LiveBatch batch;
+        batch.close = true;
+        for (std::int64_t k = 0; k < samples; ++k)
+            batch.samples.emplace_back(1767441600 + k, 60.5);
+        (void)store->AppendLive(id, batch);
+        return id;
+    };
+    const ArchiveAccess::Fetched shortOne = access_.Get(open(50));
+    ASSERT_TRUE(shortOne.recording) << shortOne.error;
+    const RecordData record = archive::DecodeArchivedBytes(shortOne.recording->fileBytes);
+    ASSERT_EQ(record.SampleCount(), 50u);
+    EXPECT_FLOAT_EQ(record.samples[49], 60.5f);
+    const ArchiveAccess::Fetched longOne = access_.Get(open(40000));
+    EXPECT_FALSE(longOne.recording);
+    EXPECT_NE(longOne.error.find("more than a record file holds"), std::string::npos)
+        << longOne.error;
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ int CurveRow(const QImage& image) {
     return -1;
 }
 
+// The curve's columns on its row `y`: from the start of its run through the quarter column on.
+// The curve's title left of the plot is in the curve's colour too, and where its glyphs reach
+// the curve's row depends on the fonts.
+std::vector<int> CurveColumns(const QImage& image, int y) {
+    std::vector<int> columns = ColumnsOf(image, y, kCurve);
+    int start = image.width() / 4;
+    while (start > 0 && image.pixelColor(start - 1, y) == ToQColor(kCurve))
+        --start;
+    std::erase_if(columns, [start](int x) { return x < start; });
+    return columns;
+}
+
 TEST(SurveyTrendPicture, PointsWithoutAValueBreakTheCurve) {
     TrendContent c = Flat();
     for (int i = 100; i < 110; ++i)
@@ -69,7 +81,7 @@ TEST(SurveyTrendPicture, PointsWithoutAValueBreakTheCurve) {
     const QImage image = TrendPicture(c, TrendLook::Screen).ToImage(kTrendPictureSize, 1);
     const int y = CurveRow(image);
     ASSERT_GE(y, 0);
-    const std::vector<int> curve = ColumnsOf(image, y, kCurve);
+    const std::vector<int> curve = CurveColumns(image, y);
     ASSERT_FALSE(curve.empty());
     // One run of columns without the curve, about a twentieth of the plot wide.
     int longestHole = 0;
@@ -94,7 +106,7 @@ TEST(SurveyTrendPicture, ShadedStretchesLieUnderTheCurveAndFlagsOverIt) {
     ASSERT_GE(y, 0);
     // The shade covers a tenth of the plot beside the curve's row, and the curve crosses it.
     const std::vector<int> shaded = ColumnsOf(image, y + 6, kShade);
-    const std::vector<int> curve = ColumnsOf(image, y, kCurve);
+    const std::vector<int> curve = CurveColumns(image, y);
     ASSERT_FALSE(shaded.empty());
     const int plotWidth = curve.back() - curve.front();
     EXPECT_NEAR(shaded.back() - shaded.front() + 1, plotWidth * 20.0 / 199, 3);

@@ -1,5 +1,8 @@
 // The trend chart on a screen at 200 % scaling: drawn at the screen's resolution, laid out,
 // hit-tested and read out in logical pixels as at 100 %.
+#include <cmath>
+#include <vector>
+
 #include <QPixmap>
 
 #include "../chart_fixture.h"
@@ -86,6 +89,60 @@ TEST_F(RatioTest, TheCrosshairAndReadoutFollowTheMouseInLogicalPixels) {
     MoveMouse(plot.left + 3, area.top + 10);
     EXPECT_EQ(Device(2 * x, y), kWhite);
     EXPECT_EQ(Device(2 * x + 1, y), kWhite);
+}
+
+// Many points on few columns at 200 %: the curve drawn column by column is still the picture
+// of every line between its points, device pixel for device pixel.
+TEST_F(RatioTest, DenseCurvesFoldIntoWhatEveryLineWouldDraw) {
+    constexpr int n = 3000;
+    std::vector<float> values(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        values[static_cast<std::size_t>(i)] = 50.0f +
+                                              30.0f * std::sin(static_cast<float>(i) * 0.37f) +
+                                              10.0f * std::sin(static_cast<float>(i) * 0.011f);
+    for (const int penWidth : {1, 2}) {
+        const auto load = [&](int style) {
+            chart->SetCurrentCurve(0);
+            chart->SetCurvePen(penWidth, style);  // drawn with the load's refresh
+            LoadSeries(
+                n, [&](int i) { return values[static_cast<std::size_t>(i)]; },
+                static_cast<float>(n - 1), n - 1);
+        };
+        load(kPenNull);
+        QImage expected = chart->BackBuffer().copy();
+        expected.setDevicePixelRatio(chart->BackBuffer().devicePixelRatio());
+        load(kPenSolid);
+        const GdiRect pane = CurveArea();
+        const float s = PixelScale(Plot().Width(), n - 1);
+        const float q = ValueScale(pane, 0.0f, 100.0f);
+        {
+            GdiCanvas canvas(expected);
+            canvas.SetClip(pane);
+            const GdiPen pen{kRed, penWidth, kPenSolid};
+            for (int i = 1; i < n; ++i) {
+                canvas.Line(Plot().left + PointOffset(i - 1, 0, s),
+                            ValueToY(values[static_cast<std::size_t>(i - 1)], pane, 0, q),
+                            Plot().left + PointOffset(i, 0, s),
+                            ValueToY(values[static_cast<std::size_t>(i)], pane, 0, q), pen);
+            }
+        }
+        const QImage& actual = chart->BackBuffer();
+        int differing = 0;
+        QString first;
+        for (int y = 0; y < actual.height(); ++y) {
+            for (int x = 0; x < actual.width(); ++x) {
+                if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                    if (differing++ < 5)
+                        first += QStringLiteral(" %1,%2:%3/%4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(actual.pixel(x, y), 0, 16)
+                                     .arg(expected.pixel(x, y), 0, 16);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pen " << penWidth << first.toStdString();
+    }
 }
 
 }  // namespace
