@@ -116,11 +116,12 @@ void ArchiveTab::Open(const QList<qint64>& ids) {
             QStringLiteral("Choose one recording to open it in the Record view."));
         return;
     }
-    std::optional<archive::ArchivedRecording> recording = actions_->Fetch(ids.front());
-    if (!recording)
+    std::optional<ArchiveActions::Opened> opened = actions_->Fetch(ids.front());
+    if (!opened)
         return;
-    const QString name = ArchiveFileName(recording->info);
-    (void)records_.OpenArchived(std::move(recording->fileBytes), name);
+    const QString name = ArchiveFileName(opened->recording.info);
+    (void)records_.OpenArchived(std::move(opened->recording.fileBytes), name,
+                                std::move(opened->source));
 }
 
 }  // namespace tessaro

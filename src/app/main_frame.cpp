@@ -157,10 +157,10 @@ CMainFrame::CMainFrame(AppState& app, RecentFileList& recent, Prompter& prompter
     archive_->SetOpenSeveral([this](const QList<qint64>& ids) {
         std::vector<archive::ArchivedRecording> chosen;
         for (const qint64 id : ids) {
-            std::optional<archive::ArchivedRecording> r = archive_->Actions().Fetch(id);
+            std::optional<ArchiveActions::Opened> r = archive_->Actions().Fetch(id);
             if (!r)
                 return;  // Fetch said why
-            chosen.push_back(std::move(*r));
+            chosen.push_back(std::move(r->recording));
         }
         if (records_->OpenArchived(chosen))
             UpdateViewTitle();

@@ -11,6 +11,7 @@
 #include "model/record_file.h"
 #include "protocol/command_workflows.h"
 #include "record_view/data_view.h"
+#include "record_view/data_view_report.h"
 #include "report/export_format.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
@@ -99,7 +100,8 @@ RecordFiles::Taken RecordFiles::TakeDownload(Download download) {
     return Taken::Shown;
 }
 
-bool RecordFiles::OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name) {
+bool RecordFiles::OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name,
+                               archive::ArchivedSource source) {
     if (!frame_.ShowRecordView())
         return false;
     const QString path = QDir(FromNativeString(frame_.App().RecFolder)).filePath(name);
@@ -108,7 +110,11 @@ bool RecordFiles::OpenArchived(std::vector<std::uint8_t> fileBytes, const QStrin
         return false;
     }
     recording_.SetPath(ToNativeString(path));
+    campaign_.reset();  // one recording, not the campaign shown before
     ShowRecording();
+    // After ShowRecording: showing a recording forgets where the last one came from.
+    if (CDataView* view = frame_.RecordView())
+        view->Reports().SetArchivedSource(std::move(source));
     return true;
 }
 

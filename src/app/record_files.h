@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "archive/archive_types.h"
+#include "archive/survey_proof.h"
 #include "model/current_recording.h"
 #include "report/survey_campaign.h"
 
@@ -55,8 +56,11 @@ public:
     void SetDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
     // A recording from the archive: its record file's bytes, shown in the Record view as an
     // opened file is, named `name` (the Save As of it starts there, in the record folder).
+    // Its report (File > Print, Save Report As) takes `source`'s survey fields, marks, SHA-256
+    // and history, as tessaro-cli report archive:ID does, until another file is shown.
     // Warns and returns false when the bytes are no record file.
-    [[nodiscard]] bool OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name);
+    [[nodiscard]] bool OpenArchived(std::vector<std::uint8_t> fileBytes, const QString& name,
+                                    archive::ArchivedSource source);
 
     // File > Open: the Record view, the open dialog, then the file.
     void OpenFromDialog();

@@ -83,11 +83,15 @@ ArchiveAccess::Fetched ArchiveAccess::Get(std::int64_t id) {
                 fetched.error = why;
             }
         }
+        if (fetched.recording)
+            fetched.trail = store.Audit(id);
     } catch (const ArchiveError& e) {
         Forget(e);
+        fetched = {};  // a recording without its history is not opened
         fetched.error = e.what();
     } catch (const std::exception& e) {
         store_.reset();
+        fetched = {};
         fetched.error = e.what();
     }
     return fetched;

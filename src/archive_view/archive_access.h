@@ -37,7 +37,8 @@ public:
 
     struct Fetched {
         std::optional<archive::ArchivedRecording> recording;
-        std::string error;  // why not ("no recording 12" included)
+        std::vector<archive::AuditEntry> trail;  // its history, for the report's proof
+        std::string error;                       // why not ("no recording 12" included)
     };
     [[nodiscard]] Fetched Get(std::int64_t id);
 

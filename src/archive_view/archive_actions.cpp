@@ -159,7 +159,7 @@ QString ArchiveActions::KeepDownload(std::span<const std::uint8_t> fileBytes) {
     return text;
 }
 
-std::optional<archive::ArchivedRecording> ArchiveActions::Fetch(std::int64_t id) {
+std::optional<ArchiveActions::Opened> ArchiveActions::Fetch(std::int64_t id) {
     ArchiveAccess::Fetched fetched;
     {
         WaitCursor wait;
@@ -168,8 +168,11 @@ std::optional<archive::ArchivedRecording> ArchiveActions::Fetch(std::int64_t id)
     if (!fetched.recording) {
         prompter_.Warning(QStringLiteral("The recording cannot be read from the archive: %1.")
                               .arg(Words(fetched.error)));
+        return std::nullopt;
     }
-    return std::move(fetched.recording);
+    Opened opened{std::move(*fetched.recording), {}};
+    opened.source = archive::ArchivedSourceOf(opened.recording, fetched.trail);
+    return opened;
 }
 
 }  // namespace tessaro

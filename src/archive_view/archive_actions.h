@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "archive/archive_types.h"
+#include "archive/survey_proof.h"
 #include "archive_view/archive_access.h"
 #include "archive_view/archive_settings.h"
 
@@ -56,8 +57,13 @@ public:
     // unless that is turned off, else held while the archive does not answer. Returns what
     // happened, also sent as StatusText; empty when archiving downloads is turned off.
     QString KeepDownload(std::span<const std::uint8_t> fileBytes);
-    // One recording with its bytes for opening; warns and gives nothing when it cannot be read.
-    [[nodiscard]] std::optional<archive::ArchivedRecording> Fetch(std::int64_t id);
+    // One recording with its bytes for opening, and what its report proves from the archive
+    // (survey fields, marks, SHA-256, history); warns and gives nothing when it cannot be read.
+    struct Opened {
+        archive::ArchivedRecording recording;
+        archive::ArchivedSource source;
+    };
+    [[nodiscard]] std::optional<Opened> Fetch(std::int64_t id);
 
 signals:
     void StatusText(const QString& text);

@@ -5,7 +5,7 @@
 #include "archive_view/archive_access.h"
 #include "archive_view/archive_texts.h"
 #include "archive_view/archive_view.h"
-#include "archive_view/survey_fields_dialog.h"
+#include "dialogs/survey_fields_dlg.h"
 #include "model/atomic_file.h"
 #include "ui_base/file_names.h"
 #include "ui_base/wait_cursor.h"
@@ -39,7 +39,7 @@ void ArchiveView::EditSelected() {
     const std::vector<archive::RecordingInfo> recordings = SelectedRecordings();
     if (recordings.empty())
         return;
-    SurveyFieldsDialog dialog(recordings, prompter_, window());
+    CSurveyFieldsDlg dialog(recordings, prompter_, window());
     if (dialog.exec() != QDialog::Accepted || dialog.Edit().Empty())
         return;
     std::vector<std::int64_t> ids;

@@ -1,5 +1,7 @@
 #include "dialogs/survey_fields_dlg.h"
 
+#include <cmath>
+
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "report/survey_summary.h"
@@ -27,6 +30,40 @@ std::string S(const QString& text) {
 // A warning line: red, so it reads as one without a box that interrupts the typing.
 void Warn(QLabel* label, bool warn) {
     label->setStyleSheet(warn ? QStringLiteral("color: #c00000;") : QString());
+}
+
+// A stored text on one line: control characters (line breaks, NULs) as spaces.
+QString OneLine(const std::string& bytes) {
+    QString text = Q(bytes);
+    for (QChar& c : text) {
+        if (c.isNonCharacter() || c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString LevelText(std::optional<double> value) {
+    if (!value || !std::isfinite(*value))
+        return {};
+    return QString::number(*value, 'f', 1);
+}
+
+// What a field of several recordings starts with: their common value, or none when they
+// differ (`several` then).
+template <typename Get>
+auto CommonOf(const std::vector<archive::RecordingInfo>& recordings, Get get) {
+    struct {
+        decltype(get(recordings.front())) value;
+        bool several = false;
+    } common{get(recordings.front())};
+    for (const archive::RecordingInfo& info : recordings) {
+        if (!(get(info) == common.value)) {
+            common.value = {};
+            common.several = true;
+            break;
+        }
+    }
+    return common;
 }
 
 }  // namespace
@@ -108,7 +145,80 @@ CSurveyFieldsDlg::CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Pr
     FieldEdited();
 }
 
+CSurveyFieldsDlg::CSurveyFieldsDlg(const std::vector<archive::RecordingInfo>& recordings,
+                                   Prompter& prompter, QWidget* parent)
+    : CSurveyFieldsDlg(SurveyForm{}, false, prompter, parent) {
+    archived_ = true;
+    setWindowTitle(
+        recordings.size() == 1
+            ? QStringLiteral("Survey Fields - %1").arg(OneLine(recordings.front().testName))
+            : QStringLiteral("Survey Fields of %1 Recordings").arg(recordings.size()));
+    setAccessibleName(windowTitle());
+    form_->setRowVisible(Field(SurveyField::Title), false);
+    if (recordings.empty())
+        return;
+    const QString several = QStringLiteral("(several values)");
+    const auto text = [&](SurveyField field, auto get) {
+        const auto common = CommonOf(recordings, get);
+        auto* edit = qobject_cast<QLineEdit*>(Field(field));
+        edit->setText(Q(common.value));  // not typed: isModified stays false
+        edit->setCursorPosition(0);
+        if (common.several)
+            edit->setPlaceholderText(several);
+    };
+    text(SurveyField::Site, [](const archive::RecordingInfo& i) { return i.survey.site; });
+    text(SurveyField::Position, [](const archive::RecordingInfo& i) { return i.survey.position; });
+    text(SurveyField::Operator,
+         [](const archive::RecordingInfo& i) { return i.survey.operatorName; });
+    text(SurveyField::Weather, [](const archive::RecordingInfo& i) { return i.survey.weather; });
+    const auto level = [&](SurveyField field, auto get) {
+        const auto common = CommonOf(recordings, get);
+        auto* edit = qobject_cast<QLineEdit*>(Field(field));
+        edit->setText(LevelText(common.value));
+        if (common.several)
+            edit->setPlaceholderText(several);
+    };
+    level(SurveyField::CalBefore,
+          [](const archive::RecordingInfo& i) { return i.survey.calBefore; });
+    level(SurveyField::CalAfter, [](const archive::RecordingInfo& i) { return i.survey.calAfter; });
+    const auto note =
+        CommonOf(recordings, [](const archive::RecordingInfo& i) { return i.survey.note; });
+    note_->setPlainText(Q(note.value));
+    note_->document()->setModified(false);
+    if (note.several)
+        note_->setPlaceholderText(several);
+    FieldEdited();
+}
+
 CSurveyFieldsDlg::~CSurveyFieldsDlg() = default;
+
+bool CSurveyFieldsDlg::Typed(SurveyField field) const {
+    if (field == SurveyField::Note)
+        return note_->document()->isModified();
+    const auto* edit = qobject_cast<const QLineEdit*>(Field(field));
+    return edit != nullptr && edit->isModified();
+}
+
+archive::SurveyEdit CSurveyFieldsDlg::TypedEdit() const {
+    const SurveyForm form = Form();
+    archive::SurveyEdit edit;
+    const auto text = [this](SurveyField field, const std::string& value,
+                             std::optional<std::string>& out) {
+        if (Typed(field))
+            out = value;
+    };
+    text(SurveyField::Site, form.site, edit.site);
+    text(SurveyField::Position, form.position, edit.position);
+    text(SurveyField::Operator, form.operatorName, edit.operatorName);
+    text(SurveyField::Weather, form.weather, edit.weather);
+    text(SurveyField::Note, form.note, edit.note);
+    // The checks passed: a typed level is a value or empty (cleared).
+    if (Typed(SurveyField::CalBefore))
+        edit.calBefore = ParseCalibrationLevel(form.calBefore).value;
+    if (Typed(SurveyField::CalAfter))
+        edit.calAfter = ParseCalibrationLevel(form.calAfter).value;
+    return edit;
+}
 
 QLineEdit* CSurveyFieldsDlg::AddLine(SurveyField field, const std::string& text) {
     auto* edit = new QLineEdit(Q(text), this);
@@ -157,6 +267,13 @@ SurveyForm CSurveyFieldsDlg::CheckedForm() const {
         form.calBefore.clear();
         form.calAfter.clear();
     }
+    if (archived_) {
+        // What the archive holds is not refused either; only a level typed in is taken.
+        if (!Typed(SurveyField::CalBefore))
+            form.calBefore.clear();
+        if (!Typed(SurveyField::CalAfter))
+            form.calAfter.clear();
+    }
     return form;
 }
 
@@ -202,6 +319,8 @@ void CSurveyFieldsDlg::done(int result) {
                 field->setFocus();
             return;
         }
+        if (archived_)
+            edit_ = TypedEdit();
     }
     QDialog::done(result);
 }

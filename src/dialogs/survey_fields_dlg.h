@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <QDialog>
 
+#include "archive/archive_types.h"
 #include "report/survey_form.h"
 
 class QFormLayout;
@@ -22,6 +24,10 @@ class Prompter;
 // types, a line under the fields says what a number field does not accept and the calibration
 // drift follows both levels; OK (the button or Enter) refuses a form CheckSurveyForm refuses,
 // with a message and the focus on the field.
+// The Archive view's Edit uses it too, over one or several archived recordings: no title or
+// exposure time, a field the recordings differ in starts empty with "(several values)", and
+// only the fields the user typed in are taken, so a stored text that is not UTF-8 (or holds
+// what a line edit cannot show) survives an edit of another field byte for byte.
 class CSurveyFieldsDlg : public QDialog {
     Q_OBJECT
 
@@ -29,7 +35,13 @@ public:
     // `exposureUsed`: the workplace template, which asks for the exposure time.
     CSurveyFieldsDlg(const SurveyForm& form, bool exposureUsed, Prompter& prompter,
                      QWidget* parent = nullptr);
+    // Edit in the Archive view: the survey fields of `recordings` (at least one).
+    CSurveyFieldsDlg(const std::vector<archive::RecordingInfo>& recordings, Prompter& prompter,
+                     QWidget* parent = nullptr);
     ~CSurveyFieldsDlg() override;
+
+    // The archive's change, once accepted: the fields typed in only (empty: none).
+    [[nodiscard]] const archive::SurveyEdit& Edit() const { return edit_; }
 
     // The values the controls hold now.
     [[nodiscard]] SurveyForm Form() const;
@@ -56,7 +68,12 @@ private:
 
     Prompter& prompter_;
     bool exposureUsed_;
-    bool kept_ = false;  // the survey fields are shown only
+    [[nodiscard]] bool Typed(SurveyField field) const;
+    [[nodiscard]] archive::SurveyEdit TypedEdit() const;
+
+    bool kept_ = false;      // the survey fields are shown only
+    bool archived_ = false;  // editing archived recordings: only what is typed counts
+    archive::SurveyEdit edit_;
     std::map<SurveyField, QWidget*> fields_;
     QPlainTextEdit* note_ = nullptr;
     QLabel* intro_ = nullptr;

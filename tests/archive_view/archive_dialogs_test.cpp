@@ -14,72 +14,12 @@
 #include "archive_view/archive_settings.h"
 #include "archive_view/archive_settings_dialog.h"
 #include "archive_view/folder_import.h"
-#include "archive_view/survey_fields_dialog.h"
 #include "archive_view_fixture.h"
 #include "ui_base/file_names.h"
 #include "ui_support/scripted_prompter.h"
 
 namespace tessaro::test {
 namespace {
-
-archive::RecordingInfo WithSurvey(archive::SurveyFields survey) {
-    archive::RecordingInfo info;
-    info.id = 1;
-    info.testName = "Night";
-    info.survey = std::move(survey);
-    return info;
-}
-
-TEST(SurveyFieldsDialog, CalibrationIsCheckedOnOkAndAWrongValueKeepsTheDialogOpen) {
-    archive::SurveyFields survey;
-    survey.calBefore = 94.0;
-    ScriptedPrompter prompter;
-    const std::vector<std::pair<QString, std::optional<double>>> good = {
-        {"93.8", 93.8}, {" 114 ", 114.0}, {"", std::nullopt}, {"0", 0.0}, {"200", 200.0}};
-    for (const auto& [text, value] : good) {
-        SurveyFieldsDialog dialog({WithSurvey(survey)}, prompter);
-        EXPECT_EQ(dialog.CalBeforeField()->text(), "94.0");
-        dialog.CalBeforeField()->selectAll();
-        QTest::keyClick(dialog.CalBeforeField(), Qt::Key_Delete);
-        QTest::keyClicks(dialog.CalBeforeField(), text);
-        dialog.accept();
-        EXPECT_EQ(dialog.result(), QDialog::Accepted) << text.toStdString();
-        ASSERT_TRUE(dialog.Edit().calBefore) << text.toStdString();
-        EXPECT_EQ(*dialog.Edit().calBefore, value) << text.toStdString();
-        EXPECT_FALSE(dialog.Edit().calAfter);
-        EXPECT_FALSE(dialog.Edit().site);
-    }
-    EXPECT_TRUE(prompter.messages.empty());
-    for (const QString bad : {"loud", "200.1", "-1", "94 dB", "nan", "1e2", "93,8"}) {
-        SurveyFieldsDialog dialog({WithSurvey(survey)}, prompter);
-        dialog.CalAfterField()->setFocus();
-        QTest::keyClicks(dialog.CalAfterField(), bad);
-        dialog.accept();
-        EXPECT_NE(dialog.result(), QDialog::Accepted) << bad.toStdString();
-        ASSERT_FALSE(prompter.messages.empty());
-        EXPECT_EQ(prompter.messages.back().text,
-                  "Calibration After(dB) expects decibels from 0 to 200, not '" + bad + "'.");
-    }
-}
-
-TEST(SurveyFieldsDialog, NothingTypedIsNoChangeEvenForTextsAFieldCannotHold) {
-    archive::SurveyFields survey;
-    survey.site = std::string("line\none\0two", 12);
-    survey.note = "not \xFF UTF-8";
-    survey.weather = "dry";
-    ScriptedPrompter prompter;
-    SurveyFieldsDialog dialog({WithSurvey(survey)}, prompter);
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog.Edit().Empty());
-
-    SurveyFieldsDialog typed({WithSurvey(survey)}, prompter);
-    typed.WeatherField()->selectAll();
-    QTest::keyClicks(typed.WeatherField(), "rain");
-    typed.accept();
-    EXPECT_EQ(typed.Edit().FieldNames(), "weather");
-    EXPECT_EQ(*typed.Edit().weather, "rain");
-}
 
 TEST(ArchiveSettingsDialog, AUrlWithAPasswordIsRefusedWithTheReasonAndTheDialogStaysOpen) {
     ScriptedPrompter prompter;

@@ -20,8 +20,8 @@
 
 #include "archive_view/archive_table_model.h"
 #include "archive_view/archive_view.h"
-#include "archive_view/survey_fields_dialog.h"
 #include "archive_view_fixture.h"
+#include "dialogs/survey_fields_dlg.h"
 #include "ui_base/file_names.h"
 #include "ui_support/scripted_prompter.h"
 
@@ -173,11 +173,12 @@ TEST_F(ArchiveViewWidgetTest, EditChangesOnlyWhatWasTyped) {
     view_.Refresh();
     view_.SelectIds({first_, second_});
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<SurveyFieldsDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CSurveyFieldsDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->SiteField()->text(), "");  // the two differ
-        EXPECT_EQ(dialog->SiteField()->placeholderText(), "(several values)");
-        QTest::keyClicks(dialog->NoteField(), "wind 3 m/s");
+        auto* site = qobject_cast<QLineEdit*>(dialog->Field(SurveyField::Site));
+        EXPECT_EQ(site->text(), "");  // the two differ
+        EXPECT_EQ(site->placeholderText(), "(several values)");
+        QTest::keyClicks(dialog->Field(SurveyField::Note), "wind 3 m/s");
         dialog->accept();
     });
     view_.EditSelected();

@@ -247,5 +247,95 @@ TEST(ReportTemplateDlg, TemplatesFitTheMeterAndThePresetFollowsTheChoice) {
     EXPECT_FALSE(light.PresetBox()->isEnabled());
 }
 
+// The Archive view's Edit: the survey fields of archived recordings, only what is typed taken.
+QLineEdit* Line(const CSurveyFieldsDlg& d, SurveyField field) {
+    return qobject_cast<QLineEdit*>(d.Field(field));
+}
+
+archive::RecordingInfo WithSurvey(archive::SurveyFields survey) {
+    archive::RecordingInfo info;
+    info.id = 1;
+    info.testName = "Night";
+    info.survey = std::move(survey);
+    return info;
+}
+
+TEST(SurveyFieldsDlgArchived, CalibrationIsCheckedOnOkAndAWrongValueKeepsTheDialogOpen) {
+    archive::SurveyFields survey;
+    survey.calBefore = 94.0;
+    test::ScriptedPrompter prompter;
+    const std::vector<std::pair<QString, std::optional<double>>> good = {
+        {"93.8", 93.8}, {" 114 ", 114.0}, {"", std::nullopt}, {"0", 0.0}, {"200", 200.0}};
+    for (const auto& [text, value] : good) {
+        CSurveyFieldsDlg dialog({WithSurvey(survey)}, prompter);
+        EXPECT_EQ(Line(dialog, SurveyField::CalBefore)->text(), "94.0");
+        Line(dialog, SurveyField::CalBefore)->selectAll();
+        QTest::keyClick(Line(dialog, SurveyField::CalBefore), Qt::Key_Delete);
+        QTest::keyClicks(Line(dialog, SurveyField::CalBefore), text);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << text.toStdString();
+        ASSERT_TRUE(dialog.Edit().calBefore) << text.toStdString();
+        EXPECT_EQ(*dialog.Edit().calBefore, value) << text.toStdString();
+        EXPECT_FALSE(dialog.Edit().calAfter);
+        EXPECT_FALSE(dialog.Edit().site);
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+    for (const QString bad : {"loud", "200.1", "-1", "94 dB", "nan", "1e2", "93,8"}) {
+        CSurveyFieldsDlg dialog({WithSurvey(survey)}, prompter);
+        Line(dialog, SurveyField::CalAfter)->setFocus();
+        QTest::keyClicks(Line(dialog, SurveyField::CalAfter), bad);
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << bad.toStdString();
+        ASSERT_FALSE(prompter.messages.empty());
+        EXPECT_EQ(prompter.messages.back().text,
+                  "Calibration After(dB) expects decibels from 0 to 200, not '" + bad + "'.");
+    }
+}
+
+TEST(SurveyFieldsDlgArchived, NothingTypedIsNoChangeEvenForTextsAFieldCannotHold) {
+    archive::SurveyFields survey;
+    survey.site = std::string("line\none\0two", 12);
+    survey.note = "not \xFF UTF-8";
+    survey.weather = "dry";
+    test::ScriptedPrompter prompter;
+    CSurveyFieldsDlg dialog({WithSurvey(survey)}, prompter);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Edit().Empty());
+
+    CSurveyFieldsDlg typed({WithSurvey(survey)}, prompter);
+    Line(typed, SurveyField::Weather)->selectAll();
+    QTest::keyClicks(Line(typed, SurveyField::Weather), "rain");
+    typed.accept();
+    EXPECT_EQ(typed.Edit().FieldNames(), "weather");
+    EXPECT_EQ(*typed.Edit().weather, "rain");
+}
+
+// Several recordings: a field they share shows its value, one they differ in starts empty
+// with "(several values)"; no title, and the window says how many.
+TEST(SurveyFieldsDlgArchived, SeveralRecordingsShowWhatTheyShare) {
+    archive::SurveyFields one;
+    one.site = "Quarry";
+    one.operatorName = "Ana";
+    one.calBefore = 94.0;
+    archive::SurveyFields two = one;
+    two.site = "School";
+    archive::RecordingInfo first = WithSurvey(one);
+    archive::RecordingInfo second = WithSurvey(two);
+    second.id = 2;
+    test::ScriptedPrompter prompter;
+    CSurveyFieldsDlg dialog({first, second}, prompter);
+    EXPECT_EQ(dialog.windowTitle(), "Survey Fields of 2 Recordings");
+    EXPECT_EQ(Line(dialog, SurveyField::Site)->text(), "");
+    EXPECT_EQ(Line(dialog, SurveyField::Site)->placeholderText(), "(several values)");
+    EXPECT_EQ(Line(dialog, SurveyField::Operator)->text(), "Ana");
+    EXPECT_EQ(Line(dialog, SurveyField::CalBefore)->text(), "94.0");
+    EXPECT_EQ(dialog.Field(SurveyField::Exposure), nullptr);
+    EXPECT_FALSE(dialog.Field(SurveyField::Title)->isVisibleTo(&dialog));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Edit().Empty());
+}
+
 }  // namespace
 }  // namespace tessaro

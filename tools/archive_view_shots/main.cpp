@@ -17,17 +17,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../support/printing_prompter.h"
 #include "archive/archive_store.h"
 #include "archive_view/archive_access.h"
 #include "archive_view/archive_settings_dialog.h"
 #include "archive_view/archive_table_model.h"
 #include "archive_view/archive_view.h"
 #include "archive_view/folder_import.h"
-#include "archive_view/survey_fields_dialog.h"
+#include "dialogs/survey_fields_dlg.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
 #include "sample_archive.h"
-#include "ui_support/scripted_prompter.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     tools::FillSampleArchive(
         *archive::OpenArchive(*archive::ParseArchiveUrl(url).url, archive::OpenMode::Create));
     ArchiveAccess access(url, scratch.filePath("queue").toStdString(), "amoreau");
-    test::ScriptedPrompter prompter;
+    tools::PrintingPrompter prompter;
 
     ArchiveView view(access, prompter);
     view.setWindowTitle(QStringLiteral("Archive"));
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     Settle(200);
     ok &= Save(settings, out, "archive_settings.png");
 
-    SurveyFieldsDialog survey({view.Model().Rows().at(0)}, prompter);
+    CSurveyFieldsDlg survey({view.Model().Rows().at(0)}, prompter);
     survey.show();
     Settle(200);
     ok &= Save(survey, out, "survey_fields.png");

@@ -4,10 +4,10 @@
 // one overlapping download.
 #include <cstdint>
 
+#include "../support/sample_record_file.h"
 #include "archive/archive_store.h"
 #include "model/device_time.h"
 #include "model/device_type.h"
-#include "support/archive_files.h"
 
 namespace tessaro::tools {
 
@@ -52,13 +52,13 @@ inline void FillSampleArchive(archive::ArchiveStore& store) {
             survey.calBefore = 94.0;
             survey.calAfter = 93.9;
         }
-        (void)store.Add(test::RecordFileBytes(s.type, s.count, s.start, s.serial, s.base, s.name),
+        (void)store.Add(SampleRecordFile(s.type, s.count, s.start, s.serial, s.base, s.name),
                         survey, "amoreau");
     }
     // The second night downloaded again after more samples: an overlapping download.
-    (void)store.Add(test::RecordFileBytes(kDeviceTypeSound, 3700, At(4, 15, 22), "SL-20417", 540,
-                                          u"Night survey"),
-                    {}, "amoreau");
+    (void)store.Add(
+        SampleRecordFile(kDeviceTypeSound, 3700, At(4, 15, 22), "SL-20417", 540, u"Night survey"),
+        {}, "amoreau");
 }
 
 }  // namespace tessaro::tools
