@@ -20,6 +20,7 @@
 #include "render/record_report.h"
 #include "report/export_format.h"
 #include "report/param_rows.h"
+#include "report/record_list.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "ui_base/view_host.h"
@@ -122,10 +123,22 @@ void DataViewExport::OnCopyTrend() {
         return;
     const CTrendWave& c = view_.Chart();
     const RecordViewModel& model = view_.Model();
+    const Campaign* campaign = view_.ShownCampaign();
     RecordTrend trend =
-        RecordTrendOf(*view_.ShownRecord(), model.ShownBounds(), model.FilterText());
+        ShownTrendOf(*view_.ShownRecord(), campaign, model.ShownBounds(), model.FilterText());
     TrendContent& content = trend.content;
-    content.viewStart = c.ViewStart();
+    // A campaign's picture holds a point without value at each gap the chart breaks at instead:
+    // the window shown starts as many points further on as there are gaps before it.
+    float start = c.ViewStart();
+    if (campaign != nullptr) {
+        const std::vector<int> breaks = FillCampaignRows(*campaign, model.ShownBounds()).breaks;
+        const float first = c.ViewStart();
+        for (const int at : breaks) {
+            if (at > 0 && static_cast<float>(at) <= first)
+                start += 1;
+        }
+    }
+    content.viewStart = start;
     content.viewWidth = c.ViewWidth();
     const TrendAxes axes = model.ShownAxes(trend.rows.RowsShown());
     content.xTickStep = axes.xTickStep;
@@ -198,8 +211,8 @@ void DataViewExport::OnSaveTrendAs() {
     }
     trendPath_ = chosen;
 
-    RecordTrend trend = RecordTrendOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
-                                      view_.Model().FilterText());
+    RecordTrend trend = ShownTrendOf(*view_.ShownRecord(), view_.ShownCampaign(),
+                                     view_.Model().ShownBounds(), view_.Model().FilterText());
     std::string error;
     if (WriteTrendPicture(TrendPicture(std::move(trend.content)), ToFsPath(chosen), format,
                           &error)) {
@@ -214,8 +227,9 @@ void DataViewExport::OnSaveTrendAs() {
 bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
     if (view_.ShownRecord() == nullptr)
         return false;
-    const RecordReport report = RecordReportOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
-                                               view_.Model().FilterText(), withSamples);
+    const RecordReport report =
+        RecordReportOf(*view_.ShownRecord(), view_.ShownCampaign(), view_.Model().ShownBounds(),
+                       view_.Model().FilterText(), withSamples);
     printer.setDocName(report.title);
     QPainter painter;
     if (!painter.begin(&printer))
