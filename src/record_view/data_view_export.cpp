@@ -1,6 +1,7 @@
 #include "record_view/data_view_export.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <QClipboard>
@@ -15,12 +16,15 @@
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/record_view_model.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
 #include "report/export_format.h"
 #include "report/param_rows.h"
 #include "report/record_list.h"
+#include "report/survey_campaign.h"
+#include "report/survey_export.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "ui_base/view_host.h"
@@ -65,6 +69,25 @@ bool DataViewExport::RecordLoaded() const {
     return view_.RecordLoaded();
 }
 
+ExportExtras DataViewExport::ExtrasShown() const {
+    // The statistics shown, and the survey sheets and mark rows tessaro-cli export writes: of
+    // the campaign shown (every recording), else of the recording, within the browse.
+    ExportExtras extras = view_.ShownExtras();
+    std::optional<Campaign> campaign;
+    if (const Campaign* shown = view_.ShownCampaign(); shown != nullptr) {
+        campaign = *shown;
+    } else if (const RecordData* record = view_.ShownRecord(); record != nullptr) {
+        CampaignResult joined = BuildCampaign({{"shown", record}});
+        campaign = std::move(joined.campaign);
+    }
+    if (!campaign)
+        return extras;
+    if (const auto& bounds = view_.Model().ShownBounds())
+        KeepBetween(*campaign, bounds->from, bounds->to);
+    AddSurveySheets(extras, *campaign, view_.Marks().Marks());
+    return extras;
+}
+
 bool DataViewExport::CanExport() const {
     return RecordLoaded();
 }
@@ -106,7 +129,7 @@ void DataViewExport::OnExport() {
     const ListTable params = ParamTable(&recordParam, view_.DeviceType(), ParamListKind::Record);
     std::string error;
     if (ExportLists(target.path, target.format, params, view_.RecordModel().Table(), &error, {},
-                    view_.ShownExtras())) {
+                    ExtrasShown())) {
         prompter.Information(WithPath(CDataView::kExported, DisplayFileName(exportPath)));
         return;
     }

@@ -13,6 +13,7 @@
 #include "record_view/data_view_fixture.h"
 #include "record_view/data_view_report.h"
 #include "render/record_pictures.h"
+#include "report/marks_sidecar.h"
 #include "report/survey_campaign.h"
 
 namespace tessaro::test {
@@ -61,6 +62,11 @@ QStringList SampleLines(const QString& csvPath) {
     return lines;
 }
 
+QString FileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 constexpr int kFiles = 3;
 constexpr int kSamplesEach = 300;
 
@@ -100,6 +106,13 @@ protected:
         ASSERT_TRUE(built.campaign) << built.error;
         campaign = std::move(*built.campaign);
         ASSERT_EQ(campaign.recordings.front().name, files[0].toStdString());
+        // The second download's sidecar excludes ten minutes of it.
+        SurveyMark mark;
+        mark.from = *campaign.recordings[1].first + 600;
+        mark.to = mark.from + 600;
+        mark.note = "Generator test run";
+        mark.author = "A. Tester";
+        ASSERT_TRUE(WriteMarksFile(MarksSidecarPath(files[1].toStdString()), {&mark, 1}));
         host.recording.Adopt(kDeviceTypeSound, fileBytes[0]);
         host.SetRecordFilePath(files[0].toStdString());
         view->ShowCampaign(&campaign);
@@ -133,6 +146,30 @@ TEST_F(DataViewCampaignIoTest, TheExportHoldsEveryFilesSamples) {
     const QStringList fromWindow = SampleLines(csv);
     EXPECT_EQ(fromWindow.size(), kFiles * kSamplesEach);
     EXPECT_EQ(fromWindow.join('\n').toStdString(), fromCli.join('\n').toStdString());
+    // The second file's mark travels with the campaign's export, as with that file's own.
+    EXPECT_TRUE(FileText(csv).contains(QStringLiteral("Generator test run")));
+    EXPECT_TRUE(FileText(Path(QStringLiteral("cli1.csv"))).contains("Generator test run"));
+}
+
+// One recording's export is the one tessaro-cli export writes of its file, byte for byte: the
+// same rows, statistics and marks (the window's export left the marks out before).
+TEST_F(DataViewCampaignIoTest, OneRecordingsExportIsTheCommandLines) {
+    host.recording.Adopt(kDeviceTypeSound, fileBytes[1]);
+    host.SetRecordFilePath(files[1].toStdString());
+    view->ShowRecording();
+    for (const char* extension : {".csv", ".txt"}) {
+        const QString window = Path(QStringLiteral("window") + extension);
+        host.prompter.AnswerSave(window);
+        view->OnExport();
+        const QString cli = Path(QStringLiteral("cli") + extension);
+        const QString said =
+            RunProgram(QStringLiteral(TESSARO_CLI), {"export", files[1], "-o", cli});
+        ASSERT_TRUE(QFile::exists(cli)) << said.toStdString();
+        ASSERT_TRUE(QFile::exists(window)) << extension;
+        if (QString::fromLatin1(extension) == QStringLiteral(".csv"))  // a line per mark
+            EXPECT_TRUE(FileText(window).contains(QStringLiteral("Generator test run")));
+        EXPECT_EQ(FileText(window).toStdString(), FileText(cli).toStdString()) << extension;
+    }
 }
 
 // The trend picture of a campaign holds every sample, and a point without value at each of its
