@@ -1,6 +1,7 @@
 #include "record_view/data_view_export.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <QClipboard>
@@ -15,11 +16,15 @@
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
 #include "record_view/record_list_model.h"
+#include "record_view/record_view_marks.h"
 #include "record_view/record_view_model.h"
 #include "render/record_pictures.h"
 #include "render/record_report.h"
 #include "report/export_format.h"
 #include "report/param_rows.h"
+#include "report/record_list.h"
+#include "report/survey_campaign.h"
+#include "report/survey_export.h"
 #include "ui_base/app_state.h"
 #include "ui_base/file_names.h"
 #include "ui_base/view_host.h"
@@ -64,6 +69,25 @@ bool DataViewExport::RecordLoaded() const {
     return view_.RecordLoaded();
 }
 
+ExportExtras DataViewExport::ExtrasShown() const {
+    // The statistics shown, and the survey sheets and mark rows tessaro-cli export writes: of
+    // the campaign shown (every recording), else of the recording, within the browse.
+    ExportExtras extras = view_.ShownExtras();
+    std::optional<Campaign> campaign;
+    if (const Campaign* shown = view_.ShownCampaign(); shown != nullptr) {
+        campaign = *shown;
+    } else if (const RecordData* record = view_.ShownRecord(); record != nullptr) {
+        CampaignResult joined = BuildCampaign({{"shown", record}});
+        campaign = std::move(joined.campaign);
+    }
+    if (!campaign)
+        return extras;
+    if (const auto& bounds = view_.Model().ShownBounds())
+        KeepBetween(*campaign, bounds->from, bounds->to);
+    AddSurveySheets(extras, *campaign, view_.Marks().Marks());
+    return extras;
+}
+
 bool DataViewExport::CanExport() const {
     return RecordLoaded();
 }
@@ -105,7 +129,7 @@ void DataViewExport::OnExport() {
     const ListTable params = ParamTable(&recordParam, view_.DeviceType(), ParamListKind::Record);
     std::string error;
     if (ExportLists(target.path, target.format, params, view_.RecordModel().Table(), &error, {},
-                    view_.ShownExtras())) {
+                    ExtrasShown())) {
         prompter.Information(WithPath(CDataView::kExported, DisplayFileName(exportPath)));
         return;
     }
@@ -122,10 +146,22 @@ void DataViewExport::OnCopyTrend() {
         return;
     const CTrendWave& c = view_.Chart();
     const RecordViewModel& model = view_.Model();
+    const Campaign* campaign = view_.ShownCampaign();
     RecordTrend trend =
-        RecordTrendOf(*view_.ShownRecord(), model.ShownBounds(), model.FilterText());
+        ShownTrendOf(*view_.ShownRecord(), campaign, model.ShownBounds(), model.FilterText());
     TrendContent& content = trend.content;
-    content.viewStart = c.ViewStart();
+    // A campaign's picture holds a point without value at each gap the chart breaks at instead:
+    // the window shown starts as many points further on as there are gaps before it.
+    float start = c.ViewStart();
+    if (campaign != nullptr) {
+        const std::vector<int> breaks = FillCampaignRows(*campaign, model.ShownBounds()).breaks;
+        const float first = c.ViewStart();
+        for (const int at : breaks) {
+            if (at > 0 && static_cast<float>(at) <= first)
+                start += 1;
+        }
+    }
+    content.viewStart = start;
     content.viewWidth = c.ViewWidth();
     const TrendAxes axes = model.ShownAxes(trend.rows.RowsShown());
     content.xTickStep = axes.xTickStep;
@@ -198,8 +234,8 @@ void DataViewExport::OnSaveTrendAs() {
     }
     trendPath_ = chosen;
 
-    RecordTrend trend = RecordTrendOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
-                                      view_.Model().FilterText());
+    RecordTrend trend = ShownTrendOf(*view_.ShownRecord(), view_.ShownCampaign(),
+                                     view_.Model().ShownBounds(), view_.Model().FilterText());
     std::string error;
     if (WriteTrendPicture(TrendPicture(std::move(trend.content)), ToFsPath(chosen), format,
                           &error)) {
@@ -214,8 +250,9 @@ void DataViewExport::OnSaveTrendAs() {
 bool DataViewExport::PrintReport(QPrinter& printer, bool withSamples) {
     if (view_.ShownRecord() == nullptr)
         return false;
-    const RecordReport report = RecordReportOf(*view_.ShownRecord(), view_.Model().ShownBounds(),
-                                               view_.Model().FilterText(), withSamples);
+    const RecordReport report =
+        RecordReportOf(*view_.ShownRecord(), view_.ShownCampaign(), view_.Model().ShownBounds(),
+                       view_.Model().FilterText(), withSamples);
     printer.setDocName(report.title);
     QPainter painter;
     if (!painter.begin(&printer))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "report/record_summary.h"
+
 class QPrinter;
 
 namespace tessaro {
@@ -30,6 +32,7 @@ public:
 
 private:
     [[nodiscard]] bool RecordLoaded() const;
+    [[nodiscard]] ExportExtras ExtrasShown() const;
 
     CDataView& view_;
     ViewHost& host_;

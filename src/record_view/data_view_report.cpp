@@ -1,5 +1,9 @@
 #include "record_view/data_view_report.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +20,7 @@
 #include "model/text_encoding.h"
 #include "record_view/data_view.h"
 #include "record_view/export_name.h"
+#include "record_view/record_view_marks.h"
 #include "render/pdf_file.h"
 #include "render/record_report.h"
 #include "render/survey_report.h"
@@ -41,6 +46,31 @@ QPageSize::PageSizeId PageOf(PaperSize paper) {
 }
 
 constexpr const char* kPdfFilter = "PDF Document(*.pdf)";
+
+// A campaign's recording as the report names it: a record file by its name, an archived one
+// by its id.
+std::string RecordingNameOf(const std::string& name) {
+    if (name.starts_with("archive:"))
+        return name;
+    return std::filesystem::path(name).filename().string();
+}
+
+// The SHA-256 of a campaign recording's bytes: the current recording's as read, another
+// record file's read again; an archived one's is in the archive.
+std::string ProofOf(const std::string& name, const CurrentRecording& current) {
+    if (name == current.Path() && !current.FileBytes().empty())
+        return archive::Sha256Hex(current.FileBytes());
+    if (name.starts_with("archive:"))
+        return "kept in the archive";
+    std::ifstream in(std::filesystem::path(name), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return "not known: the record file cannot be read";
+    if (bytes.empty())
+        return "not known: the record file cannot be read";
+    return archive::Sha256Hex(bytes);
+}
 
 }  // namespace
 
@@ -111,18 +141,27 @@ std::unique_ptr<SurveyReport> DataViewReport::Build(const ReportChoice& choice,
     const std::string name = archived_                ? archived_->Name()
                              : current.Path().empty() ? std::string("not saved")
                                                       : file.filename().string();
-    CampaignResult joined = BuildCampaign({{name, &record}});
-    if (!joined.campaign) {
-        host_.GetPrompter().Warning(QString::fromStdString(joined.error));
-        return nullptr;
-    }
+    const Campaign* shown = view_.ShownCampaign();
     auto report = std::make_unique<SurveyReport>();
-    report->campaign = std::move(*joined.campaign);
+    if (shown != nullptr) {
+        // The whole campaign the view shows, as tessaro-cli report joins its sources.
+        report->campaign = *shown;
+    } else {
+        CampaignResult joined = BuildCampaign({{name, &record}});
+        if (!joined.campaign) {
+            host_.GetPrompter().Warning(QString::fromStdString(joined.error));
+            return nullptr;
+        }
+        report->campaign = std::move(*joined.campaign);
+    }
     if (const auto& bounds = view_.Model().ShownBounds())
         KeepBetween(report->campaign, bounds->from, bounds->to);
 
     SurveyReportInput& in = report->input;
-    if (archived_) {
+    if (shown != nullptr) {
+        // Every file's marks, joined as the view shows them.
+        in.marks = view_.Marks().Marks();
+    } else if (archived_) {
         in.marks = archived_->marks;
     } else if (!current.Path().empty()) {
         // The marks kept beside the record file, as tessaro-cli report reads them.
@@ -143,7 +182,11 @@ std::unique_ptr<SurveyReport> DataViewReport::Build(const ReportChoice& choice,
     TakeSurveyForm(form, in);
     if (!TemplateUsesExposure(choice.kind))
         in.exposureHours.reset();
-    if (archived_) {
+    if (shown != nullptr) {
+        // Each recording's own proof: the SHA-256 of its record file as it is now.
+        for (const CampaignRecording& r : shown->recordings)
+            in.proofs.push_back({RecordingNameOf(r.name), ProofOf(r.name, current), std::nullopt});
+    } else if (archived_) {
         in.survey = archived_->survey;
         in.model = archived_->model;
         in.proofs.push_back({name, archived_->sha256, archived_->trail});
@@ -166,8 +209,8 @@ bool DataViewReport::PrintTo(QPrinter& printer, const ReportChoice& choice, cons
     QPainter painter;
     if (choice.kind == ReportTemplate::Plain) {
         const RecordReport report =
-            RecordReportOf(host_.Recording().Record(), view_.Model().ShownBounds(),
-                           view_.Model().FilterText(), withSamples);
+            RecordReportOf(host_.Recording().Record(), view_.ShownCampaign(),
+                           view_.Model().ShownBounds(), view_.Model().FilterText(), withSamples);
         printer.setDocName(report.title);
         if (!painter.begin(&printer))
             return false;
@@ -191,8 +234,8 @@ bool DataViewReport::WritePdf(const std::filesystem::path& path, const ReportCho
         return false;
     if (choice.kind == ReportTemplate::Plain) {
         const RecordReport report =
-            RecordReportOf(host_.Recording().Record(), view_.Model().ShownBounds(),
-                           view_.Model().FilterText(), false);
+            RecordReportOf(host_.Recording().Record(), view_.ShownCampaign(),
+                           view_.Model().ShownBounds(), view_.Model().FilterText(), false);
         return tessaro::WritePdf(
             path, report.title, PdfPages{.size = PageOf(choice.paper)},
             [&](QPainter& painter, QPagedPaintDevice& device) {

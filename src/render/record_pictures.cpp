@@ -1,7 +1,9 @@
 #include "render/record_pictures.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
+#include <vector>
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -19,6 +21,7 @@
 #include "render/trend_legend.h"
 #include "render/trend_scale.h"
 #include "report/record_statistics.h"
+#include "report/survey_campaign.h"
 
 namespace tessaro {
 
@@ -126,6 +129,44 @@ RecordTrend RecordTrendOf(const RecordData& record, const std::optional<BrowseBo
         trend.rows,
         PictureTitlesOf(record.header.Param(), record.deviceType, trend.rows, filterText));
     return trend;
+}
+
+RecordTrend CampaignTrendOf(const Campaign& campaign, const MeterParam& param,
+                            std::int32_t deviceType, const std::optional<BrowseBounds>& bounds,
+                            std::u16string_view filterText) {
+    CampaignRows filled = FillCampaignRows(campaign, bounds);
+    RecordTrend trend;
+    trend.rows = std::move(filled.rows);
+    trend.content =
+        TrendContentOf(trend.rows, PictureTitlesOf(param, deviceType, trend.rows, filterText));
+    // A point without value before each stretch after the first breaks the curve there; it
+    // takes the time of the sample it stands before. From the back, so the indexes hold.
+    std::vector<int> breaks = std::move(filled.breaks);
+    std::sort(breaks.begin(), breaks.end());
+    TrendContent& c = trend.content;
+    for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+        const auto at = static_cast<std::size_t>(*it);
+        if (*it <= 0 || at >= c.values.size())
+            continue;
+        c.values.insert(c.values.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::numeric_limits<float>::quiet_NaN());
+        c.times.insert(c.times.begin() + static_cast<std::ptrdiff_t>(at), c.times[at]);
+    }
+    if (!breaks.empty()) {
+        const XAxisPlan x = PlanXAxis(static_cast<int>(c.values.size()));
+        const XZoomPlan wide = PlanZoomX(static_cast<float>(x.last), 1.0);
+        c.viewWidth = wide.viewWidth;
+        c.xTickStep = static_cast<float>(wide.tickStep);
+    }
+    return trend;
+}
+
+RecordTrend ShownTrendOf(const RecordData& record, const Campaign* campaign,
+                         const std::optional<BrowseBounds>& bounds,
+                         std::u16string_view filterText) {
+    if (campaign == nullptr)
+        return RecordTrendOf(record, bounds, filterText);
+    return CampaignTrendOf(*campaign, record.header.Param(), record.deviceType, bounds, filterText);
 }
 
 QImage TrendPrintImage(const TrendPicture& picture) {

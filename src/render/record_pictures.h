@@ -16,6 +16,7 @@
 namespace tessaro {
 
 class MeterParam;
+struct Campaign;
 struct RecordData;
 
 // A recording's trend and report as files: what the Record view saves and prints and what
@@ -50,6 +51,17 @@ struct RecordTrend {
 [[nodiscard]] RecordTrend RecordTrendOf(const RecordData& record,
                                         const std::optional<BrowseBounds>& bounds,
                                         std::u16string_view filterText);
+// The same of a campaign as the Record view shows it: every recording's rows in time order,
+// titled with `param` and `deviceType` (those of its first recording), the time between its
+// recordings a gap in the trend (a point without value, so no line is drawn across it).
+[[nodiscard]] RecordTrend CampaignTrendOf(const Campaign& campaign, const MeterParam& param,
+                                          std::int32_t deviceType,
+                                          const std::optional<BrowseBounds>& bounds,
+                                          std::u16string_view filterText);
+// The trend of the Record view's recording: the campaign's when one is shown, else `record`'s.
+[[nodiscard]] RecordTrend ShownTrendOf(const RecordData& record, const Campaign* campaign,
+                                       const std::optional<BrowseBounds>& bounds,
+                                       std::u16string_view filterText);
 
 // The picture as a PNG image at kPictureDpi, kTrendPictureSize across.
 [[nodiscard]] QImage TrendPrintImage(const TrendPicture& picture);

@@ -116,7 +116,13 @@ void DrawFooter(QPainter& p, const Metrics& m, const QRect& page, int number, in
 
 RecordReport RecordReportOf(const RecordData& record, const std::optional<BrowseBounds>& bounds,
                             std::u16string_view filterText, bool withSamples) {
-    RecordTrend trend = RecordTrendOf(record, bounds, filterText);
+    return RecordReportOf(record, nullptr, bounds, filterText, withSamples);
+}
+
+RecordReport RecordReportOf(const RecordData& record, const Campaign* campaign,
+                            const std::optional<BrowseBounds>& bounds,
+                            std::u16string_view filterText, bool withSamples) {
+    RecordTrend trend = ShownTrendOf(record, campaign, bounds, filterText);
     RecordReport report;
     report.title = trend.content.title;
     report.subtitle = trend.content.subtitle;

@@ -18,6 +18,7 @@ class QPainter;
 
 namespace tessaro {
 
+struct Campaign;
 struct RecordData;
 
 // The report of a recording: its title, the Record Parameters list, the statistics and the
@@ -34,6 +35,11 @@ struct RecordReport {
 // The report of the rows a browse shows (all rows without bounds); `withSamples` adds the
 // record list.
 [[nodiscard]] RecordReport RecordReportOf(const RecordData& record,
+                                          const std::optional<BrowseBounds>& bounds,
+                                          std::u16string_view filterText, bool withSamples);
+// The same of the Record view's recording: of `campaign` (every recording's rows in time order,
+// the parameters of `record`, its first) when one is shown, else of `record`.
+[[nodiscard]] RecordReport RecordReportOf(const RecordData& record, const Campaign* campaign,
                                           const std::optional<BrowseBounds>& bounds,
                                           std::u16string_view filterText, bool withSamples);
 
