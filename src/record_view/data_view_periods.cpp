@@ -2,6 +2,7 @@
 // its samples come from.
 #include <filesystem>
 
+#include <QGroupBox>
 #include <QPushButton>
 
 #include "model/current_recording.h"
@@ -32,15 +33,18 @@ void CDataView::SetupPeriodsPane() {
     });
     periods_->SourceChanged(marks_->Marks());
 
-    // Below the side panel's groups; the page grows by the button's row and scrolls when short.
+    // At the foot of the side panel's group, below the legend: the group and the page grow by
+    // the button's row, and the page scrolls when the view is short.
     const FormUnits& u = form_.units;
     QWidget* page = form_.sidePage;
+    QWidget* group = form_.browseGroup;
     auto* open = new QPushButton(QStringLiteral("Periods and Days..."), page);
     open->setObjectName(QStringLiteral("periodsButton"));
     open->setAccessibleName(QStringLiteral("Periods and Days..."));
-    const int top = page->height();
-    open->setGeometry(u.X(3), top, u.X(93), u.Y(15));
-    page->resize(page->width(), top + u.Y(15) + u.Y(4));
+    const int top = group->geometry().bottom() - u.Y(6);
+    open->setGeometry(group->x() + u.X(6), top, group->width() - u.X(12), u.Y(15));
+    group->resize(group->width(), group->height() + u.Y(15));
+    page->resize(page->width(), page->height() + u.Y(15));
     open->show();
     connect(open, &QPushButton::clicked, this, [this] {
         periods_->show();
