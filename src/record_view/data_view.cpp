@@ -91,6 +91,7 @@ CDataView::CDataView(ViewHost& host, QWidget* parent)
     // A mark made or removed changes the figures of the kept samples, nothing else.
     connect(marks_.get(), &RecordViewMarks::MarksChanged, this,
             [this] { ShowStatistics(RecordLoaded() ? &shownRows_ : nullptr); });
+    SetupPeriodsPane();
 }
 
 CDataView::~CDataView() {

@@ -32,6 +32,7 @@ struct RecordData;
 class DataViewExport;
 class DataViewReport;
 class DataViewPanes;
+class PeriodsPane;
 class RecordListModel;
 class RecordViewMarks;
 struct Campaign;
@@ -73,6 +74,8 @@ public:
     [[nodiscard]] const Campaign* ShownCampaign() const { return campaign_; }
     // The marks of the shown recording, on the trend and in its record file's sidecar.
     [[nodiscard]] RecordViewMarks& Marks() const { return *marks_; }
+    // The periods and days of what is shown, in a window of their own ("Periods and Days...").
+    [[nodiscard]] PeriodsPane& Periods() const { return *periods_; }
 
     // Export (32795) and Copy Trend To Clipboard (32796), and whether they are enabled.
     void OnExport();
@@ -145,6 +148,7 @@ private:
     // The statistics of the rows a fill let through (null: a fill without rows), kept for the
     // export and shown in the statistics list.
     void ShowStatistics(const RecordRows* rows);
+    void SetupPeriodsPane();  // data_view_periods.cpp
     void ShowCurveChecks();
     void PaintLegend();
     void EnableTrendControls();
@@ -186,7 +190,8 @@ private:
     std::unique_ptr<DataViewExport> export_;
     std::unique_ptr<DataViewReport> report_;
     std::unique_ptr<RecordViewMarks> marks_;
-    RecordRows shownRows_;  // the rows of the last fill, without their texts
+    PeriodsPane* periods_ = nullptr;  // a child window
+    RecordRows shownRows_;            // the rows of the last fill, without their texts
 
     GdiFont viewFont;
     // Whether the host's current recording has been shown.

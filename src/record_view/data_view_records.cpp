@@ -21,6 +21,7 @@
 #include "record_view/data_view_export.h"
 #include "record_view/data_view_panes.h"
 #include "record_view/data_view_report.h"
+#include "record_view/periods_pane.h"
 #include "record_view/record_list_model.h"
 #include "record_view/record_view_marks.h"
 #include "record_view/spin_buttons.h"
@@ -294,6 +295,8 @@ void CDataView::ShowStatistics(const RecordRows* rows) {
     } else {
         panes_->ShowStatistics(shownExtras_.statistics, rows != nullptr && rows->RowsShown() > 0);
     }
+    if (periods_ != nullptr)
+        periods_->SourceChanged(marks);
 }
 
 void CDataView::ApplyCurveChecks() {
