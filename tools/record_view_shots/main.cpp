@@ -3,12 +3,14 @@
 //
 //   record_view_shots [--light] [--horizontal] [--only list|trend] [--size WxH] [--select N]
 //                     [--samples N] [--xzoom CHOICE] [--yzoom CHOICE] [--empty-browse]
-//                     [--marks] [output.png]
+//                     [--marks] [--periods] [output.png]
 //
 // --xzoom and --yzoom choose an entry of the zoom lists by its position (0 first), as the user
 // would, before --select double-clicks a row. --empty-browse browses a date range that ends
 // before it begins. --marks gives the recording a sidecar (in a temporary folder) with an
-// excluded stretch and an event, and puts the trend's cursor on the event.
+// excluded stretch and an event, and puts the trend's cursor on the event. --periods also saves
+// the Periods and Days window, as the view's button opens it, beside output.png
+// (output-periods.png and output-days.png).
 //
 // Run it on a real X server (xvfb-run) to see the fonts and styles a desktop gets; without
 // one it falls back to the offscreen platform.
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -37,6 +40,7 @@
 #include "model/record_data.h"
 #include "model/record_file.h"
 #include "record_view/data_view.h"
+#include "record_view/periods_pane.h"
 #include "record_view/record_list_model.h"
 #include "report/marks_sidecar.h"
 #include "report/record_list.h"
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
     int yZoom = -1;
     bool emptyBrowse = false;
     bool marks = false;
+    bool periods = false;
     QString only;
     QString output = QStringLiteral("record_view.png");
     for (int i = 1; i < argc; ++i) {
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
             xZoom = std::atoi(argv[++i]);
         } else if (arg == QLatin1String("--marks")) {
             marks = true;
+        } else if (arg == QLatin1String("--periods")) {
+            periods = true;
         } else if (arg == QLatin1String("--empty-browse")) {
             emptyBrowse = true;
         } else if (arg == QLatin1String("--yzoom") && i + 1 < argc) {
@@ -176,6 +183,23 @@ int main(int argc, char** argv) {
     if (!view.grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
         return 1;
+    }
+    if (periods) {
+        QWidget* const window = view.Periods().window();
+        window->show();
+        auto* const tabs = window->findChild<QTabWidget*>();
+        for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QString name = output;
+            name.replace(QStringLiteral(".png"),
+                         tab == 0 ? QStringLiteral("-periods.png") : QStringLiteral("-days.png"));
+            if (!window->grab().save(name)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(name));
+        }
     }
     std::printf("%s\n", qPrintable(output));
     return 0;
