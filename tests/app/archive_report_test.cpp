@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_settings.h"
 #include "app/archive_tab.h"
 #include "archive/archive_store.h"
 #include "archive/sha256.h"
@@ -70,10 +71,9 @@ class ArchiveReportTest : public FrameTest {
 protected:
     // A frame whose archive holds one sound recording with survey fields, a mark and an edit.
     void MakeFrameOverArchive() {
-        {
-            QSettings store(settings.FilePath(), QSettings::NativeFormat);
-            SaveArchiveSettings(store, ArchiveSettings{FromNativeString(url_), false});
-        }
+        // Through the program's own store: a file here, the registry on Windows.
+        if (const auto store = OpenAppSettings())
+            SaveArchiveSettings(*store, ArchiveSettings{FromNativeString(url_), false});
         const QString path = File("quarry.TRec");
         ASSERT_TRUE(WriteRecord(path, kDeviceTypeSound, 120));
         const QByteArray file = ReadAll(path);

@@ -22,7 +22,10 @@ QStringList CliLines(const QStringList& args) {
     process.start(QStringLiteral(TESSARO_CLI), args);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {QStringLiteral("failed: ") + QString::fromUtf8(process.readAllStandardError())};
-    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    // Line ends as the system writes them (CR LF on Windows).
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split('\n');
     while (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
