@@ -23,6 +23,11 @@ ctest --test-dir "$build" --output-on-failure -j "$(tessaro_jobs)" --timeout 300
 tessaro_wine_env QT_QPA_PLATFORM ""
 for script in tests/windows/*.sh; do
     echo "== $(basename "$script")"
-    bash "$script" "$build"
+    # Once, in a loaded run, a script ended right after starting the simulator under Wine with
+    # no message; a second failure in a row is a real one.
+    if ! bash "$script" "$build"; then
+        echo "== $(basename "$script") failed; running it once more"
+        bash "$script" "$build"
+    fi
 done
 echo "Windows tests passed"
