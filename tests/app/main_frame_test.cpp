@@ -63,17 +63,13 @@ QMenu* TopMenu(CMainFrame& frame, const QString& title) {
     return nullptr;
 }
 
-const QStringList kFileWithRecordItems = {"&Open...\tCtrl+O",
-                                          "Add To &Archive",
-                                          "&Export...\tCtrl+E",
-                                          "&Copy Trend To Clipboard\tCtrl+Shift+C",
-                                          "Save &Trend As...",
-                                          "&Print...\tCtrl+P",
-                                          "Save &Report As...",
-                                          "-",
-                                          "Recent File",
-                                          "-",
-                                          "E&xit\tCtrl+Q"};
+const QStringList kFileWithRecordItems = {
+    "&Open...\tCtrl+O",   "Add To &Archive",
+    "&Export...\tCtrl+E", "&Copy Trend To Clipboard\tCtrl+Shift+C",
+    "Save &Trend As...",  "&Print...\tCtrl+P",
+    "Save &Report As...", "-",
+    "Recent File",        "-",
+    "E&xit\tCtrl+Q"};
 const QStringList kFileOfMeterView = {
     "&Open...\tCtrl+O", "Add To &Archive", "-", "Recent File", "-", "E&xit\tCtrl+Q"};
 
